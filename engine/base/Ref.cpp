@@ -1,0 +1,53 @@
+#include "engine/base/Ref.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cassert>
+
+namespace eng {
+
+namespace {
+// Atomic because textures may be created on the loader thread's behalf.
+std::atomic<long> g_liveObjects{0};
+}  // namespace
+
+Ref::Ref() { ++g_liveObjects; }
+
+Ref::~Ref() { --g_liveObjects; }
+
+void Ref::retain() {
+    assert(m_referenceCount > 0 && "retain on a dead object");
+    ++m_referenceCount;
+}
+
+void Ref::release() {
+    assert(m_referenceCount > 0 && "release on a dead object");
+    if (--m_referenceCount == 0) delete this;
+}
+
+Ref* Ref::autorelease() {
+    AutoreleasePool::shared().add(this);
+    return this;
+}
+
+long Ref::liveObjectCount() { return g_liveObjects.load(); }
+
+AutoreleasePool& AutoreleasePool::shared() {
+    static AutoreleasePool pool;
+    return pool;
+}
+
+void AutoreleasePool::add(Ref* object) { m_objects.push_back(object); }
+
+void AutoreleasePool::drain() {
+    // Destructors may autorelease new objects; those belong to the next frame.
+    std::vector<Ref*> objects;
+    objects.swap(m_objects);
+    for (Ref* object : objects) object->release();
+}
+
+bool AutoreleasePool::contains(const Ref* object) const {
+    return std::find(m_objects.begin(), m_objects.end(), object) != m_objects.end();
+}
+
+}  // namespace eng

@@ -1,0 +1,33 @@
+#pragma once
+// Resolves resource names under the resource root and answers whether files exist.
+#include <string>
+#include <vector>
+
+namespace eng {
+
+class FileService {
+public:
+    static FileService& shared();
+
+    void setResourceRoot(const std::string& dir);
+    const std::string& getResourceRoot() const { return m_root; }
+
+    // Full path of a resource name: names that are already absolute are kept,
+    // others are joined to the root. The result opens with ordinary file I/O.
+    std::string fullPathForFilename(const std::string& name) const;
+    bool isFileExist(const std::string& nameOrPath) const;
+    bool readFile(const std::string& nameOrPath, std::string& out) const;
+
+    // Tests make single names missing or present without touching the disk.
+    void setHiddenForTest(const std::string& name, bool hidden);
+    void clearTestOverrides();
+
+private:
+    std::string m_root;
+    std::vector<std::string> m_hidden;
+};
+
+// Finds Resources/ beside the executable or, failing that, in the source tree.
+std::string findDefaultResourceRoot(const std::string& argv0, const std::string& sourceTreeResources);
+
+}  // namespace eng

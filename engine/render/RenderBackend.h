@@ -1,0 +1,70 @@
+#pragma once
+// What a backend must offer for drawing. The core turns the scene into batches of
+// textured, coloured triangles already transformed into the target's pixels; the
+// backend only uploads textures, switches targets and submits batches.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/base/Types.h"
+
+namespace eng {
+
+using TextureId = uint32_t;  // 0 means "no texture" (plain coloured geometry)
+
+enum class BlendMode : uint8_t {
+    Alpha,     // straight alpha: src*a + dst*(1-a)
+    Additive,  // src*a + dst
+    None,      // copy
+};
+
+// Positions in target pixels, origin top-left, y down (what GPUs and SDL use);
+// uv normalised, v = 0 at the first row of the image. Colour modulates the texel.
+struct Vertex {
+    float x, y;
+    float u, v;
+    uint8_t r, g, b, a;
+};
+
+// Four corners in the order top-left, bottom-left, top-right, bottom-right of the
+// source picture; drawn as triangles (0,1,2) and (2,1,3).
+struct Quad {
+    Vertex v[4];
+};
+
+struct RenderStats {
+    size_t batches = 0;
+    size_t quads = 0;
+    size_t targetSwitches = 0;
+};
+
+class RenderBackend {
+public:
+    virtual ~RenderBackend() = default;
+
+    // Straight-alpha RGBA8 pixels, rows top to bottom. `pixels` may be null, for a
+    // texture whose content does not matter (headless runs keep only the size).
+    virtual TextureId createTexture(int width, int height, const uint8_t* pixels) = 0;
+    // A texture that can also be drawn into; starts fully transparent.
+    virtual TextureId createRenderTarget(int width, int height) = 0;
+    virtual void destroyTexture(TextureId id) = 0;
+
+    // Pixel size of the default target (the window's drawable area).
+    virtual int screenWidth() const = 0;
+    virtual int screenHeight() const = 0;
+
+    // 0 selects the screen. Clearing uses straight-alpha colour.
+    virtual void setTarget(TextureId target) = 0;
+    virtual void clear(const Color4F& color) = 0;
+    // Quads of one texture and blend mode, in order.
+    virtual void drawQuads(TextureId texture, BlendMode blend, const Quad* quads, size_t count) = 0;
+    // Shows what was drawn on the screen this frame.
+    virtual void present() = 0;
+
+    // Reads a target's pixels back (0 = screen) as straight RGBA8, rows top to bottom.
+    // Returns false where the backend keeps no pixels.
+    virtual bool readPixels(TextureId target, int& width, int& height, std::vector<uint8_t>& rgba) = 0;
+};
+
+}  // namespace eng

@@ -1,0 +1,56 @@
+# Shared by scripts/play and scripts/test: finds or installs the Debian packages
+# the build needs, and picks a sensible number of build jobs.
+
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+
+# Packages for building and playing the game.
+PLAY_PACKAGES="build-essential cmake pkg-config libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libpugixml-dev"
+# Extra packages for the tests and benchmarks.
+TEST_PACKAGES="libgtest-dev libbenchmark-dev python3"
+
+missing_packages() {
+    local missing=""
+    for pkg in "$@"; do
+        if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
+            missing="$missing $pkg"
+        fi
+    done
+    echo "$missing"
+}
+
+# ensure_packages PKG...: installs what is missing when root, else names the apt-get line.
+ensure_packages() {
+    if ! command -v dpkg-query >/dev/null 2>&1; then
+        echo "note: not a Debian system; make sure these are installed: $*" >&2
+        return 0
+    fi
+    local missing
+    missing="$(missing_packages "$@")"
+    [ -z "$missing" ] && return 0
+    # ccache only speeds rebuilds up; take it along when we install anyway.
+    if [ "$(id -u)" = "0" ]; then
+        echo "installing:$missing" >&2
+        export DEBIAN_FRONTEND=noninteractive
+        apt-get update -qq >&2 || true
+        apt-get install -y -qq $missing ccache >&2
+    else
+        echo "missing Debian packages; run:" >&2
+        echo "  sudo apt-get install -y$missing" >&2
+        exit 1
+    fi
+}
+
+build_jobs() {
+    local n
+    n="$(nproc 2>/dev/null || echo 2)"
+    echo "$n"
+}
+
+# configure_build DIR ARGS...: configures once, then lets CMake notice changes itself.
+configure_build() {
+    local dir="$1"
+    shift
+    if [ ! -f "$dir/CMakeCache.txt" ]; then
+        cmake -S "$ROOT" -B "$dir" "$@"
+    fi
+}
