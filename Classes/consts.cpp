@@ -1,0 +1,3 @@
+#include "consts.h"
+
+float DesignScale = 1.f;

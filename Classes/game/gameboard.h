@@ -1,0 +1,138 @@
+#pragma once
+// The battle simulation of one level: the registries of living units, the routes,
+// the statistics and the end-of-level rules. It never draws; every visible
+// consequence is a call on the battle scene.
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/base/Types.h"
+#include "game/routes.h"
+#include "game/tutorial.h"
+#include "scenes/StatisticsWindow.h"
+
+namespace pugi {
+class xml_node;
+}
+
+class mlObject;
+class mlCreep;
+class mlTower;
+class mlBullet;
+class Towerplace;
+class Tutorial;
+struct WaveInfo;
+
+// Scene-graph tags telling the kind of a registered unit.
+enum BoardTag {
+    kTagTower = 257,
+    kTagBullet = 258,
+    kTagCreep = 259,
+};
+
+// Z-orders of units in the battle scene's unit layer.
+enum BoardZOrder {
+    kZOrderTower = 20,
+    kZOrderCreepGround = 10,
+    kZOrderCreepAir = 99998,
+};
+
+class GameBoard {
+public:
+    GameBoard();
+    virtual ~GameBoard();
+    GameBoard(const GameBoard&) = delete;
+    GameBoard& operator=(const GameBoard&) = delete;
+
+    void loadLevel(int index);
+    void startGame();
+    void clear();
+    void update(float dt);
+
+    mlTower* createTower(const std::string& id);
+    void upgradeTower(mlTower* tower);
+    void removeTower(mlTower* tower);
+    mlCreep* createCreep(const std::string& id, RouteSubType subtype, unsigned routeIndex);
+    void removeCreep(mlCreep* creep);
+    void addBullet(mlBullet* bullet);
+    void removeBullet(mlBullet* bullet);
+    void addObjectOnUpdate(mlObject* object);
+    void removeObjectFromUpdate(mlObject* object);
+
+    const std::vector<mlCreep*>& getCreeps() const { return m_creeps; }
+    const std::vector<mlTower*>& getTowers() const { return m_towers; }
+    const std::vector<mlBullet*>& getBullets() const { return m_bullets; }
+    const std::vector<mlObject*>& getObjectsOnUpdate() const { return m_objectsOnUpdate; }
+    const std::vector<mlObject*>& getRemovedObjects() const { return m_removedObjects; }
+    const std::map<std::string, float>& getDamageByName() const { return m_damageByName; }
+
+    bool isTower(const mlObject* object) const;
+    bool isCreep(const mlObject* object) const;
+    bool isBullet(const mlObject* object) const;
+    bool isTowerPlace(const eng::Point& point) const;
+
+    // Routes of the level, both types, in ascending index order.
+    unsigned getRoutesCount() const;
+    Route getRandomRoute(UnitLayer layer, int index, RouteSubType lane) const;
+    const std::vector<TripleRoute>& getCreepsRoutes() const { return m_creepsRoutes; }
+    void setCreepsRoutes(const std::vector<TripleRoute>& routes) { m_creepsRoutes = routes; }
+
+    static void loadRoutes(std::map<int, TripleRoute>& routes, const pugi::xml_node& routesElement);
+    static void loadRoute(Route& lane, const pugi::xml_node& laneElement);
+    static void loadTowerPlaces(std::vector<eng::Point>& points, const pugi::xml_node& element);
+
+    // Targeting, for towers and bullets.
+    bool checkAvailableTarget(const mlObject* target, const mlObject* base) const;
+    void getAvailableTargets(std::vector<mlObject*>& targets, const mlObject* base) const;
+    void getCreepsInArea(std::vector<mlObject*>& creeps, const eng::Point& center, float radius) const;
+
+    // Wave scheduler events.
+    void onPredelayWave(const WaveInfo& wave);
+    void onStartWave(const WaveInfo& wave);
+    void onFinishWave();
+    void onFinishWaves();
+
+    void onDamage(mlObject* target, mlObject* source, float damage);
+    void onFinishGame();
+
+    // Tutorial script.
+    bool dispatchEvent(const std::string& name);
+    void tutorialDidClosed(Tutorial* dialog);
+    void tut_onSelectTowerPlace(Towerplace* place);
+    void tut_onBuildTower(mlTower* tower);
+    void tut_onSelectTower(mlTower* tower);
+    void tut_onUpgradeTower(mlTower* tower);
+    void tut_onColectMoney(int money);
+
+    int getCurrentLevelIndex() const { return m_currentLevelIndex; }
+    const StatisticsWindow::InitParams& getStatistics() const { return m_statistics; }
+    bool getWavesFinished() const { return m_wavesFinished; }
+    bool getGameFinished() const { return m_gameFinished; }
+    int getStar1() const { return m_star1; }
+    int getStar2() const { return m_star2; }
+    int getStar3() const { return m_star3; }
+    TutorialManager& getTutorialManager() { return m_tutorial; }
+
+private:
+    void excludeTutorialTowers();
+    void admitTutorialTower(const std::string& id);
+    void startBattle();
+    bool currentEventIs(const std::string& name) const;
+    void closeCurrentEvent();
+
+    std::vector<mlCreep*> m_creeps;
+    std::vector<mlTower*> m_towers;
+    std::vector<mlBullet*> m_bullets;
+    std::vector<mlObject*> m_objectsOnUpdate;
+    std::vector<mlObject*> m_removedObjects;
+    std::map<std::string, float> m_damageByName;
+    std::vector<TripleRoute> m_creepsRoutes;
+    StatisticsWindow::InitParams m_statistics;
+    int m_currentLevelIndex = 0;
+    bool m_wavesFinished = false;
+    bool m_gameFinished = false;
+    int m_star1 = 0;
+    int m_star2 = 0;
+    int m_star3 = 0;
+    TutorialManager m_tutorial;
+};

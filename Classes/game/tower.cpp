@@ -1,0 +1,247 @@
+#include "game/tower.h"
+
+#include <cmath>
+#include <pugixml.hpp>
+
+#include "consts.h"
+#include "engine/platform/FileService.h"
+#include "game/creep.h"
+#include "game/gameboard.h"
+#include "resources.h"
+#include "scenes/GameGS.h"
+#include "support/Assert.h"
+#include "support/AudioEngine.h"
+#include "support/ScoreCounter.h"
+#include "support/UserData.h"
+#include "support/support.h"
+
+static const std::string kTowersFile = "ini/towers.xml";
+
+mlTowersInfo::mlTowersInfo() {
+    load();
+}
+
+void mlTowersInfo::load() {
+    pugi::xml_document doc;
+    if (!doc.load_file(eng::FileService::shared().fullPathForFilename(kTowersFile).c_str())) {
+        return;
+    }
+    pugi::xml_node root = doc.first_child();
+    for (pugi::xml_node kind = root.first_child(); kind; kind = kind.next_sibling()) {
+        if (kind.type() != pugi::node_element) {
+            continue;
+        }
+        towerInfo info;
+        info.name = kind.attribute("name").as_string();
+        info.images = kind.attribute("images").as_string();
+        info.ini = kind.attribute("ini").as_string();
+        std::vector<std::string> pieces;
+        split(pieces, kind.child("cost").attribute("value").as_string());
+        for (const std::string& piece : pieces) {
+            info.costs.push_back(static_cast<unsigned>(strToInt(piece)));
+        }
+        info.sellRate = kind.child("sell").attribute("value").as_float(0.f);
+        pugi::xml_node ratings = kind.child("infotower");
+        info.damage = ratings.child("damage").attribute("value").as_int(0);
+        info.firerate = ratings.child("firerate").attribute("value").as_int(0);
+        info.radius = ratings.child("radius").attribute("value").as_int(0);
+        m_towers.push_back(info);
+    }
+}
+
+const mlTowersInfo::towerInfo* mlTowersInfo::find(const std::string& name) const {
+    for (const towerInfo& info : m_towers) {
+        if (info.name == name) {
+            return &info;
+        }
+    }
+    return nullptr;
+}
+
+std::string mlTowersInfo::getDirectoryImage(const std::string& name) const {
+    const towerInfo* info = find(name);
+    return info ? info->images : std::string();
+}
+
+std::string mlTowersInfo::getDirectoryIni(const std::string& name) const {
+    const towerInfo* info = find(name);
+    return info ? info->ini : std::string();
+}
+
+unsigned mlTowersInfo::getCost(const std::string& name, unsigned level) const {
+    ML_ASSERT(level > 0);
+    const towerInfo* info = find(name);
+    if (!info || info->costs.size() < level) {
+        return static_cast<unsigned>(-1);
+    }
+    return info->costs[level - 1];
+}
+
+unsigned mlTowersInfo::getSellCost(const std::string& name, unsigned level) const {
+    ML_ASSERT(level > 0);
+    const towerInfo* info = find(name);
+    if (!info || info->costs.size() < level) {
+        return 0;
+    }
+    unsigned sum = 0;
+    for (unsigned i = 0; i < level; ++i) {
+        sum += info->costs[i];
+    }
+    return static_cast<unsigned>(static_cast<float>(sum) * info->sellRate);
+}
+
+int mlTowersInfo::getDamage(const std::string& name) const {
+    const towerInfo* info = find(name);
+    return info ? info->damage : 0;
+}
+
+int mlTowersInfo::getFirerate(const std::string& name) const {
+    const towerInfo* info = find(name);
+    return info ? info->firerate : 0;
+}
+
+int mlTowersInfo::getRadius(const std::string& name) const {
+    const towerInfo* info = find(name);
+    return info ? info->radius : 0;
+}
+
+// Garage upgrade factor of the attack radius, by upgrade level 1 to 4.
+static const float kGarageRadiusFactor[4] = {1.1f, 1.2f, 1.3f, 1.4f};
+
+mlTower::mlTower() = default;
+
+mlTower::~mlTower() {
+    onRemoveFromParent();
+}
+
+bool mlTower::init(const std::string& imageDirectory, const std::string& iniFile) {
+    setContentSize(eng::Size(100.f, 100.f));
+    setAnchorPoint(eng::Vec2(0.5f, 0.5f));
+    m_imageDirectory = imageDirectory;
+    m_iniFile = iniFile;
+    pugi::xml_document doc;
+    doc.load_file(eng::FileService::shared().fullPathForFilename(iniFile).c_str());
+    pugi::xml_node root = doc.first_child();
+    m_maxLevel = root.attribute("maxlevel").as_int(0);
+    setName(root.attribute("name").as_string());
+    load(1);
+    return true;
+}
+
+void mlTower::onRemoveFromParent() {
+    // The radius indicator joins here when it exists.
+}
+
+void mlTower::load(unsigned level) {
+    pugi::xml_document doc;
+    doc.load_file(eng::FileService::shared().fullPathForFilename(m_iniFile).c_str());
+    pugi::xml_node element = doc.first_child().child(("level" + std::to_string(level)).c_str());
+    m_level = static_cast<int>(level);
+    auto value = [&](const char* name) { return element.child(name).attribute("value"); };
+    float delayOneShoot = value("delayoneshoot").as_float(0.f);
+    float radius = value("radiusdamage").as_float(0.f) * DesignScale;
+    float angleVelocity = value("anglevelocity").as_float(0.f);
+    float damageRate = value("damagerate").as_float(0.f);
+    // Absent or empty means the tower may shoot at that layer.
+    auto flag = [&](const char* name) {
+        pugi::xml_attribute attribute = value(name);
+        return attribute.empty() || std::string(attribute.value()).empty() ? true : attribute.as_bool();
+    };
+    setIsCanShootByNormalTarget(flag("iscanshootbynormaltarget"));
+    setIsCanShootByFlyTarget(flag("iscanshootbyflytarget"));
+    m_delayOneShoot = delayOneShoot;
+    setRadiusDamage(radius);
+    setAngleVelocity(angleVelocity);
+    m_damageRate = damageRate;
+    loadLevelNode(element);
+}
+
+void mlTower::loadLevelNode(const pugi::xml_node&) {
+    // The effect record of the "effects" child, and its garage factors, join here.
+    int upgrade = UserData::tower_upgradeLevel(getName());
+    if (upgrade >= 1 && upgrade <= 4) {
+        setRadiusDamage(getRadiusDamage() * kGarageRadiusFactor[upgrade - 1]);
+    }
+}
+
+void mlTower::start() {
+    m_leftTimeToShoot = m_delayOneShoot;
+}
+
+void mlTower::updateRadar(float) {}
+
+void mlTower::updateTarget() {
+    GameBoard* board = GameGS::getInstance() ? GameGS::getInstance()->getGameBoard() : nullptr;
+    if (!board) {
+        return;
+    }
+    if (m_target && !board->checkAvailableTarget(m_target, this)) {
+        m_target = nullptr;
+    }
+    if (!m_target) {
+        std::vector<mlObject*> targets;
+        board->getAvailableTargets(targets, this);
+        if (!targets.empty()) {
+            m_target = static_cast<mlCreep*>(targets.front());
+        }
+    }
+}
+
+void mlTower::on_change_target(mlCreep*, mlCreep*) {}
+
+void mlTower::setTarget(mlCreep* creep) {
+    if (creep != m_target) {
+        on_change_target(m_target, creep);
+    }
+    m_target = creep;
+}
+
+void mlTower::update(float dt) {
+    updateRadar(dt);
+    if (!m_isActive) {
+        return;
+    }
+    m_timeNothing += dt;
+    mlObject::update(dt);
+    updateTarget();
+    m_leftTimeToShoot -= dt;
+    if (m_target) {
+        m_timeNothing = 0.f;
+        setDirection(getDirectionByVector(m_target->getPosition() - getPosition()));
+        if (m_leftTimeToShoot <= 0.f && getAngleToTarget(m_target) < 10.f) {
+            m_leftTimeToShoot = m_delayOneShoot;
+            shoot();
+        }
+    }
+    if (m_timeNothing > 5.f) {
+        m_timeNothing = 0.f;
+        setDirection(static_cast<float>(mlRandom() % 360));
+    }
+}
+
+float mlTower::getAngleToTarget(mlObject* object) const {
+    eng::Point v = (object->getPosition() - getPosition()).getNormalized();
+    float r = getRotation() * 3.14159265358979f / 180.f;
+    eng::Point facing(std::cos(r), -std::sin(r));
+    return std::fabs(getAngle(v, facing));
+}
+
+bool mlTower::upgrade(unsigned& cost) {
+    cost = 0;
+    if (m_level >= m_maxLevel) {
+        return false;
+    }
+    cost = mlSinglton<mlTowersInfo>::shared().getCost(getName(), static_cast<unsigned>(m_level + 1));
+    ScoreCounter& score = mlSinglton<ScoreCounter>::shared();
+    if (static_cast<unsigned>(score.getMoney(kMoneyBattle)) < cost) {
+        mlSinglton<AudioEngine>::shared().playEffect2(kSoundGameTowerUpgradeCancel);
+        return false;
+    }
+    mlSinglton<AudioEngine>::shared().playEffect2(kSoundGameTowerUpgrade);
+    score.subMoney(kMoneyBattle, static_cast<int>(cost), false);
+    if (GameGS* scene = GameGS::getInstance()) {
+        scene->createSubMoneyNode(cost, getPosition());
+    }
+    load(static_cast<unsigned>(m_level + 1));
+    return true;
+}

@@ -1,0 +1,63 @@
+#include "support/AudioEngine.h"
+
+#include "consts.h"
+#include "engine/platform/Audio.h"
+#include "engine/platform/FileService.h"
+#include "engine/platform/KeyValueStore.h"
+#include "support/support.h"
+
+AudioEngine::AudioEngine() {
+    eng::KeyValueStore& store = eng::KeyValueStore::shared();
+    soundEnabled(store.getBoolForKey(kUserSoundEnabled, true));
+    musicEnabled(store.getBoolForKey(kUserMusicEnabled, true));
+}
+
+void AudioEngine::soundEnabled(bool on) {
+    eng::Audio::shared().setEffectsVolume(on ? 1.f : 0.f);
+    eng::KeyValueStore::shared().setBoolForKey(kUserSoundEnabled, on);
+}
+
+void AudioEngine::musicEnabled(bool on) {
+    eng::Audio::shared().setMusicVolume(on ? 1.f : 0.f);
+    eng::KeyValueStore::shared().setBoolForKey(kUserMusicEnabled, on);
+}
+
+int AudioEngine::playEffect(const std::string& name, bool loop, float pan) {
+    // Up to three recorded variants (name.0.ogg ...) are picked at random; a
+    // missing file is silently skipped.
+    std::string variant = m_image_directory(name, 4, 3);
+    const eng::FileService& files = eng::FileService::shared();
+    std::string path;
+    if (files.isFileExist(variant)) {
+        path = variant;
+    } else if (files.isFileExist(name)) {
+        path = name;
+    } else {
+        return -1;
+    }
+    return eng::Audio::shared().playEffect(path, loop, 1.f, pan, 1.f);
+}
+
+void AudioEngine::playEffect2(const std::string& name) {
+    playEffect(name, false, 0.f);
+}
+
+void AudioEngine::stopEffect(int id) {
+    eng::Audio::shared().stopEffect(id);
+}
+
+void AudioEngine::pauseEffect(int id) {
+    eng::Audio::shared().pauseEffect(id);
+}
+
+void AudioEngine::resumeEffect(int id) {
+    eng::Audio::shared().resumeEffect(id);
+}
+
+void AudioEngine::playMusic(const std::string& name) {
+    if (name == m_currentMusic) {
+        return;
+    }
+    m_currentMusic = name;
+    eng::Audio::shared().playMusic(name, true);
+}

@@ -1,0 +1,27 @@
+#pragma once
+// The game's sound wrapper: music, effects with random recorded variants, and the
+// stored sound and music switches.
+#include <string>
+
+#include "support/mlSinglton.h"
+
+class AudioEngine : public mlSinglton<AudioEngine> {
+public:
+    AudioEngine();
+    virtual ~AudioEngine() = default;
+
+    // The switches set the engine's volumes; effects still start, inaudibly.
+    virtual void soundEnabled(bool on);
+    virtual void musicEnabled(bool on);
+    // Returns the effect id, -1 when nothing plays (no such file).
+    virtual int playEffect(const std::string& name, bool loop = false, float pan = 0.f);
+    virtual void playEffect2(const std::string& name);
+    virtual void stopEffect(int id);
+    virtual void pauseEffect(int id);
+    virtual void resumeEffect(int id);
+    virtual void playMusic(const std::string& name);
+    const std::string& getCurrentMusic() const { return m_currentMusic; }
+
+private:
+    std::string m_currentMusic;
+};

@@ -1,0 +1,39 @@
+#include "app/isleguard/AppDelegate.h"
+
+#include "engine/platform/Audio.h"
+#include "engine/scene/Scene.h"
+
+namespace isleguard {
+
+namespace {
+
+// The game's global design scale; the game code will own this constant.
+constexpr float kDesignScale = 1.0f;
+constexpr float kDesignWidth = 1366.f;
+constexpr float kDesignHeight = 768.f;
+constexpr double kFrameInterval = 1.0 / 45.0;
+
+}  // namespace
+
+bool AppDelegate::applicationDidFinishLaunching() {
+    eng::Engine& engine = eng::Engine::shared();
+    engine.setDesignResolution(kDesignWidth * kDesignScale, kDesignHeight * kDesignScale,
+                               eng::ResolutionPolicy::ShowAll);
+    engine.setDisplayStats(false);
+    engine.setAnimationInterval(kFrameInterval);
+    // Nothing to show yet: the main menu takes this place.
+    engine.runWithScene(eng::Scene::create());
+    return true;
+}
+
+void AppDelegate::applicationDidEnterBackground() {
+    eng::Audio::shared().pauseAllEffects();
+    eng::Audio::shared().pauseMusic();
+}
+
+void AppDelegate::applicationWillEnterForeground() {
+    eng::Audio::shared().resumeAllEffects();
+    eng::Audio::shared().resumeMusic();
+}
+
+}  // namespace isleguard

@@ -1,0 +1,16 @@
+#pragma once
+// The game's side of the application life cycle.
+#include "engine/scene/Engine.h"
+
+namespace isleguard {
+
+class AppDelegate : public eng::ApplicationDelegate {
+public:
+    // Configures the display and runs the first scene.
+    bool applicationDidFinishLaunching() override;
+    // The engine has already stopped the frame loop; silence the game.
+    void applicationDidEnterBackground() override;
+    void applicationWillEnterForeground() override;
+};
+
+}  // namespace isleguard

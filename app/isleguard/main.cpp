@@ -1,0 +1,94 @@
+// Isle Guard on the desktop: parse the command line, open the window, run.
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "app/isleguard/AppDelegate.h"
+#include "app/isleguard/AppOptions.h"
+#include "engine/backend/sdl/SdlBackend.h"
+#include "engine/backend/sdl/SdlRunner.h"
+#include "engine/platform/FileService.h"
+#include "engine/platform/KeyValueStore.h"
+#include "engine/scene/Engine.h"
+
+namespace {
+
+constexpr int kDesignWidth = 1366;
+constexpr int kDesignHeight = 768;
+
+// The per-user data folder (XDG data home on Linux), or the current folder.
+std::string defaultStorePath() {
+    std::string path;
+    if (char* pref = SDL_GetPrefPath("", "isleguard")) {
+        path = pref;
+        SDL_free(pref);
+    }
+    return path + "store.xml";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string program = argc > 0 ? argv[0] : "isleguard";
+    isleguard::AppOptions options;
+    std::string error;
+    if (!isleguard::parseAppOptions(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc), options,
+                                    error)) {
+        std::fprintf(stderr, "%s: %s\n%s", program.c_str(), error.c_str(), isleguard::appUsage(program).c_str());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(isleguard::appUsage(program).c_str(), stdout);
+        return 0;
+    }
+
+    eng::FileService::shared().setResourceRoot(
+        options.resources.empty() ? eng::findDefaultResourceRoot(program, ISLEGUARD_SOURCE_RESOURCES)
+                                  : options.resources);
+
+    const char* envStore = std::getenv("ISLEGUARD_STORE");
+    const bool needDefault = options.store.empty() && (!envStore || !*envStore);
+    eng::KeyValueStore& store = eng::KeyValueStore::shared();
+    store.open(eng::chooseStorePath(options.store, envStore, needDefault ? defaultStorePath() : ""));
+
+    eng::SdlBackendOptions backendOptions;
+    backendOptions.designWidth = kDesignWidth;
+    backendOptions.designHeight = kDesignHeight;
+    backendOptions.windowWidth = options.windowWidth;
+    backendOptions.windowHeight = options.windowHeight;
+    backendOptions.fullscreen = options.fullscreen;
+    backendOptions.headless = options.headless;
+
+    int status = 0;
+    try {
+        eng::SdlBackend backend(backendOptions);
+        eng::Engine& engine = eng::Engine::shared();
+        engine.install(backend);
+        isleguard::AppDelegate delegate;
+        engine.setApplicationDelegate(&delegate);
+        if (delegate.applicationDidFinishLaunching()) {
+            eng::SdlRunOptions run;
+            run.fixedStep = options.frames > 0;
+            run.maxFrames = options.frames;
+            run.screenshotPath = options.screenshot;
+            eng::SdlRunResult result = eng::SdlRunner(backend).run(run);
+            if (!options.screenshot.empty() && !result.screenshotWritten) status = 1;
+        } else {
+            std::fprintf(stderr, "%s: the game did not start\n", program.c_str());
+            status = 1;
+        }
+        engine.shutdown();
+        engine.setApplicationDelegate(nullptr);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s: %s\n", program.c_str(), e.what());
+        status = 1;
+    }
+    // Nothing written in this run may be lost on a clean exit.
+    store.flush();
+    SDL_Quit();
+    return status;
+}

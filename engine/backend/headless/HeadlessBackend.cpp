@@ -1,0 +1,17 @@
+#include "engine/backend/headless/HeadlessBackend.h"
+
+#include <cmath>
+
+namespace eng {
+
+HeadlessBackend::HeadlessBackend() {
+    setFrameSize(m_frameSize);
+}
+
+void HeadlessBackend::setFrameSize(const Size& size) {
+    m_frameSize = size;
+    m_renderer.setScreenSize(static_cast<int>(std::lround(size.width)),
+                             static_cast<int>(std::lround(size.height)));
+}
+
+}  // namespace eng

@@ -1,0 +1,256 @@
+#include "engine/backend/sdl/SdlRenderBackend.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include "engine/backend/sdl/SdlCopyQuad.h"
+#include "engine/base/Log.h"
+
+namespace eng {
+
+namespace {
+
+SDL_BlendMode toSdl(BlendMode mode) {
+    switch (mode) {
+        case BlendMode::Additive:
+            return SDL_BLENDMODE_ADD;
+        case BlendMode::None:
+            return SDL_BLENDMODE_NONE;
+        case BlendMode::Alpha:
+        default:
+            return SDL_BLENDMODE_BLEND;
+    }
+}
+
+uint8_t toByte(float f) {
+    return uint8_t(std::lround(std::clamp(f, 0.f, 1.f) * 255.f));
+}
+
+// The engine's vertex is laid out so SDL can read it in place.
+static_assert(offsetof(Vertex, u) == offsetof(Vertex, x) + 2 * sizeof(float));
+static_assert(offsetof(Vertex, r) == offsetof(Vertex, x) + 4 * sizeof(float));
+static_assert(sizeof(SDL_Color) == 4);
+
+}  // namespace
+
+SdlRenderBackend::SdlRenderBackend(SDL_Renderer* renderer) : m_renderer(renderer) {
+    refreshScreenSize();
+}
+
+SdlRenderBackend::~SdlRenderBackend() {
+    // Targets must not be selected while they are destroyed.
+    SDL_SetRenderTarget(m_renderer, nullptr);
+    m_textures.clear();
+}
+
+void SdlRenderBackend::refreshScreenSize() {
+    // The output size follows the selected target, so read it with the screen selected.
+    SDL_Texture* current = SDL_GetRenderTarget(m_renderer);
+    if (current) SDL_SetRenderTarget(m_renderer, nullptr);
+    SDL_GetRendererOutputSize(m_renderer, &m_screenWidth, &m_screenHeight);
+    if (current) SDL_SetRenderTarget(m_renderer, current);
+}
+
+TextureId SdlRenderBackend::add(sdl::TexturePtr texture, int width, int height, bool target) {
+    SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+    // Sprites are scaled to the window, so sample smoothly.
+    SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
+    TextureId id = m_nextId++;
+    Entry& e = m_textures[id];
+    e.texture = std::move(texture);
+    e.width = width;
+    e.height = height;
+    e.target = target;
+    return id;
+}
+
+SdlRenderBackend::Entry* SdlRenderBackend::find(TextureId id) {
+    auto it = m_textures.find(id);
+    return it == m_textures.end() ? nullptr : &it->second;
+}
+
+SDL_Texture* SdlRenderBackend::getSdlTexture(TextureId id) const {
+    auto it = m_textures.find(id);
+    return it == m_textures.end() ? nullptr : it->second.texture.get();
+}
+
+TextureId SdlRenderBackend::createTexture(int width, int height, const uint8_t* pixels) {
+    if (width <= 0 || height <= 0) return 0;
+    sdl::TexturePtr t(
+        SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height));
+    if (!t) {
+        log("texture %dx%d not created: %s", width, height, SDL_GetError());
+        return 0;
+    }
+    if (pixels && SDL_UpdateTexture(t.get(), nullptr, pixels, width * 4) != 0) {
+        log("texture %dx%d not filled: %s", width, height, SDL_GetError());
+    }
+    return add(std::move(t), width, height, false);
+}
+
+TextureId SdlRenderBackend::createRenderTarget(int width, int height) {
+    if (width <= 0 || height <= 0) return 0;
+    sdl::TexturePtr t(
+        SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width, height));
+    if (!t) {
+        log("render target %dx%d not created: %s", width, height, SDL_GetError());
+        return 0;
+    }
+    // A new target's memory is undefined; the engine promises transparent.
+    SDL_Texture* previous = SDL_GetRenderTarget(m_renderer);
+    SDL_SetRenderTarget(m_renderer, t.get());
+    SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 0);
+    SDL_RenderClear(m_renderer);
+    SDL_SetRenderTarget(m_renderer, previous);
+    return add(std::move(t), width, height, true);
+}
+
+void SdlRenderBackend::destroyTexture(TextureId id) {
+    auto it = m_textures.find(id);
+    if (it == m_textures.end()) return;
+    if (m_target == id) setTarget(0);
+    m_textures.erase(it);
+}
+
+void SdlRenderBackend::setTarget(TextureId target) {
+    Entry* e = target ? find(target) : nullptr;
+    if (target && (!e || !e->target)) {
+        log("render target %u does not exist; drawing to the screen", target);
+        target = 0;
+    }
+    m_target = target;
+    SDL_SetRenderTarget(m_renderer, e ? e->texture.get() : nullptr);
+    if (target == 0) refreshScreenSize();
+}
+
+void SdlRenderBackend::clear(const Color4F& color) {
+    SDL_SetRenderDrawColor(m_renderer, toByte(color.r), toByte(color.g), toByte(color.b), toByte(color.a));
+    SDL_RenderClear(m_renderer);
+}
+
+void SdlRenderBackend::setModulation(Entry& e, const SDL_Color& c) {
+    if (c.r != e.mod.r || c.g != e.mod.g || c.b != e.mod.b) {
+        SDL_SetTextureColorMod(e.texture.get(), c.r, c.g, c.b);
+    }
+    if (c.a != e.mod.a) SDL_SetTextureAlphaMod(e.texture.get(), c.a);
+    e.mod = c;
+}
+
+void SdlRenderBackend::drawGeometry(SDL_Texture* texture, const Quad* quads, size_t count) {
+    // Batches of at most this many quads keep the index table small and the ints in range.
+    constexpr size_t kChunk = 16384;
+    if (m_indices.size() < std::min(count, kChunk) * 6) {
+        size_t have = m_indices.size() / 6;
+        size_t want = std::min(std::max(count, size_t(256)), kChunk);
+        m_indices.resize(want * 6);
+        for (size_t q = have; q < want; ++q) {
+            int b = int(q * 4);
+            int* idx = &m_indices[q * 6];
+            idx[0] = b, idx[1] = b + 1, idx[2] = b + 2;
+            idx[3] = b + 2, idx[4] = b + 1, idx[5] = b + 3;
+        }
+    }
+    for (size_t start = 0; start < count; start += kChunk) {
+        size_t n = std::min(kChunk, count - start);
+        const Vertex* v = &quads[start].v[0];
+        SDL_RenderGeometryRaw(m_renderer, texture, &v->x, sizeof(Vertex),
+                              reinterpret_cast<const SDL_Color*>(&v->r), sizeof(Vertex), &v->u, sizeof(Vertex),
+                              int(n * 4), m_indices.data(), int(n * 6), sizeof(int));
+    }
+}
+
+void SdlRenderBackend::drawWithCopies(Entry& e, const Quad* quads, size_t count) {
+    // Runs of quads the copy cannot express still go out as one geometry call.
+    size_t runStart = 0;
+    sdl::CopyQuad copy;
+    auto flushRun = [&](size_t end) {
+        if (end > runStart) {
+            setModulation(e, SDL_Color{255, 255, 255, 255});
+            drawGeometry(e.texture.get(), quads + runStart, end - runStart);
+        }
+    };
+    for (size_t i = 0; i < count; ++i) {
+        if (!sdl::quadAsCopy(quads[i], e.width, e.height, copy)) continue;
+        flushRun(i);
+        runStart = i + 1;
+        setModulation(e, copy.color);
+        SDL_RenderCopyExF(m_renderer, e.texture.get(), &copy.src, &copy.dst, copy.angle, nullptr, copy.flip);
+    }
+    flushRun(count);
+}
+
+void SdlRenderBackend::drawQuads(TextureId texture, BlendMode blend, const Quad* quads, size_t count) {
+    if (count == 0) return;
+    SDL_BlendMode mode = toSdl(blend);
+    if (texture == 0) {
+        SDL_SetRenderDrawBlendMode(m_renderer, mode);
+        drawGeometry(nullptr, quads, count);
+        return;
+    }
+    Entry* e = find(texture);
+    if (!e) return;
+    if (e->blend != mode) {
+        SDL_SetTextureBlendMode(e->texture.get(), mode);
+        e->blend = mode;
+    }
+    if (m_copyPath) {
+        drawWithCopies(*e, quads, count);
+    } else {
+        // Vertex colours carry the tint; the texture's own modulation stays neutral.
+        setModulation(*e, SDL_Color{255, 255, 255, 255});
+        drawGeometry(e->texture.get(), quads, count);
+    }
+}
+
+bool SdlRenderBackend::readCurrent(int width, int height, std::vector<uint8_t>& rgba) {
+    rgba.resize(size_t(width) * size_t(height) * 4);
+    if (SDL_RenderReadPixels(m_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), width * 4) != 0) {
+        log("reading pixels failed: %s", SDL_GetError());
+        rgba.clear();
+        return false;
+    }
+    return true;
+}
+
+void SdlRenderBackend::present() {
+    if (m_target != 0) setTarget(0);
+    if (m_captureRequested) {
+        m_captureRequested = false;
+        m_captureWidth = m_captureHeight = 0;
+        if (readCurrent(m_screenWidth, m_screenHeight, m_capture)) {
+            m_captureWidth = m_screenWidth;
+            m_captureHeight = m_screenHeight;
+        }
+    }
+    SDL_RenderPresent(m_renderer);
+}
+
+bool SdlRenderBackend::takeCapture(int& width, int& height, std::vector<uint8_t>& rgba) {
+    if (m_captureWidth <= 0) return false;
+    width = m_captureWidth;
+    height = m_captureHeight;
+    rgba = std::move(m_capture);
+    m_capture.clear();
+    m_captureWidth = m_captureHeight = 0;
+    return true;
+}
+
+bool SdlRenderBackend::readPixels(TextureId target, int& width, int& height, std::vector<uint8_t>& rgba) {
+    TextureId previous = m_target;
+    if (target != 0) {
+        Entry* e = find(target);
+        if (!e || !e->target) return false;
+        width = e->width;
+        height = e->height;
+    } else {
+        width = m_screenWidth;
+        height = m_screenHeight;
+    }
+    if (previous != target) setTarget(target);
+    bool ok = readCurrent(width, height, rgba);
+    if (previous != target) setTarget(previous);
+    return ok;
+}
+
+}  // namespace eng

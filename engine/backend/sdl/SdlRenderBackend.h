@@ -1,0 +1,89 @@
+#pragma once
+// Draws the engine's batches with an SDL renderer: textures and render targets as
+// SDL textures, quads through the geometry call (or the copy call, where it can
+// express a quad exactly and is enabled), and pixel read-back for screenshots.
+#include <SDL.h>
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/backend/sdl/SdlHandles.h"
+#include "engine/render/RenderBackend.h"
+
+namespace eng {
+
+class SdlRenderBackend : public RenderBackend {
+public:
+    // Borrows `renderer`, which must outlive this object.
+    explicit SdlRenderBackend(SDL_Renderer* renderer);
+    ~SdlRenderBackend() override;
+    SdlRenderBackend(const SdlRenderBackend&) = delete;
+    SdlRenderBackend& operator=(const SdlRenderBackend&) = delete;
+
+    // RenderBackend
+    TextureId createTexture(int width, int height, const uint8_t* pixels) override;
+    TextureId createRenderTarget(int width, int height) override;
+    void destroyTexture(TextureId id) override;
+    int screenWidth() const override { return m_screenWidth; }
+    int screenHeight() const override { return m_screenHeight; }
+    void setTarget(TextureId target) override;
+    void clear(const Color4F& color) override;
+    void drawQuads(TextureId texture, BlendMode blend, const Quad* quads, size_t count) override;
+    void present() override;
+    bool readPixels(TextureId target, int& width, int& height, std::vector<uint8_t>& rgba) override;
+
+    // Re-reads the window's drawable size (after a resize).
+    void refreshScreenSize();
+
+    // Quads the copy call reproduces exactly go through it instead of the geometry
+    // call. Off by default: see the engine benchmarks for when it pays.
+    void setCopyPathEnabled(bool enabled) { m_copyPath = enabled; }
+    bool isCopyPathEnabled() const { return m_copyPath; }
+
+    // Asks the next present() to keep a copy of the screen just before it is
+    // shown; taken with takeCapture(). Reading after a present is not reliable
+    // on every renderer, hence the request ahead of time.
+    void requestCapture() { m_captureRequested = true; }
+    bool hasCapture() const { return m_captureWidth > 0; }
+    // Moves the capture out; false when none was made.
+    bool takeCapture(int& width, int& height, std::vector<uint8_t>& rgba);
+
+    SDL_Renderer* getSdlRenderer() const { return m_renderer; }
+    // The SDL texture behind an id, or null (benchmarks compare with raw SDL).
+    SDL_Texture* getSdlTexture(TextureId id) const;
+    size_t liveTextureCount() const { return m_textures.size(); }
+
+private:
+    struct Entry {
+        sdl::TexturePtr texture;
+        int width = 0;
+        int height = 0;
+        bool target = false;
+        // Cached SDL state, to skip redundant calls in the hot path.
+        SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+        SDL_Color mod{255, 255, 255, 255};
+    };
+
+    TextureId add(sdl::TexturePtr texture, int width, int height, bool target);
+    Entry* find(TextureId id);
+    void setModulation(Entry& e, const SDL_Color& c);
+    void drawGeometry(SDL_Texture* texture, const Quad* quads, size_t count);
+    void drawWithCopies(Entry& e, const Quad* quads, size_t count);
+    bool readCurrent(int width, int height, std::vector<uint8_t>& rgba);
+
+    SDL_Renderer* m_renderer;
+    std::unordered_map<TextureId, Entry> m_textures;
+    TextureId m_nextId = 1;
+    TextureId m_target = 0;
+    int m_screenWidth = 0;
+    int m_screenHeight = 0;
+    bool m_copyPath = false;
+    bool m_captureRequested = false;
+    int m_captureWidth = 0;
+    int m_captureHeight = 0;
+    std::vector<uint8_t> m_capture;
+    std::vector<int> m_indices;  // (0,1,2),(2,1,3) per quad, grown on demand
+};
+
+}  // namespace eng

@@ -1,0 +1,206 @@
+#include "engine/data/BitmapFont.h"
+
+#include <cstdlib>
+#include <map>
+#include <sstream>
+
+#include "engine/base/Log.h"
+#include "engine/platform/FileService.h"
+#include "engine/render/TextureCache.h"
+
+namespace eng {
+
+namespace {
+
+std::map<std::string, RefPtr<BitmapFont>>& fontCache() {
+    // Never destroyed, like the texture cache its pages live in.
+    static auto* cache = new std::map<std::string, RefPtr<BitmapFont>>();
+    return *cache;
+}
+
+// Splits one .fnt line into its tag and key=value pairs; values may be quoted
+// and contain spaces.
+struct FntLine {
+    std::string tag;
+    std::map<std::string, std::string> values;
+
+    bool has(const std::string& key) const { return values.count(key) != 0; }
+    long number(const std::string& key, long fallback = 0) const {
+        auto it = values.find(key);
+        return it == values.end() ? fallback : std::strtol(it->second.c_str(), nullptr, 10);
+    }
+    std::string text(const std::string& key) const {
+        auto it = values.find(key);
+        return it == values.end() ? std::string() : it->second;
+    }
+};
+
+FntLine splitLine(const std::string& line) {
+    FntLine out;
+    size_t i = 0;
+    const size_t n = line.size();
+    auto skipSpace = [&] {
+        while (i < n && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r'))
+            ++i;
+    };
+    skipSpace();
+    while (i < n && line[i] != ' ' && line[i] != '\t' && line[i] != '\r')
+        out.tag += line[i++];
+    for (;;) {
+        skipSpace();
+        if (i >= n)
+            break;
+        std::string key;
+        while (i < n && line[i] != '=' && line[i] != ' ' && line[i] != '\t')
+            key += line[i++];
+        std::string value;
+        if (i < n && line[i] == '=') {
+            ++i;
+            if (i < n && line[i] == '"') {
+                ++i;
+                while (i < n && line[i] != '"')
+                    value += line[i++];
+                if (i < n)
+                    ++i;
+            } else {
+                while (i < n && line[i] != ' ' && line[i] != '\t' && line[i] != '\r')
+                    value += line[i++];
+            }
+        }
+        if (!key.empty())
+            out.values[key] = value;
+    }
+    return out;
+}
+
+uint64_t pairKey(char32_t first, char32_t second) {
+    return (uint64_t(first) << 32) | uint64_t(second);
+}
+
+std::string folderOf(const std::string& name) {
+    size_t slash = name.find_last_of('/');
+    return slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
+}
+
+}  // namespace
+
+BitmapFont* BitmapFont::createFromText(const std::string& text, const std::string& fontName) {
+    auto* font = new BitmapFont();
+    font->m_name = fontName;
+    if (!font->parse(text)) {
+        font->release();
+        return nullptr;
+    }
+    font->autorelease();
+    return font;
+}
+
+BitmapFont* BitmapFont::getOrLoad(const std::string& fontName) {
+    auto& cache = fontCache();
+    auto it = cache.find(fontName);
+    if (it != cache.end())
+        return it->second.get();
+
+    std::string text;
+    if (!FileService::shared().readFile(fontName, text)) {
+        log("BitmapFont: cannot read font [%s]", fontName.c_str());
+        return nullptr;
+    }
+    BitmapFont* font = createFromText(text, fontName);
+    if (!font) {
+        log("BitmapFont: cannot parse font [%s]", fontName.c_str());
+        return nullptr;
+    }
+    if (!font->loadPages())
+        return nullptr;
+    cache[fontName] = font;
+    return font;
+}
+
+void BitmapFont::purgeCache() {
+    fontCache().clear();
+}
+
+bool BitmapFont::parse(const std::string& text) {
+    std::istringstream in(text);
+    std::string raw;
+    bool sawCommon = false;
+    const std::string folder = folderOf(m_name);
+    while (std::getline(in, raw)) {
+        FntLine line = splitLine(raw);
+        if (line.tag == "common") {
+            m_lineHeight = float(line.number("lineHeight"));
+            m_base = float(line.number("base"));
+            sawCommon = true;
+        } else if (line.tag == "page") {
+            long id = line.number("id", -1);
+            std::string file = line.text("file");
+            // Page ids index a small table; refuse absurd ones instead of allocating.
+            if (id < 0 || id > 255 || file.empty())
+                return false;
+            if (m_pageFiles.size() <= size_t(id))
+                m_pageFiles.resize(size_t(id) + 1);
+            m_pageFiles[size_t(id)] = folder + file;
+        } else if (line.tag == "char") {
+            if (!line.has("id"))
+                continue;
+            long id = line.number("id");
+            if (id < 0 || id > 0x10FFFF)
+                continue;
+            Glyph g;
+            g.rect = Rect(float(line.number("x")), float(line.number("y")), float(line.number("width")),
+                          float(line.number("height")));
+            g.xOffset = float(line.number("xoffset"));
+            g.yOffset = float(line.number("yoffset"));
+            g.xAdvance = float(line.number("xadvance"));
+            g.page = int(line.number("page"));
+            m_glyphs[char32_t(id)] = g;
+        } else if (line.tag == "kerning") {
+            long first = line.number("first", -1);
+            long second = line.number("second", -1);
+            if (first < 0 || second < 0)
+                continue;
+            m_kerning[pairKey(char32_t(first), char32_t(second))] = float(line.number("amount"));
+        }
+    }
+    for (const auto& [id, glyph] : m_glyphs) {
+        if (glyph.page < 0 || size_t(glyph.page) >= m_pageFiles.size() ||
+            m_pageFiles[size_t(glyph.page)].empty()) {
+            return false;
+        }
+    }
+    return sawCommon;
+}
+
+bool BitmapFont::loadPages() {
+    m_pages.clear();
+    for (const std::string& file : m_pageFiles) {
+        Texture* texture = file.empty() ? nullptr : TextureCache::shared().addImage(file);
+        if (!texture) {
+            log("BitmapFont: page [%s] of font [%s] cannot be loaded", file.c_str(), m_name.c_str());
+            return false;
+        }
+        m_pages.emplace_back(texture);
+    }
+    return true;
+}
+
+const Glyph* BitmapFont::getGlyph(char32_t codePoint) const {
+    auto it = m_glyphs.find(codePoint);
+    return it == m_glyphs.end() ? nullptr : &it->second;
+}
+
+float BitmapFont::getKerning(char32_t first, char32_t second) const {
+    if (m_kerning.empty())
+        return 0.f;
+    auto it = m_kerning.find(pairKey(first, second));
+    return it == m_kerning.end() ? 0.f : it->second;
+}
+
+Texture* BitmapFont::getPageTexture(int page) const {
+    if (page < 0 || size_t(page) >= m_pages.size())
+        return nullptr;
+    return m_pages[size_t(page)].get();
+}
+
+}  // namespace eng

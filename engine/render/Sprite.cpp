@@ -1,0 +1,268 @@
+#include "engine/render/Sprite.h"
+
+#include <utility>
+
+#include "engine/base/Log.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/render/TexCoords.h"
+#include "engine/render/TextureCache.h"
+
+namespace eng {
+
+namespace {
+template <class T>
+T* finishCreate(T* object, bool ok) {
+    if (!ok) {
+        object->release();
+        return nullptr;
+    }
+    object->autorelease();
+    return object;
+}
+}  // namespace
+
+Sprite* Sprite::create() {
+    auto* sprite = new Sprite();
+    return finishCreate(sprite, sprite->init());
+}
+
+Sprite* Sprite::create(const std::string& imageName) {
+    Texture* texture = TextureCache::shared().addImage(imageName);
+    if (!texture) {
+        log("Sprite: cannot create a sprite from image [%s]", imageName.c_str());
+        return nullptr;
+    }
+    return createWithTexture(texture);
+}
+
+Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
+    if (!frame)
+        return nullptr;
+    auto* sprite = new Sprite();
+    return finishCreate(sprite, sprite->initWithSpriteFrame(frame));
+}
+
+Sprite* Sprite::createWithSpriteFrameName(const std::string& fullName) {
+    SpriteFrame* frame = SpriteFrameCache::shared().getSpriteFrameByName(fullName);
+    if (!frame) {
+        log("Sprite: no sprite frame named [%s]", fullName.c_str());
+        return nullptr;
+    }
+    return createWithSpriteFrame(frame);
+}
+
+Sprite* Sprite::createWithTexture(Texture* texture) {
+    if (!texture)
+        return nullptr;
+    return createWithTexture(texture, Rect(Vec2{}, texture->getContentSize()));
+}
+
+Sprite* Sprite::createWithTexture(Texture* texture, const Rect& rectInPixels) {
+    if (!texture)
+        return nullptr;
+    auto* sprite = new Sprite();
+    return finishCreate(sprite, sprite->initWithTexture(texture, rectInPixels));
+}
+
+bool Sprite::init() {
+    if (!Node::init())
+        return false;
+    setAnchorPoint(Vec2(0.5f, 0.5f));
+    return true;
+}
+
+bool Sprite::initWithTexture(Texture* texture, const Rect& rect) {
+    if (!init())
+        return false;
+    setPicture(texture, rect, false, Vec2{}, rect.size);
+    m_resourceName = texture ? texture->getName() : std::string();
+    return true;
+}
+
+bool Sprite::initWithSpriteFrame(SpriteFrame* frame) {
+    if (!init())
+        return false;
+    setSpriteFrame(frame);
+    return true;
+}
+
+void Sprite::setPicture(Texture* texture, const Rect& rect, bool rotated, const Vec2& offset,
+                        const Size& originalSize) {
+    m_texture = texture;
+    m_rect = rect;
+    m_rotated = rotated;
+    m_offset = offset;
+    m_quadDirty = true;
+    setContentSize(originalSize);
+}
+
+void Sprite::setSpriteFrame(SpriteFrame* frame) {
+    if (!frame) {
+        m_frame.reset();
+        setPicture(nullptr, Rect{}, false, Vec2{}, Size{});
+        m_resourceName.clear();
+        return;
+    }
+    RefPtr<SpriteFrame> keep(frame);  // the old frame may be the only holder of itself
+    m_frame = frame;
+    setPicture(frame->getTexture(), frame->getRect(), frame->isRotated(), frame->getOffset(),
+               frame->getOriginalSize());
+    m_resourceName = frame->getName();
+}
+
+bool Sprite::setSpriteFrame(const std::string& fullName) {
+    SpriteFrame* frame = SpriteFrameCache::shared().getSpriteFrameByName(fullName);
+    if (!frame) {
+        log("Sprite: no sprite frame named [%s]", fullName.c_str());
+        return false;
+    }
+    setSpriteFrame(frame);
+    return true;
+}
+
+SpriteFrame* Sprite::getSpriteFrame() const {
+    if (!m_frame && m_texture) {
+        m_frame = SpriteFrame::create(m_texture.get(), m_rect, m_rotated, m_offset, getContentSize(),
+                                      m_resourceName);
+    }
+    return m_frame.get();
+}
+
+bool Sprite::isFrameDisplayed(const SpriteFrame* frame) const {
+    if (!frame)
+        return false;
+    if (m_frame.get() == frame)
+        return true;
+    return frame->getTexture() == m_texture.get() && frame->getRect() == m_rect &&
+           frame->isRotated() == m_rotated;
+}
+
+void Sprite::setTexture(Texture* texture) {
+    m_frame.reset();
+    if (!texture) {
+        setPicture(nullptr, Rect{}, false, Vec2{}, Size{});
+        m_resourceName.clear();
+        return;
+    }
+    Rect whole(Vec2{}, texture->getContentSize());
+    setPicture(texture, whole, false, Vec2{}, whole.size);
+    m_resourceName = texture->getName();
+}
+
+bool Sprite::setTexture(const std::string& imageName) {
+    Texture* texture = TextureCache::shared().addImage(imageName);
+    if (!texture)
+        return false;
+    setTexture(texture);
+    return true;
+}
+
+void Sprite::setTextureRect(const Rect& rectInPixels) {
+    setTextureRect(rectInPixels, false, rectInPixels.size);
+}
+
+void Sprite::setTextureRect(const Rect& rectInPixels, bool rotated, const Size& untrimmedSize) {
+    m_frame.reset();
+    setPicture(m_texture.get(), rectInPixels, rotated, Vec2{}, untrimmedSize);
+}
+
+void Sprite::setContentSize(const Size& size) {
+    Node::setContentSize(size);
+    m_quadDirty = true;
+}
+
+void Sprite::setFlippedX(bool flipped) {
+    if (m_flipX == flipped)
+        return;
+    m_flipX = flipped;
+    m_quadDirty = true;
+}
+
+void Sprite::setFlippedY(bool flipped) {
+    if (m_flipY == flipped)
+        return;
+    m_flipY = flipped;
+    m_quadDirty = true;
+}
+
+void Sprite::updateLocalQuad() const {
+    m_quadDirty = false;
+    const float w = m_rect.size.width;
+    const float h = m_rect.size.height;
+    m_hasPicture = w > 0.f && h > 0.f;
+    if (!m_hasPicture)
+        return;
+
+    // Trimmed picture inside the untrimmed box; a flip mirrors the trim too.
+    const Size& box = getContentSize();
+    float ox = m_flipX ? -m_offset.x : m_offset.x;
+    float oy = m_flipY ? -m_offset.y : m_offset.y;
+    float left = box.width * 0.5f + ox - w * 0.5f;
+    float bottom = box.height * 0.5f + oy - h * 0.5f;
+    float right = left + w;
+    float top = bottom + h;
+
+    float u[4], v[4];
+    float tw = m_texture ? float(m_texture->getPixelsWide()) : 0.f;
+    float th = m_texture ? float(m_texture->getPixelsHigh()) : 0.f;
+    computeCornerUVs(m_rect, m_rotated, tw, th, u, v);
+    // Flipping swaps which texel corner lands on which screen corner.
+    int order[4] = {0, 1, 2, 3};
+    if (m_flipX) {
+        std::swap(order[0], order[2]);
+        std::swap(order[1], order[3]);
+    }
+    if (m_flipY) {
+        std::swap(order[0], order[1]);
+        std::swap(order[2], order[3]);
+    }
+    const float px[4] = {left, left, right, right};
+    const float py[4] = {top, bottom, top, bottom};
+    for (int i = 0; i < 4; ++i) {
+        Vertex& vert = m_localQuad.v[i];
+        vert.x = px[i];
+        vert.y = py[i];
+        vert.u = u[order[i]];
+        vert.v = v[order[i]];
+        vert.r = vert.g = vert.b = vert.a = 255;
+    }
+}
+
+bool Sprite::getLocalQuad(Quad& out) const {
+    if (m_quadDirty)
+        updateLocalQuad();
+    if (!m_hasPicture)
+        return false;
+    out = m_localQuad;
+    return true;
+}
+
+void Sprite::draw(Renderer& renderer, const AffineTransform& world) {
+    if (m_quadDirty)
+        updateLocalQuad();
+    if (!m_hasPicture)
+        return;
+    Quad* q = renderer.allocateQuad(m_texture.get(), m_blend);
+    if (!q)
+        return;
+    // One matrix from node space straight to target pixels; the corners go into
+    // the batch in place.
+    const AffineTransform m = renderer.getToPixels().concat(world);
+    const Color3B& color = getColor();
+    const uint8_t alpha = getOpacity();
+    for (int i = 0; i < 4; ++i) {
+        const Vertex& src = m_localQuad.v[i];
+        Vertex& dst = q->v[i];
+        dst.x = m.a * src.x + m.c * src.y + m.tx;
+        dst.y = m.b * src.x + m.d * src.y + m.ty;
+        dst.u = src.u;
+        dst.v = src.v;
+        dst.r = color.r;
+        dst.g = color.g;
+        dst.b = color.b;
+        dst.a = alpha;
+    }
+}
+
+}  // namespace eng

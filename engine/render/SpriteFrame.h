@@ -1,0 +1,43 @@
+#pragma once
+// A picture inside a texture: the rectangle it occupies, whether it is stored
+// turned 90 degrees clockwise, and how it was trimmed from its original size.
+#include <string>
+
+#include "engine/base/Ref.h"
+#include "engine/base/Types.h"
+#include "engine/render/Texture.h"
+
+namespace eng {
+
+class SpriteFrame : public Ref {
+public:
+    // `rect` is in texture pixels, origin at the texture's top-left, and its size is
+    // the trimmed picture upright: a rotated frame covers rect.size turned in the
+    // texture. `offset` moves the trimmed picture's centre from the original's
+    // centre (pixels, y up). `name` is the full name it is known by.
+    static SpriteFrame* create(Texture* texture, const Rect& rect, bool rotated, const Vec2& offset,
+                               const Size& originalSize, const std::string& name);
+    // The whole texture, untrimmed, named after the texture.
+    static SpriteFrame* createWithTexture(Texture* texture);
+    static SpriteFrame* createWithTexture(Texture* texture, const Rect& rect);
+
+    Texture* getTexture() const { return m_texture.get(); }
+    const Rect& getRect() const { return m_rect; }
+    bool isRotated() const { return m_rotated; }
+    const Vec2& getOffset() const { return m_offset; }
+    const Size& getOriginalSize() const { return m_originalSize; }
+    const std::string& getName() const { return m_name; }
+
+protected:
+    SpriteFrame() = default;
+
+private:
+    RefPtr<Texture> m_texture;
+    Rect m_rect;
+    bool m_rotated = false;
+    Vec2 m_offset;
+    Size m_originalSize;
+    std::string m_name;
+};
+
+}  // namespace eng

@@ -1,0 +1,197 @@
+#include "engine/render/TextureCache.h"
+
+#include "engine/base/Log.h"
+#include "engine/data/BitmapFont.h"
+#include "engine/platform/Backend.h"
+#include "engine/platform/FileService.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/scene/Engine.h"
+
+namespace eng {
+
+TextureCache& TextureCache::shared() {
+    // Never destroyed: at exit the backend may be gone, so textures must not be
+    // freed then. Engine::shutdown empties the cache and stops the thread.
+    static TextureCache* instance = new TextureCache();
+    return *instance;
+}
+
+TextureCache::~TextureCache() {
+    stopThread();
+}
+
+ImageLoader* TextureCache::currentLoader() const {
+    if (m_loaderOverride)
+        return m_loaderOverride;
+    Backend* backend = Engine::shared().getBackend();
+    return backend ? &backend->images() : nullptr;
+}
+
+Texture* TextureCache::createFromImage(const std::string& name, const Image& image) {
+    const uint8_t* pixels = image.rgba.empty() ? nullptr : image.rgba.data();
+    if (!image.rgba.empty() && image.rgba.size() < size_t(image.width) * size_t(image.height) * 4) {
+        log("TextureCache: image [%s] has fewer pixels than its size", name.c_str());
+        return nullptr;
+    }
+    Texture* texture = Texture::create(image.width, image.height, pixels, name);
+    if (!texture) {
+        log("TextureCache: cannot create a texture for [%s]", name.c_str());
+        return nullptr;
+    }
+    m_textures[name] = texture;
+    return texture;
+}
+
+Texture* TextureCache::addImage(const std::string& name) {
+    if (Texture* cached = getTextureForKey(name))
+        return cached;
+    FileService& files = FileService::shared();
+    ImageLoader* loader = currentLoader();
+    if (!loader || name.empty() || !files.isFileExist(name)) {
+        log("TextureCache: cannot load image [%s]", name.c_str());
+        return nullptr;
+    }
+    Image image;
+    if (!loader->load(files.fullPathForFilename(name), image)) {
+        log("TextureCache: cannot decode image [%s]", name.c_str());
+        return nullptr;
+    }
+    return createFromImage(name, image);
+}
+
+void TextureCache::addImageAsync(const std::string& name, AsyncCallback completion) {
+    Request request;
+    request.name = name;
+    request.completion = std::move(completion);
+    FileService& files = FileService::shared();
+    ImageLoader* loader = currentLoader();
+    // Cached and missing files need no decoding, but still answer in order.
+    if (!getTextureForKey(name) && loader && !name.empty() && files.isFileExist(name)) {
+        auto job = std::make_shared<Job>();
+        job->name = name;
+        job->fullPath = files.fullPathForFilename(name);
+        job->loader = loader;
+        request.job = job;
+        startThreadIfNeeded();
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_queue.push_back(job);
+        }
+        m_wake.notify_one();
+    }
+    m_requests.push_back(std::move(request));
+}
+
+void TextureCache::processAsyncCompletions() {
+    if (m_requests.empty())
+        return;
+    if (m_waitEachFrame)
+        waitForAsyncLoads();
+    // Only the requests present now: completions that ask for more run next frame.
+    size_t budget = m_requests.size();
+    while (budget-- > 0 && !m_requests.empty()) {
+        Request& front = m_requests.front();
+        if (front.job) {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (!front.job->done)
+                break;
+        }
+        Request request = std::move(front);
+        m_requests.pop_front();
+
+        // Keep the texture alive through the completion even if it drops the cache.
+        RefPtr<Texture> texture = getTextureForKey(request.name);
+        if (!texture && request.job) {
+            if (request.job->ok) {
+                texture = createFromImage(request.name, request.job->image);
+            } else {
+                log("TextureCache: cannot decode image [%s]", request.name.c_str());
+            }
+        } else if (!texture) {
+            log("TextureCache: cannot load image [%s]", request.name.c_str());
+        }
+        if (request.completion)
+            request.completion(texture.get());
+    }
+}
+
+void TextureCache::waitForAsyncLoads() {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_idle.wait(lock, [this] { return m_queue.empty() && m_busy == 0; });
+}
+
+Texture* TextureCache::getTextureForKey(const std::string& name) const {
+    auto it = m_textures.find(name);
+    return it == m_textures.end() ? nullptr : it->second.get();
+}
+
+void TextureCache::addTexture(const std::string& name, Texture* texture) {
+    if (texture)
+        m_textures[name] = texture;
+}
+
+void TextureCache::removeTexture(Texture* texture) {
+    for (auto it = m_textures.begin(); it != m_textures.end();) {
+        it = it->second == texture ? m_textures.erase(it) : std::next(it);
+    }
+}
+
+void TextureCache::removeTextureForKey(const std::string& name) {
+    m_textures.erase(name);
+}
+
+void TextureCache::removeAllTextures() {
+    stopThread();
+    m_requests.clear();
+    SpriteFrameCache::shared().removeSpriteFrames();
+    BitmapFont::purgeCache();
+    m_textures.clear();
+}
+
+void TextureCache::startThreadIfNeeded() {
+    if (m_thread.joinable())
+        return;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stop = false;
+    }
+    m_thread = std::thread([this] { threadMain(); });
+}
+
+void TextureCache::stopThread() {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stop = true;
+        m_queue.clear();
+    }
+    m_wake.notify_all();
+    if (m_thread.joinable())
+        m_thread.join();
+    m_idle.notify_all();
+}
+
+void TextureCache::threadMain() {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    for (;;) {
+        m_wake.wait(lock, [this] { return m_stop || !m_queue.empty(); });
+        if (m_stop)
+            break;
+        std::shared_ptr<Job> job = m_queue.front();
+        m_queue.pop_front();
+        ++m_busy;
+        lock.unlock();
+        Image image;
+        bool ok = job->loader->load(job->fullPath, image);
+        lock.lock();
+        job->image = std::move(image);
+        job->ok = ok;
+        job->done = true;
+        --m_busy;
+        if (m_queue.empty() && m_busy == 0)
+            m_idle.notify_all();
+    }
+    m_busy = 0;
+    m_idle.notify_all();
+}
+
+}  // namespace eng

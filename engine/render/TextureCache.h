@@ -1,0 +1,101 @@
+#pragma once
+// Textures by resource name. Synchronous loads decode on the calling thread;
+// asynchronous loads decode on one loader thread, and the texture is created and
+// the completion run on the frame-loop thread, from processAsyncCompletions(), in
+// request order. Every request completes, failures with a null texture.
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "engine/base/Ref.h"
+#include "engine/render/ImageLoader.h"
+#include "engine/render/Texture.h"
+
+namespace eng {
+
+class TextureCache {
+public:
+    using AsyncCallback = std::function<void(Texture*)>;
+
+    static TextureCache& shared();
+    ~TextureCache();
+    TextureCache(const TextureCache&) = delete;
+    TextureCache& operator=(const TextureCache&) = delete;
+
+    // The cached texture of `name`, loading it now if needed; null (and a log line)
+    // when the file is missing or cannot be decoded. The cache keeps the reference.
+    Texture* addImage(const std::string& name);
+    // Completion is called with the texture, or null on failure, from a later
+    // processAsyncCompletions(); never from inside this call.
+    void addImageAsync(const std::string& name, AsyncCallback completion);
+    // Frame-loop step: creates the textures decoded so far and runs their
+    // completions, stopping at the first request still being decoded so the order
+    // holds. A completion may request more loads; those wait for a later call.
+    void processAsyncCompletions();
+    // Blocks until the loader thread has decoded every request made so far (tests,
+    // and loading screens that want determinism). Completions still run only from
+    // processAsyncCompletions().
+    void waitForAsyncLoads();
+    // When on, processAsyncCompletions() first waits for every pending decode, so a
+    // headless run delivers each completion in the frame after its request.
+    void setWaitForLoadsEachFrame(bool on) { m_waitEachFrame = on; }
+    size_t getPendingAsyncCount() const { return m_requests.size(); }
+
+    Texture* getTextureForKey(const std::string& name) const;
+    // Registers a texture made elsewhere under a name (replaces an older one).
+    void addTexture(const std::string& name, Texture* texture);
+    void removeTexture(Texture* texture);
+    void removeTextureForKey(const std::string& name);
+    size_t getTextureCount() const { return m_textures.size(); }
+
+    // Drops every cached texture, and with them the sprite frames and fonts that
+    // hold textures; stops the loader thread. Undelivered completions are dropped:
+    // this is the engine's shutdown path, when nobody is left to receive them.
+    void removeAllTextures();
+
+    // Where asynchronous and synchronous loads decode; defaults to the installed
+    // backend's loader. Tests may put a slow or failing loader here.
+    void setImageLoader(ImageLoader* loader) { m_loaderOverride = loader; }
+
+private:
+    struct Job {
+        std::string name;
+        std::string fullPath;
+        ImageLoader* loader = nullptr;
+        Image image;
+        bool ok = false;
+        bool done = false;  // guarded by m_mutex
+    };
+    struct Request {
+        std::shared_ptr<Job> job;  // null: answered without decoding (cached or missing)
+        std::string name;
+        AsyncCallback completion;
+    };
+
+    TextureCache() = default;
+    ImageLoader* currentLoader() const;
+    Texture* createFromImage(const std::string& name, const Image& image);
+    void startThreadIfNeeded();
+    void stopThread();
+    void threadMain();
+
+    std::map<std::string, RefPtr<Texture>> m_textures;
+    std::deque<Request> m_requests;  // frame-loop thread only
+    ImageLoader* m_loaderOverride = nullptr;
+    bool m_waitEachFrame = false;
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_idle;
+    std::deque<std::shared_ptr<Job>> m_queue;  // guarded by m_mutex
+    size_t m_busy = 0;                         // guarded by m_mutex
+    bool m_stop = false;                       // guarded by m_mutex
+    std::thread m_thread;
+};
+
+}  // namespace eng

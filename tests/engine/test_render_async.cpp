@@ -1,0 +1,159 @@
+// Texture loading: the cache by name, and asynchronous loads that complete on the
+// frame-loop thread, in request order, failures included.
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/backend/headless/HeadlessImageLoader.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "test_render_env.h"
+
+using namespace eng;
+
+namespace {
+
+// Holds back the decoding of one file until released.
+class GatedLoader : public ImageLoader {
+public:
+    explicit GatedLoader(std::string gated) : m_gated(std::move(gated)) {}
+    bool load(const std::string& fullPath, Image& out) override {
+        if (fullPath.size() >= m_gated.size() &&
+            fullPath.compare(fullPath.size() - m_gated.size(), m_gated.size(), m_gated) == 0) {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_cv.wait(lock, [this] { return m_open; });
+        }
+        return m_inner.load(fullPath, out);
+    }
+    void open() {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_open = true;
+        }
+        m_cv.notify_all();
+    }
+
+private:
+    std::string m_gated;
+    HeadlessImageLoader m_inner;
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    bool m_open = false;
+};
+
+class RenderAsync : public render_test::RenderTest {
+protected:
+    struct Completion {
+        std::string name;
+        Texture* texture;
+        std::thread::id thread;
+    };
+
+    void TearDown() override {
+        TextureCache::shared().setImageLoader(nullptr);
+        TextureCache::shared().setWaitForLoadsEachFrame(false);
+        RenderTest::TearDown();
+    }
+
+    void request(const std::string& name) {
+        TextureCache::shared().addImageAsync(name, [this, name](Texture* t) {
+            done.push_back({name, t, std::this_thread::get_id()});
+        });
+    }
+
+    std::vector<std::string> names() const {
+        std::vector<std::string> out;
+        for (const auto& c : done)
+            out.push_back(c.name);
+        return out;
+    }
+
+    std::vector<Completion> done;
+};
+
+TEST_F(RenderAsync, EveryRequestCompletesOnTheFrameThreadInOrder) {
+    TextureCache& cache = TextureCache::shared();
+    for (const char* name : {"small.png", "missing.png", "broken.png", "sheet.png"})
+        request(name);
+    EXPECT_TRUE(done.empty());  // never from inside the request
+    cache.waitForAsyncLoads();
+    EXPECT_TRUE(done.empty());  // decoded, but completions wait for the frame loop
+
+    Engine::shared().stepFrame(0.f);
+    const std::vector<std::string> expected = {"small.png", "missing.png", "broken.png", "sheet.png"};
+    EXPECT_EQ(names(), expected);
+    ASSERT_EQ(done.size(), 4u);
+    for (const auto& c : done)
+        EXPECT_EQ(c.thread, std::this_thread::get_id()) << c.name;
+    ASSERT_NE(done[0].texture, nullptr);
+    EXPECT_EQ(done[0].texture->getPixelsWide(), 20);
+    EXPECT_EQ(done[1].texture, nullptr);
+    EXPECT_EQ(done[2].texture, nullptr);
+    ASSERT_NE(done[3].texture, nullptr);
+
+    // Later synchronous loads and sheets find the textures loaded this way.
+    EXPECT_EQ(cache.addImage("small.png"), done[0].texture);
+    ASSERT_TRUE(SpriteFrameCache::shared().addSpriteFramesWithFile("sheet.plist"));
+    EXPECT_EQ(SpriteFrameCache::shared().getSpriteFrameByName("sheet.plist::plain.png")->getTexture(),
+              done[3].texture);
+    EXPECT_EQ(cache.getPendingAsyncCount(), 0u);
+}
+
+TEST_F(RenderAsync, ASlowDecodeHoldsBackLaterCompletions) {
+    TextureCache& cache = TextureCache::shared();
+    GatedLoader gated("small.png");
+    cache.setImageLoader(&gated);
+    ASSERT_NE(cache.addImage("sheet.png"), nullptr);
+    request("small.png");
+    request("sheet.png");  // already cached, yet answered after the slow one
+    request("absent.png");
+    for (int i = 0; i < 3; ++i)
+        cache.processAsyncCompletions();
+    EXPECT_TRUE(done.empty());
+
+    gated.open();
+    cache.waitForAsyncLoads();
+    cache.processAsyncCompletions();
+    const std::vector<std::string> expected = {"small.png", "sheet.png", "absent.png"};
+    EXPECT_EQ(names(), expected);
+    EXPECT_NE(done[0].texture, nullptr);
+    EXPECT_NE(done[1].texture, nullptr);
+    EXPECT_EQ(done[2].texture, nullptr);
+}
+
+TEST_F(RenderAsync, CompletionsMayRequestMoreAndHeadlessRunsCanDeliverNextFrame) {
+    TextureCache& cache = TextureCache::shared();
+    cache.setWaitForLoadsEachFrame(true);
+    cache.addImageAsync("small.png", [this](Texture* t) {
+        done.push_back({"small.png", t, std::this_thread::get_id()});
+        request("photo.jpg");  // from inside a completion: delivered in a later frame
+    });
+    Engine::shared().stepFrame(1.f / 45);
+    ASSERT_EQ(names(), std::vector<std::string>{"small.png"});
+    Engine::shared().stepFrame(1.f / 45);
+    const std::vector<std::string> expected = {"small.png", "photo.jpg"};
+    ASSERT_EQ(names(), expected);
+    ASSERT_NE(done[1].texture, nullptr);
+    EXPECT_EQ(done[1].texture->getPixelsHigh(), 24);
+}
+
+TEST_F(RenderAsync, RemovingAllTexturesStopsTheLoaderAndDropsPendingWork) {
+    TextureCache& cache = TextureCache::shared();
+    for (int i = 0; i < 20; ++i)
+        request(i % 2 ? "small.png" : "photo.jpg");
+    cache.removeAllTextures();  // joins the loader; must not hang or call back
+    cache.processAsyncCompletions();
+    EXPECT_TRUE(done.empty());
+    EXPECT_EQ(cache.getTextureCount(), 0u);
+    // The loader starts again on the next request.
+    request("small.png");
+    cache.waitForAsyncLoads();
+    cache.processAsyncCompletions();
+    ASSERT_EQ(done.size(), 1u);
+    EXPECT_NE(done[0].texture, nullptr);
+}
+
+}  // namespace

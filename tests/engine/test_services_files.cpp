@@ -1,0 +1,115 @@
+// The file service: names under the resource root, absolute paths, existence
+// (with the test overrides), whole-file reads, and where the root is found.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <climits>
+#include <filesystem>
+
+#include "engine/platform/FileService.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string fixtureRoot() {
+    return std::string(ENGINE_TEST_FIXTURES) + "/services";
+}
+
+class ServicesFiles : public testing::Test {
+protected:
+    void SetUp() override {
+        m_savedRoot = files().getResourceRoot();
+        files().setResourceRoot(fixtureRoot());
+    }
+    void TearDown() override {
+        files().clearTestOverrides();
+        files().setResourceRoot(m_savedRoot);
+    }
+    static eng::FileService& files() { return eng::FileService::shared(); }
+
+private:
+    std::string m_savedRoot;
+};
+
+TEST_F(ServicesFiles, JoinsNamesToTheRootAndKeepsAbsolutePaths) {
+    struct Case {
+        std::string root;
+        std::string name;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"/res", "ini/creeps.xml", "/res/ini/creeps.xml"},
+        {"/res/", "ini/creeps.xml", "/res/ini/creeps.xml"},
+        {"/res//", "a.png", "/res/a.png"},
+        {"/res", "/elsewhere/a.png", "/elsewhere/a.png"},
+        {"/", "a.png", "/a.png"},
+        {"", "a.png", "a.png"},
+        {"relative/res", "a.png", "relative/res/a.png"},
+        {"/res", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.root + " + " + c.name);
+        files().setResourceRoot(c.root);
+        EXPECT_EQ(files().fullPathForFilename(c.name), c.expected);
+    }
+}
+
+TEST_F(ServicesFiles, ExistenceFollowsTheDiskAndTheOverrides) {
+    EXPECT_TRUE(files().isFileExist("audio/sounds/hit.ogg"));
+    EXPECT_TRUE(files().isFileExist(files().fullPathForFilename("audio/sounds/hit.ogg")));
+    EXPECT_FALSE(files().isFileExist("audio/sounds/hit.0.ogg"));
+    EXPECT_FALSE(files().isFileExist("audio/sounds"));  // a directory is not a file
+    EXPECT_FALSE(files().isFileExist(""));
+
+    files().setHiddenForTest("audio/sounds/hit.ogg", true);
+    EXPECT_FALSE(files().isFileExist("audio/sounds/hit.ogg"));
+    // Hidden by name means hidden by its full path too, and reads fail alike.
+    EXPECT_FALSE(files().isFileExist(files().fullPathForFilename("audio/sounds/hit.ogg")));
+    std::string content = "stale";
+    EXPECT_FALSE(files().readFile("audio/sounds/hit.ogg", content));
+    EXPECT_TRUE(content.empty());
+    EXPECT_TRUE(files().isFileExist("audio/sounds/fire.ogg"));
+
+    files().setHiddenForTest("audio/sounds/hit.ogg", false);
+    EXPECT_TRUE(files().isFileExist("audio/sounds/hit.ogg"));
+
+    files().setHiddenForTest(files().fullPathForFilename("audio/sounds/fire.ogg"), true);
+    EXPECT_FALSE(files().isFileExist("audio/sounds/fire.ogg"));
+    files().clearTestOverrides();
+    EXPECT_TRUE(files().isFileExist("audio/sounds/fire.ogg"));
+}
+
+TEST_F(ServicesFiles, ReadsWholeFiles) {
+    std::string content;
+    ASSERT_TRUE(files().readFile("sheet.plist", content));
+    EXPECT_EQ(content.rfind("<?xml", 0), 0u);
+    EXPECT_NE(content.find("</plist>"), std::string::npos);
+    EXPECT_TRUE(files().readFile("audio/sounds/hit.ogg", content));
+    EXPECT_TRUE(content.empty());
+    EXPECT_FALSE(files().readFile("missing.txt", content));
+}
+
+std::string executableDir() {
+    char buffer[PATH_MAX];
+    const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
+    buffer[n > 0 ? n : 0] = '\0';
+    return fs::path(buffer).parent_path().string();
+}
+
+TEST(ServicesFilesRoot, PrefersResourcesBesideTheExecutable) {
+    const fs::path beside = fs::path(executableDir()) / "Resources";
+    std::error_code ec;
+    const bool existed = fs::exists(beside, ec);
+    if (!existed) {
+        EXPECT_EQ(eng::findDefaultResourceRoot("ignored", "/source/tree/Resources"),
+                  "/source/tree/Resources");
+        ASSERT_TRUE(fs::create_directory(beside, ec)) << ec.message();
+    }
+    EXPECT_EQ(eng::findDefaultResourceRoot("ignored", "/source/tree/Resources"), beside.string());
+    if (!existed) {
+        fs::remove(beside, ec);
+    }
+}
+
+}  // namespace

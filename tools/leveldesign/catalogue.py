@@ -1,0 +1,141 @@
+"""Creep and tower balance values: the single source for creeps.xml, towers.xml,
+the six tower definition files and the arithmetic in docs/balance.md."""
+
+FPS = 45.0  # frame rate the per-frame towers (firegun, tesla) are tuned for
+
+# id: class look, layer, body, health, speed, radius, armor, resist (fire, ice, electro), sound, reward
+CREEPS = [
+    # infantry: a squad of three (itself plus two infantrysecond companions)
+    dict(name="infantrysecond", layer="normal", body="meat", health=40, speed=42, radius=10, armor=0,
+         resist=(1, 1, 1), sound="infantry_move.ogg", reward=5),
+    dict(name="infantry", layer="normal", body="meat", health=40, speed=42, radius=10, armor=0,
+         resist=(1, 1, 1), sound="infantry_move.ogg", reward=5),
+    dict(name="marine", layer="normal", body="meat", health=75, speed=46, radius=11, armor=1,
+         resist=(1, 1, 1), sound="infantry_move.ogg", reward=8),
+    dict(name="beret", layer="normal", body="meat", health=120, speed=52, radius=11, armor=2,
+         resist=(1.5, 1, 1.2), sound="infantry_move.ogg", reward=12),
+    dict(name="car0", layer="normal", body="equipment", health=90, speed=85, radius=16, armor=1,
+         resist=(1, 1, 1), sound="car_move.ogg", reward=10),
+    dict(name="car1", layer="normal", body="equipment", health=150, speed=100, radius=17, armor=2,
+         resist=(1, 1, 1), sound="car_move.ogg", reward=14),
+    dict(name="car2", layer="normal", body="equipment", health=220, speed=115, radius=18, armor=3,
+         resist=(1.2, 1.5, 1), sound="car_move.ogg", reward=18),
+    dict(name="tank", layer="normal", body="equipment", health=320, speed=30, radius=22, armor=4,
+         resist=(1, 1, 1), sound="tank_move.ogg", reward=20),
+    dict(name="tank0", layer="normal", body="equipment", health=450, speed=33, radius=22, armor=6,
+         resist=(1.5, 1, 1), sound="tank_move.ogg", reward=26),
+    dict(name="tank1", layer="normal", body="equipment", health=620, speed=31, radius=23, armor=8,
+         resist=(4, 1.5, 1), sound="tank_move.ogg", reward=32),
+    dict(name="tank2", layer="normal", body="equipment", health=900, speed=28, radius=25, armor=10,
+         resist=(4, 2, 1.5), sound="tank_move.ogg", reward=42),
+    dict(name="rotorplane0", layer="fly", body="equipment", health=85, speed=55, radius=18, armor=1,
+         resist=(1, 1, 1), sound="rotorplane_move.ogg", reward=12),
+    dict(name="rotorplane1", layer="fly", body="equipment", health=130, speed=60, radius=20, armor=2,
+         resist=(1, 1, 1), sound="rotorplane_move.ogg", reward=16),
+    dict(name="rotorplane2", layer="fly", body="equipment", health=210, speed=64, radius=22, armor=3,
+         resist=(1, 1, 1.5), sound="rotorplane_move.ogg", reward=22),
+    dict(name="plane", layer="fly", body="equipment", health=170, speed=115, radius=24, armor=2,
+         resist=(1, 1, 1), sound="plane_move.ogg", reward=18),
+    # "tank" id exists in the registry; kept as the light tank above. Order here is the file order.
+]
+CREEP_BY_ID = {c["name"]: c for c in CREEPS}
+
+# Tower kinds. cost[k] is the price of level k+1; each level lists the definition-file values.
+# Per-level keys: radius, angle, damage, plus kind-specific ones.
+TOWERS = {
+    "ackack": dict(
+        cost=[60, 50, 80, 120, 160], sell=0.5, info=(3, 9, 5), ground=True, air=True,
+        levels=[
+            dict(radius=140, angle=12, damage=9, guns=2, volley=1, delayshots=0.15, charge=0.8),
+            dict(radius=150, angle=13, damage=11, guns=2, volley=1, delayshots=0.15, charge=0.7),
+            dict(radius=160, angle=14, damage=12, guns=4, volley=2, delayshots=0.15, charge=1.0),
+            dict(radius=170, angle=15, damage=15, guns=4, volley=2, delayshots=0.15, charge=0.9),
+            dict(radius=180, angle=16, damage=19, guns=4, volley=2, delayshots=0.15, charge=0.8),
+        ]),
+    "flaregun": dict(
+        cost=[100, 80, 120, 160, 220], sell=0.5, info=(8, 3, 7), ground=True, air=True,
+        levels=[
+            dict(radius=170, angle=8, damage=45, guns=2, volley=1, delayshots=0.4, charge=2.0,
+                 cocking=0.5, relax=0.5),
+            dict(radius=180, angle=8, damage=60, guns=2, volley=1, delayshots=0.4, charge=1.8,
+                 cocking=0.5, relax=0.5),
+            dict(radius=190, angle=9, damage=85, guns=2, volley=1, delayshots=0.4, charge=1.6,
+                 cocking=0.45, relax=0.45),
+            dict(radius=200, angle=9, damage=80, guns=4, volley=2, delayshots=0.4, charge=2.4,
+                 cocking=0.45, relax=0.45),
+            dict(radius=210, angle=10, damage=100, guns=4, volley=2, delayshots=0.4, charge=2.2,
+                 cocking=0.4, relax=0.4),
+        ]),
+    "laser": dict(
+        cost=[120, 90, 130, 180, 240], sell=0.5, info=(7, 6, 6), ground=True, air=False,
+        levels=[
+            dict(radius=160, angle=10, damage=70, timeshoot=1.5, charging=1.0),
+            dict(radius=170, angle=11, damage=90, timeshoot=1.6, charging=0.9),
+            dict(radius=180, angle=12, damage=120, timeshoot=1.8, charging=0.9),
+            dict(radius=190, angle=13, damage=160, timeshoot=2.0, charging=0.8),
+            dict(radius=200, angle=14, damage=210, timeshoot=2.2, charging=0.7),
+        ]),
+    "nitrogen": dict(
+        cost=[90, 70, 100, 140, 190], sell=0.5, info=(3, 4, 5), ground=True, air=False,
+        levels=[
+            dict(radius=130, angle=10, damage=12, delay=1.6, slow=0.6, slowtime=1.8, ice=(1.0, 3.0)),
+            dict(radius=140, angle=10, damage=15, delay=1.5, slow=0.55, slowtime=2.0, ice=(1.0, 4.0)),
+            dict(radius=150, angle=11, damage=20, delay=1.4, slow=0.5, slowtime=2.2, ice=(1.5, 4.0)),
+            dict(radius=160, angle=11, damage=26, delay=1.3, slow=0.45, slowtime=2.4, ice=(1.5, 5.0)),
+            dict(radius=170, angle=12, damage=34, delay=1.2, slow=0.4, slowtime=2.6, ice=(2.0, 5.0)),
+        ]),
+    "firegun": dict(
+        cost=[110, 80, 120, 170, 230], sell=0.5, info=(6, 10, 3), ground=True, air=False,
+        levels=[
+            dict(radius=120, angle=9, damage=0.5, fire=(2.0, 4.0)),
+            dict(radius=125, angle=9, damage=0.6, fire=(2.0, 5.0)),
+            dict(radius=130, angle=10, damage=0.8, fire=(2.5, 5.0)),
+            dict(radius=140, angle=10, damage=1.0, fire=(3.0, 5.0)),
+            dict(radius=150, angle=11, damage=1.3, fire=(3.0, 6.0)),
+        ]),
+    "tesla": dict(
+        cost=[130, 100, 150, 200], sell=0.5, info=(5, 10, 4), ground=True, air=True,
+        levels=[
+            dict(radius=130, damage=1.5, electro=(1.0, 4.0)),
+            dict(radius=140, damage=2.0, electro=(1.0, 5.0)),
+            dict(radius=150, damage=2.6, electro=(1.2, 5.0)),
+            dict(radius=160, damage=3.4, electro=(1.5, 5.0)),
+        ]),
+}
+PANEL_ORDER = ["ackack", "flaregun", "laser", "nitrogen", "firegun", "tesla"]
+
+
+def level_dps(kind, lv, armor=0.0):
+    """Damage per second of one tower at level lv (1-based) on a single target with `armor`,
+    while the target stays in range. Lasting damage (fire, ice, electricity) is given apart."""
+    L = TOWERS[kind]["levels"][lv - 1]
+    if kind in ("ackack", "flaregun"):
+        volleys = -(-L["guns"] // L["volley"])
+        period = volleys * L["delayshots"] + L["charge"]
+        if kind == "flaregun":
+            period += 0.0  # cocking happens once per engagement, not per magazine
+        return L["guns"] * max(0.0, L["damage"] - armor) / period
+    if kind == "laser":
+        duty = L["timeshoot"] / (L["timeshoot"] + L["charging"])
+        return max(0.0, L["damage"] - armor) * duty
+    if kind == "nitrogen":
+        return max(0.0, L["damage"] - armor) / L["delay"]
+    if kind == "firegun":
+        return max(0.0, L["damage"] - armor) * FPS * 2.0 / 3.0
+    if kind == "tesla":
+        return max(0.0, L["damage"] - armor) * FPS * 1.0 / 1.5
+    raise KeyError(kind)
+
+
+def lasting_dps(kind, lv, resist=1.0):
+    """Damage over time a hit keeps on the creep: (rate x time / resist) per second."""
+    L = TOWERS[kind]["levels"][lv - 1]
+    key = {"nitrogen": "ice", "firegun": "fire", "tesla": "electro"}.get(kind)
+    if not key:
+        return 0.0
+    r, t = L[key]
+    return r * t / resist
+
+
+def total_cost(kind, lv):
+    return sum(TOWERS[kind]["cost"][:lv])
