@@ -93,7 +93,8 @@ void WaveGenerator::load(const pugi::xml_node& waves) {
             int routeIndex = entry.attribute("routeindex").as_int(0);
             append(wave, name.empty() ? dname : name, healthRate == 0 ? dhealthRate : healthRate,
                    score == 0 ? dscore : score, delay == 0 ? ddelay : delay,
-                   subtype == RouteSubType::random ? dsubtype : subtype, routeIndex == 0 ? drouteIndex : routeIndex);
+                   subtype == RouteSubType::random ? dsubtype : subtype,
+                   routeIndex == 0 ? drouteIndex : routeIndex);
         }
     }
     m_waveDelay.set(waves.attribute("defaultdelayonewave").as_float(0.f));
@@ -184,8 +185,9 @@ void WaveGenerator::generateCreep() {
     ML_ASSERT(m_currentWave->creeps.empty() == false);
     GameGS* scene = GameGS::getInstance();
     if (scene) {
-        mlCreep* creep = scene->getGameBoard()->createCreep(
-            m_currentWave->creeps.front(), m_currentWave->routeSubTypes.front(), m_currentWave->routeIndices.front());
+        mlCreep* creep = scene->getGameBoard()->createCreep(m_currentWave->creeps.front(),
+                                                            m_currentWave->routeSubTypes.front(),
+                                                            m_currentWave->routeIndices.front());
         if (creep) {
             creep->setCost(m_currentWave->scores.front());
             float health = creep->getHealthTotal() * m_currentWave->healthRates.front();

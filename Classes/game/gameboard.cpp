@@ -90,7 +90,8 @@ GameBoard::~GameBoard() = default;
 
 void GameBoard::loadLevel(int index) {
     m_currentLevelIndex = index;
-    std::string path = eng::FileService::shared().fullPathForFilename(kLevelFilePrefix + intToStr(index) + ".xml");
+    std::string path =
+        eng::FileService::shared().fullPathForFilename(kLevelFilePrefix + intToStr(index) + ".xml");
     pugi::xml_document doc;
     if (!doc.load_file(path.c_str())) {
         // A file that does not parse counts as missing, not as the part read before the error.
@@ -383,8 +384,8 @@ void GameBoard::removeTower(mlTower* tower) {
     if (!contains(m_towers, tower)) {
         return;
     }
-    unsigned price =
-        mlSinglton<mlTowersInfo>::shared().getSellCost(tower->getName(), static_cast<unsigned>(tower->getLevel()));
+    unsigned price = mlSinglton<mlTowersInfo>::shared().getSellCost(tower->getName(),
+                                                                    static_cast<unsigned>(tower->getLevel()));
     erase(m_towers, tower);
     m_removedObjects.push_back(tower);
     tower->stopAllLoopedSounds();
@@ -561,7 +562,8 @@ void GameBoard::getAvailableTargets(std::vector<mlObject*>& targets, const mlObj
     }
 }
 
-void GameBoard::getCreepsInArea(std::vector<mlObject*>& creeps, const eng::Point& center, float radius) const {
+void GameBoard::getCreepsInArea(std::vector<mlObject*>& creeps, const eng::Point& center,
+                                float radius) const {
     creeps.clear();
     for (mlCreep* creep : m_creeps) {
         if (creep->getPosition().distance(center) <= radius) {

@@ -9,7 +9,8 @@ Towerplace* Towerplace::create(const eng::Point& point) {
     auto* place = new Towerplace();
     place->init();
     // Without the creep sheet the slot still works, only invisibly.
-    if (eng::SpriteFrame* frame = eng::SpriteFrameCache::shared().getSpriteFrameByName(kPlistCreep + "towerplace.png")) {
+    if (eng::SpriteFrame* frame =
+            eng::SpriteFrameCache::shared().getSpriteFrameByName(kPlistCreep + "towerplace.png")) {
         place->setSpriteFrame(frame);
     }
     place->setPosition(point);

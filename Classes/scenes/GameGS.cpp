@@ -256,7 +256,7 @@ void GameGS::openStatisticWindow(StatisticsWindow::InitParams* params) {
     m_statisticWindow->setPosition(eng::Point(512.f, 384.f) * DesignScale);
     m_interfaceNode->addChild(m_statisticWindow, 9999);
     mlSinglton<AudioEngine>::shared().playEffect2(params->healthLeft > 0 ? kSoundGameFinishSuccess
-                                                                          : kSoundGameFinishFailed);
+                                                                         : kSoundGameFinishFailed);
 }
 
 void GameGS::menuFastModeEnabled(bool enabled) {

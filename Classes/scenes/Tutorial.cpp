@@ -18,16 +18,18 @@ Tutorial* Tutorial::create(const std::string& text, const eng::Point& arrow, eng
 }
 
 void Tutorial::close(eng::Ref*) {
-    if (m_manager) {
-        m_manager->setCurrentEvent(nullptr);
-    }
-    runAction(eng::Sequence::create(eng::DelayTime::create(0.51f), eng::CallFunc::create([this] { didClose(); })));
+    // The hint stays the current event while it fades out.
+    runAction(
+        eng::Sequence::create(eng::DelayTime::create(0.51f), eng::CallFunc::create([this] { didClose(); })));
 }
 
 void Tutorial::didClose() {
     // Leaving the scene stops this dialog's actions, so a second pending close
     // never reports again.
     retain();
+    if (m_manager && m_manager->getCurrentEvent() == this) {
+        m_manager->setCurrentEvent(nullptr);
+    }
     if (GameGS* scene = GameGS::getInstance()) {
         scene->getGameBoard()->tutorialDidClosed(this);
     }

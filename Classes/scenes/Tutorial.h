@@ -15,7 +15,8 @@ class TutorialManager;
 class Tutorial : public eng::Node {
 public:
     // The sprite out-parameter is accepted and not used.
-    static Tutorial* create(const std::string& text, const eng::Point& arrow, eng::Sprite** sprite, bool closable);
+    static Tutorial* create(const std::string& text, const eng::Point& arrow, eng::Sprite** sprite,
+                            bool closable);
 
     virtual const std::string& getEventName() const { return m_eventName; }
     virtual void setEventName(const std::string& name) { m_eventName = name; }

@@ -8,9 +8,9 @@
 // The module path of a source file: from its "Classes/" folder on, without the extension.
 const char* mlModulePath(const char* file, char* buffer, unsigned size);
 
-#define ML_ASSERT(condition)                                                   \
-    do {                                                                       \
-        if (!(condition)) {                                                    \
+#define ML_ASSERT(condition)                                                        \
+    do {                                                                            \
+        if (!(condition)) {                                                         \
             mlAssertionFailed(__FILE__, __LINE__, __PRETTY_FUNCTION__, #condition); \
-        }                                                                      \
+        }                                                                           \
     } while (false)

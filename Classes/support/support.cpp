@@ -82,7 +82,8 @@ bool checkPointInNode(eng::Node* node, eng::Point point) {
     if (node->getParent()) {
         point = node->getParent()->convertToNodeSpace(point);
     }
-    if (point.x > box.getMinX() && point.x < box.getMaxX() && point.y > box.getMinY() && point.y < box.getMaxY()) {
+    if (point.x > box.getMinX() && point.x < box.getMaxX() && point.y > box.getMinY() &&
+        point.y < box.getMaxY()) {
         return true;
     }
     // The children get the converted point as if it were a world point, which is

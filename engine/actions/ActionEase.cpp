@@ -13,10 +13,13 @@ T* autoreleased(T* action) {
 
 constexpr float kBackOvershoot = 1.70158f;
 
-float easeInCurve(float t, float rate) { return std::pow(t, rate); }
+float easeInCurve(float t, float rate) {
+    return std::pow(t, rate);
+}
 }  // namespace
 
-ActionEase::ActionEase(ActionInterval* inner) : ActionInterval(inner ? inner->getDuration() : 0.f), m_inner(inner) {}
+ActionEase::ActionEase(ActionInterval* inner)
+    : ActionInterval(inner ? inner->getDuration() : 0.f), m_inner(inner) {}
 
 void ActionEase::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -34,15 +37,21 @@ void ActionEase::stop() {
     ActionInterval::stop();
 }
 
-#define ENG_EASE_CREATE_RATE(Class)                                                          \
-    Class* Class::create(ActionInterval* inner, float rate) {                               \
-        return inner ? autoreleased(new Class(inner, rate)) : nullptr;                      \
-    }                                                                                        \
-    Class* Class::clone() const { return create(m_inner->clone(), m_rate); }
+#define ENG_EASE_CREATE_RATE(Class)                                    \
+    Class* Class::create(ActionInterval* inner, float rate) {          \
+        return inner ? autoreleased(new Class(inner, rate)) : nullptr; \
+    }                                                                  \
+    Class* Class::clone() const {                                      \
+        return create(m_inner->clone(), m_rate);                       \
+    }
 
-#define ENG_EASE_CREATE(Class)                                                                        \
-    Class* Class::create(ActionInterval* inner) { return inner ? autoreleased(new Class(inner)) : nullptr; } \
-    Class* Class::clone() const { return create(m_inner->clone()); }
+#define ENG_EASE_CREATE(Class)                                   \
+    Class* Class::create(ActionInterval* inner) {                \
+        return inner ? autoreleased(new Class(inner)) : nullptr; \
+    }                                                            \
+    Class* Class::clone() const {                                \
+        return create(m_inner->clone());                         \
+    }
 
 ENG_EASE_CREATE_RATE(EaseIn)
 ENG_EASE_CREATE_RATE(EaseOut)
@@ -52,13 +61,18 @@ ENG_EASE_CREATE(EaseBackOut)
 ENG_EASE_CREATE(EaseBackInOut)
 ENG_EASE_CREATE(EaseBounceOut)
 
-float EaseIn::ease(float t) const { return easeInCurve(t, m_rate); }
+float EaseIn::ease(float t) const {
+    return easeInCurve(t, m_rate);
+}
 
-float EaseOut::ease(float t) const { return std::pow(t, 1.f / m_rate); }
+float EaseOut::ease(float t) const {
+    return std::pow(t, 1.f / m_rate);
+}
 
 float EaseInOut::ease(float t) const {
     t *= 2.f;
-    if (t < 1.f) return 0.5f * easeInCurve(t, m_rate);
+    if (t < 1.f)
+        return 0.5f * easeInCurve(t, m_rate);
     return 1.f - 0.5f * easeInCurve(2.f - t, m_rate);
 }
 
@@ -76,13 +90,15 @@ float EaseBackOut::ease(float t) const {
 float EaseBackInOut::ease(float t) const {
     const float s = kBackOvershoot * 1.525f;
     t *= 2.f;
-    if (t < 1.f) return 0.5f * (t * t * ((s + 1.f) * t - s));
+    if (t < 1.f)
+        return 0.5f * (t * t * ((s + 1.f) * t - s));
     t -= 2.f;
     return 0.5f * (t * t * ((s + 1.f) * t + s)) + 1.f;
 }
 
 float EaseBounceOut::ease(float t) const {
-    if (t < 1.f / 2.75f) return 7.5625f * t * t;
+    if (t < 1.f / 2.75f)
+        return 7.5625f * t * t;
     if (t < 2.f / 2.75f) {
         t -= 1.5f / 2.75f;
         return 7.5625f * t * t + 0.75f;

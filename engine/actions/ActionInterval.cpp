@@ -12,12 +12,16 @@ T* autoreleased(T* action) {
     return action;
 }
 
-float lerp(float a, float b, float t) { return a + (b - a) * t; }
+float lerp(float a, float b, float t) {
+    return a + (b - a) * t;
+}
 }  // namespace
 
 // --- ActionInterval ------------------------------------------------------------------
 
-bool ActionInterval::isDone() const { return m_elapsed + kActionTimeEpsilon >= m_duration; }
+bool ActionInterval::isDone() const {
+    return m_elapsed + kActionTimeEpsilon >= m_duration;
+}
 
 void ActionInterval::startWithTarget(Node* target) {
     FiniteTimeAction::startWithTarget(target);
@@ -25,7 +29,8 @@ void ActionInterval::startWithTarget(Node* target) {
 }
 
 float ActionInterval::progress() const {
-    if (isDone()) return 1.f;
+    if (isDone())
+        return 1.f;
     return static_cast<float>(std::clamp(m_elapsed / m_duration, 0.0, 1.0));
 }
 
@@ -36,13 +41,21 @@ void ActionInterval::step(float dt) {
 
 // --- DelayTime ---------------------------------------------------------------------------
 
-DelayTime* DelayTime::create(float duration) { return autoreleased(new DelayTime(duration)); }
-DelayTime* DelayTime::clone() const { return create(m_duration); }
+DelayTime* DelayTime::create(float duration) {
+    return autoreleased(new DelayTime(duration));
+}
+DelayTime* DelayTime::clone() const {
+    return create(m_duration);
+}
 
 // --- MoveBy / MoveTo -----------------------------------------------------------------------
 
-MoveBy* MoveBy::create(float duration, const Vec2& delta) { return autoreleased(new MoveBy(duration, delta)); }
-MoveBy* MoveBy::clone() const { return create(m_duration, m_delta); }
+MoveBy* MoveBy::create(float duration, const Vec2& delta) {
+    return autoreleased(new MoveBy(duration, delta));
+}
+MoveBy* MoveBy::clone() const {
+    return create(m_duration, m_delta);
+}
 
 void MoveBy::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -50,7 +63,8 @@ void MoveBy::startWithTarget(Node* target) {
 }
 
 void MoveBy::update(float t) {
-    if (!m_target) return;
+    if (!m_target)
+        return;
     // Whatever else moved the node since our last update is kept.
     Vec2 current = m_target->getPosition();
     m_start += current - m_previous;
@@ -59,8 +73,12 @@ void MoveBy::update(float t) {
     m_previous = next;
 }
 
-MoveTo* MoveTo::create(float duration, const Vec2& position) { return autoreleased(new MoveTo(duration, position)); }
-MoveTo* MoveTo::clone() const { return create(m_duration, m_end); }
+MoveTo* MoveTo::create(float duration, const Vec2& position) {
+    return autoreleased(new MoveTo(duration, position));
+}
+MoveTo* MoveTo::clone() const {
+    return create(m_duration, m_end);
+}
 
 void MoveTo::startWithTarget(Node* target) {
     MoveBy::startWithTarget(target);
@@ -69,25 +87,36 @@ void MoveTo::startWithTarget(Node* target) {
 
 // --- RotateTo / RotateBy -----------------------------------------------------------------------
 
-RotateTo* RotateTo::create(float duration, float degrees) { return autoreleased(new RotateTo(duration, degrees)); }
-RotateTo* RotateTo::clone() const { return create(m_duration, m_end); }
+RotateTo* RotateTo::create(float duration, float degrees) {
+    return autoreleased(new RotateTo(duration, degrees));
+}
+RotateTo* RotateTo::clone() const {
+    return create(m_duration, m_end);
+}
 
 void RotateTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     m_start = target->getRotation();
     float diff = std::fmod(m_end - m_start, 360.f);
-    if (diff > 180.f) diff -= 360.f;
-    if (diff < -180.f) diff += 360.f;
+    if (diff > 180.f)
+        diff -= 360.f;
+    if (diff < -180.f)
+        diff += 360.f;
     m_diff = diff;
 }
 
 void RotateTo::update(float t) {
-    if (!m_target) return;
+    if (!m_target)
+        return;
     m_target->setRotation(t >= 1.f ? m_end : m_start + m_diff * t);
 }
 
-RotateBy* RotateBy::create(float duration, float degrees) { return autoreleased(new RotateBy(duration, degrees)); }
-RotateBy* RotateBy::clone() const { return create(m_duration, m_delta); }
+RotateBy* RotateBy::create(float duration, float degrees) {
+    return autoreleased(new RotateBy(duration, degrees));
+}
+RotateBy* RotateBy::clone() const {
+    return create(m_duration, m_delta);
+}
 
 void RotateBy::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -95,14 +124,21 @@ void RotateBy::startWithTarget(Node* target) {
 }
 
 void RotateBy::update(float t) {
-    if (m_target) m_target->setRotation(m_start + m_delta * t);
+    if (m_target)
+        m_target->setRotation(m_start + m_delta * t);
 }
 
 // --- ScaleTo / ScaleBy -------------------------------------------------------------------------
 
-ScaleTo* ScaleTo::create(float duration, float scale) { return autoreleased(new ScaleTo(duration, scale, scale)); }
-ScaleTo* ScaleTo::create(float duration, float sx, float sy) { return autoreleased(new ScaleTo(duration, sx, sy)); }
-ScaleTo* ScaleTo::clone() const { return create(m_duration, m_endX, m_endY); }
+ScaleTo* ScaleTo::create(float duration, float scale) {
+    return autoreleased(new ScaleTo(duration, scale, scale));
+}
+ScaleTo* ScaleTo::create(float duration, float sx, float sy) {
+    return autoreleased(new ScaleTo(duration, sx, sy));
+}
+ScaleTo* ScaleTo::clone() const {
+    return create(m_duration, m_endX, m_endY);
+}
 
 void ScaleTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -111,7 +147,8 @@ void ScaleTo::startWithTarget(Node* target) {
 }
 
 void ScaleTo::update(float t) {
-    if (!m_target) return;
+    if (!m_target)
+        return;
     float sx = lerp(m_startX, m_endX, t);
     float sy = lerp(m_startY, m_endY, t);
     if (m_startX == m_startY && m_endX == m_endY) {
@@ -121,9 +158,15 @@ void ScaleTo::update(float t) {
     }
 }
 
-ScaleBy* ScaleBy::create(float duration, float factor) { return autoreleased(new ScaleBy(duration, factor, factor)); }
-ScaleBy* ScaleBy::create(float duration, float fx, float fy) { return autoreleased(new ScaleBy(duration, fx, fy)); }
-ScaleBy* ScaleBy::clone() const { return create(m_duration, m_factorX, m_factorY); }
+ScaleBy* ScaleBy::create(float duration, float factor) {
+    return autoreleased(new ScaleBy(duration, factor, factor));
+}
+ScaleBy* ScaleBy::create(float duration, float fx, float fy) {
+    return autoreleased(new ScaleBy(duration, fx, fy));
+}
+ScaleBy* ScaleBy::clone() const {
+    return create(m_duration, m_factorX, m_factorY);
+}
 
 void ScaleBy::startWithTarget(Node* target) {
     ScaleTo::startWithTarget(target);
@@ -133,8 +176,12 @@ void ScaleBy::startWithTarget(Node* target) {
 
 // --- fades ---------------------------------------------------------------------------------------
 
-FadeTo* FadeTo::create(float duration, uint8_t opacity) { return autoreleased(new FadeTo(duration, opacity)); }
-FadeTo* FadeTo::clone() const { return create(m_duration, m_end); }
+FadeTo* FadeTo::create(float duration, uint8_t opacity) {
+    return autoreleased(new FadeTo(duration, opacity));
+}
+FadeTo* FadeTo::clone() const {
+    return create(m_duration, m_end);
+}
 
 void FadeTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -142,20 +189,33 @@ void FadeTo::startWithTarget(Node* target) {
 }
 
 void FadeTo::update(float t) {
-    if (!m_target) return;
+    if (!m_target)
+        return;
     float value = lerp(static_cast<float>(m_start), static_cast<float>(m_end), t);
     m_target->setOpacity(static_cast<uint8_t>(std::clamp(std::lround(value), 0L, 255L)));
 }
 
-FadeIn* FadeIn::create(float duration) { return autoreleased(new FadeIn(duration)); }
-FadeIn* FadeIn::clone() const { return create(m_duration); }
-FadeOut* FadeOut::create(float duration) { return autoreleased(new FadeOut(duration)); }
-FadeOut* FadeOut::clone() const { return create(m_duration); }
+FadeIn* FadeIn::create(float duration) {
+    return autoreleased(new FadeIn(duration));
+}
+FadeIn* FadeIn::clone() const {
+    return create(m_duration);
+}
+FadeOut* FadeOut::create(float duration) {
+    return autoreleased(new FadeOut(duration));
+}
+FadeOut* FadeOut::clone() const {
+    return create(m_duration);
+}
 
 // --- Blink -----------------------------------------------------------------------------------------
 
-Blink* Blink::create(float duration, int blinks) { return autoreleased(new Blink(duration, blinks)); }
-Blink* Blink::clone() const { return create(m_duration, m_blinks); }
+Blink* Blink::create(float duration, int blinks) {
+    return autoreleased(new Blink(duration, blinks));
+}
+Blink* Blink::clone() const {
+    return create(m_duration, m_blinks);
+}
 
 void Blink::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -163,7 +223,8 @@ void Blink::startWithTarget(Node* target) {
 }
 
 void Blink::update(float t) {
-    if (!m_target) return;
+    if (!m_target)
+        return;
     if (t >= 1.f) {
         m_target->setVisible(m_originalVisible);
         return;
@@ -175,7 +236,8 @@ void Blink::update(float t) {
 }
 
 void Blink::stop() {
-    if (m_target) m_target->setVisible(m_originalVisible);
+    if (m_target)
+        m_target->setVisible(m_originalVisible);
     ActionInterval::stop();
 }
 
@@ -185,7 +247,8 @@ Sequence* Sequence::createWithVector(const std::vector<FiniteTimeAction*>& actio
     auto* sequence = new Sequence();
     double total = 0.0;
     for (FiniteTimeAction* action : actions) {
-        if (!action) continue;
+        if (!action)
+            continue;
         sequence->m_actions.emplace_back(action);
         sequence->m_starts.push_back(total);
         total += action->getDuration();
@@ -196,7 +259,8 @@ Sequence* Sequence::createWithVector(const std::vector<FiniteTimeAction*>& actio
 
 Sequence* Sequence::clone() const {
     std::vector<FiniteTimeAction*> copies;
-    for (const auto& action : m_actions) copies.push_back(action->clone());
+    for (const auto& action : m_actions)
+        copies.push_back(action->clone());
     return createWithVector(copies);
 }
 
@@ -211,7 +275,9 @@ void Sequence::step(float dt) {
     advanceTo(m_elapsed, isDone());
 }
 
-void Sequence::update(float t) { advanceTo(static_cast<double>(t) * m_duration, t >= 1.f); }
+void Sequence::update(float t) {
+    advanceTo(static_cast<double>(t) * m_duration, t >= 1.f);
+}
 
 void Sequence::advanceTo(double time, bool final) {
     const uint64_t run = m_runId;
@@ -220,14 +286,16 @@ void Sequence::advanceTo(double time, bool final) {
         if (!m_current) {
             action->startWithTarget(m_target);
             m_current = true;
-            if (run != m_runId) return;
+            if (run != m_runId)
+                return;
         }
         const double start = m_starts[m_index];
         const double duration = action->getDuration();
         if (final || time + kActionTimeEpsilon >= start + duration) {
             action->update(1.f);
             // A call-back stopped or restarted this sequence: nothing more of this run.
-            if (run != m_runId) return;
+            if (run != m_runId)
+                return;
             action->stop();
             ++m_index;
             m_current = false;
@@ -239,7 +307,8 @@ void Sequence::advanceTo(double time, bool final) {
 }
 
 void Sequence::stop() {
-    if (m_current && m_index < m_actions.size()) m_actions[m_index]->stop();
+    if (m_current && m_index < m_actions.size())
+        m_actions[m_index]->stop();
     m_current = false;
     ActionInterval::stop();
 }
@@ -250,7 +319,8 @@ Repeat::Repeat(FiniteTimeAction* action, unsigned times)
     : ActionInterval(action->getDuration() * static_cast<float>(times)), m_inner(action), m_times(times) {}
 
 Repeat* Repeat::create(FiniteTimeAction* action, unsigned times) {
-    if (!action) return nullptr;
+    if (!action)
+        return nullptr;
     return autoreleased(new Repeat(action, times));
 }
 
@@ -269,7 +339,9 @@ void Repeat::step(float dt) {
     advanceTo(m_elapsed, isDone());
 }
 
-void Repeat::update(float t) { advanceTo(static_cast<double>(t) * m_duration, t >= 1.f); }
+void Repeat::update(float t) {
+    advanceTo(static_cast<double>(t) * m_duration, t >= 1.f);
+}
 
 void Repeat::advanceTo(double time, bool final) {
     const uint64_t run = m_runId;
@@ -278,12 +350,14 @@ void Repeat::advanceTo(double time, bool final) {
         if (!m_current) {
             m_inner->startWithTarget(m_target);
             m_current = true;
-            if (run != m_runId) return;
+            if (run != m_runId)
+                return;
         }
         const double start = innerDuration * m_done;
         if (final || time + kActionTimeEpsilon >= start + innerDuration) {
             m_inner->update(1.f);
-            if (run != m_runId) return;
+            if (run != m_runId)
+                return;
             m_inner->stop();
             ++m_done;
             m_current = false;
@@ -295,17 +369,21 @@ void Repeat::advanceTo(double time, bool final) {
 }
 
 void Repeat::stop() {
-    if (m_current) m_inner->stop();
+    if (m_current)
+        m_inner->stop();
     m_current = false;
     ActionInterval::stop();
 }
 
-// --- RepeatForever -------------------------------------------------------------------------------------------
+// --- RepeatForever
+// -------------------------------------------------------------------------------------------
 
-RepeatForever::RepeatForever(ActionInterval* action) : ActionInterval(action->getDuration()), m_inner(action) {}
+RepeatForever::RepeatForever(ActionInterval* action)
+    : ActionInterval(action->getDuration()), m_inner(action) {}
 
 RepeatForever* RepeatForever::create(ActionInterval* action) {
-    if (!action) return nullptr;
+    if (!action)
+        return nullptr;
     return autoreleased(new RepeatForever(action));
 }
 
@@ -331,12 +409,15 @@ void RepeatForever::step(float dt) {
             return;
         }
         m_inner->update(1.f);
-        if (run != m_runId) return;
+        if (run != m_runId)
+            return;
         m_inner->stop();
         m_innerTime = std::max(0.0, m_innerTime - duration);
         m_inner->startWithTarget(m_target);
-        if (run != m_runId) return;
-        if (duration <= 0.0) return;  // once per step
+        if (run != m_runId)
+            return;
+        if (duration <= 0.0)
+            return;  // once per step
     }
     m_innerTime = 0.0;
 }
@@ -346,13 +427,15 @@ void RepeatForever::stop() {
     ActionInterval::stop();
 }
 
-// --- Spawn ----------------------------------------------------------------------------------------------------
+// --- Spawn
+// ----------------------------------------------------------------------------------------------------
 
 Spawn* Spawn::createWithVector(const std::vector<FiniteTimeAction*>& actions) {
     auto* spawn = new Spawn();
     float longest = 0.f;
     for (FiniteTimeAction* action : actions) {
-        if (!action) continue;
+        if (!action)
+            continue;
         spawn->m_actions.emplace_back(action);
         longest = std::max(longest, action->getDuration());
     }
@@ -362,26 +445,30 @@ Spawn* Spawn::createWithVector(const std::vector<FiniteTimeAction*>& actions) {
 
 Spawn* Spawn::clone() const {
     std::vector<FiniteTimeAction*> copies;
-    for (const auto& action : m_actions) copies.push_back(action->clone());
+    for (const auto& action : m_actions)
+        copies.push_back(action->clone());
     return createWithVector(copies);
 }
 
 void Spawn::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     m_finished.assign(m_actions.size(), false);
-    for (auto& action : m_actions) action->startWithTarget(target);
+    for (auto& action : m_actions)
+        action->startWithTarget(target);
 }
 
 void Spawn::update(float t) {
     const uint64_t run = m_runId;
     const double time = static_cast<double>(t) * m_duration;
     for (size_t i = 0; i < m_actions.size(); ++i) {
-        if (m_finished[i]) continue;
+        if (m_finished[i])
+            continue;
         FiniteTimeAction* action = m_actions[i].get();
         const double duration = action->getDuration();
         bool complete = t >= 1.f || time + kActionTimeEpsilon >= duration;
         action->update(complete ? 1.f : static_cast<float>(std::clamp(time / duration, 0.0, 1.0)));
-        if (run != m_runId) return;
+        if (run != m_runId)
+            return;
         if (complete) {
             m_finished[i] = true;
             action->stop();
@@ -391,7 +478,8 @@ void Spawn::update(float t) {
 
 void Spawn::stop() {
     for (size_t i = 0; i < m_actions.size(); ++i)
-        if (i < m_finished.size() && !m_finished[i]) m_actions[i]->stop();
+        if (i < m_finished.size() && !m_finished[i])
+            m_actions[i]->stop();
     ActionInterval::stop();
 }
 

@@ -203,8 +203,8 @@ protected:
 
     std::vector<RefPtr<FiniteTimeAction>> m_actions;
     std::vector<double> m_starts;
-    size_t m_index = 0;       // the first action not yet finished
-    bool m_current = false;   // m_actions[m_index] has been started
+    size_t m_index = 0;      // the first action not yet finished
+    bool m_current = false;  // m_actions[m_index] has been started
 };
 
 // Runs its inner action `times` times in a row.

@@ -15,10 +15,12 @@ ActionManager::Element* ActionManager::find(const Node* target) const {
 }
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
-    if (!action || !target) return;
+    if (!action || !target)
+        return;
     RefPtr<Action> hold(action);
     // One instance runs in one place at a time: a re-run restarts it.
-    if (action->getTarget()) removeAction(action);
+    if (action->getTarget())
+        removeAction(action);
     Element* element = find(target);
     if (!element) {
         auto created = std::make_unique<Element>();
@@ -33,9 +35,11 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
 }
 
 void ActionManager::removeAction(Action* action) {
-    if (!action) return;
+    if (!action)
+        return;
     Element* element = find(action->getTarget());
-    if (!element) return;
+    if (!element)
+        return;
     for (auto& slot : element->actions) {
         if (slot.get() == action) {
             RefPtr<Action> hold = slot;
@@ -44,39 +48,49 @@ void ActionManager::removeAction(Action* action) {
             break;
         }
     }
-    if (!m_updating) compact();
+    if (!m_updating)
+        compact();
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
     Element* element = find(target);
-    if (!element) return;
+    if (!element)
+        return;
     // Stop in a held copy: stop() of one action may not reach the others.
     std::vector<RefPtr<Action>> actions;
     for (auto& slot : element->actions) {
-        if (slot) actions.push_back(slot);
+        if (slot)
+            actions.push_back(slot);
         slot.reset();
     }
-    for (auto& action : actions) action->stop();
-    if (!m_updating) compact();
+    for (auto& action : actions)
+        action->stop();
+    if (!m_updating)
+        compact();
 }
 
 void ActionManager::targetDestroyed(Node* target) {
     Element* element = find(target);
-    if (!element) return;
+    if (!element)
+        return;
     m_byTarget.erase(target);
     element->target = nullptr;
     std::vector<RefPtr<Action>> actions;
     for (auto& slot : element->actions) {
-        if (slot) actions.push_back(slot);
+        if (slot)
+            actions.push_back(slot);
         slot.reset();
     }
-    for (auto& action : actions) action->stop();
-    if (!m_updating) compact();
+    for (auto& action : actions)
+        action->stop();
+    if (!m_updating)
+        compact();
 }
 
 void ActionManager::removeActionByTag(int tag, Node* target) {
     Element* element = find(target);
-    if (!element) return;
+    if (!element)
+        return;
     for (auto& slot : element->actions) {
         if (slot && slot->getTag() == tag) {
             RefPtr<Action> hold = slot;
@@ -85,12 +99,14 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
             break;
         }
     }
-    if (!m_updating) compact();
+    if (!m_updating)
+        compact();
 }
 
 void ActionManager::removeAllActionsByTag(int tag, Node* target) {
     Element* element = find(target);
-    if (!element) return;
+    if (!element)
+        return;
     std::vector<RefPtr<Action>> stopped;
     for (auto& slot : element->actions) {
         if (slot && slot->getTag() == tag) {
@@ -98,31 +114,38 @@ void ActionManager::removeAllActionsByTag(int tag, Node* target) {
             slot.reset();
         }
     }
-    for (auto& action : stopped) action->stop();
-    if (!m_updating) compact();
+    for (auto& action : stopped)
+        action->stop();
+    if (!m_updating)
+        compact();
 }
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
     Element* element = find(target);
-    if (!element) return nullptr;
+    if (!element)
+        return nullptr;
     for (const auto& slot : element->actions)
-        if (slot && slot->getTag() == tag) return slot.get();
+        if (slot && slot->getTag() == tag)
+            return slot.get();
     return nullptr;
 }
 
 size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
     Element* element = find(target);
-    if (!element) return 0;
-    return static_cast<size_t>(
-        std::count_if(element->actions.begin(), element->actions.end(), [](const RefPtr<Action>& a) { return bool(a); }));
+    if (!element)
+        return 0;
+    return static_cast<size_t>(std::count_if(element->actions.begin(), element->actions.end(),
+                                             [](const RefPtr<Action>& a) { return bool(a); }));
 }
 
 void ActionManager::pauseTarget(Node* target) {
-    if (Element* element = find(target)) element->paused = true;
+    if (Element* element = find(target))
+        element->paused = true;
 }
 
 void ActionManager::resumeTarget(Node* target) {
-    if (Element* element = find(target)) element->paused = false;
+    if (Element* element = find(target))
+        element->paused = false;
 }
 
 bool ActionManager::isTargetPaused(const Node* target) const {
@@ -135,13 +158,15 @@ void ActionManager::update(float dt) {
     const size_t elementCount = m_elements.size();
     for (size_t e = 0; e < elementCount; ++e) {
         Element* element = m_elements[e].get();
-        if (element->paused || !element->target) continue;
+        if (element->paused || !element->target)
+            continue;
         // Call-backs may remove the node; it lives until its step is over.
         RefPtr<Node> holdTarget(element->target);
         const size_t actionCount = element->actions.size();
         for (size_t i = 0; i < actionCount && !element->paused; ++i) {
             RefPtr<Action> action = element->actions[i];
-            if (!action) continue;
+            if (!action)
+                continue;
             action->step(dt);
             // Stopped, restarted elsewhere or still going: only a finished action in
             // its own slot is retired here.
@@ -158,13 +183,16 @@ void ActionManager::update(float dt) {
 void ActionManager::compact() {
     for (auto& element : m_elements) {
         auto& actions = element->actions;
-        actions.erase(std::remove_if(actions.begin(), actions.end(), [](const RefPtr<Action>& a) { return !a; }),
-                      actions.end());
+        actions.erase(
+            std::remove_if(actions.begin(), actions.end(), [](const RefPtr<Action>& a) { return !a; }),
+            actions.end());
     }
     m_elements.erase(std::remove_if(m_elements.begin(), m_elements.end(),
                                     [this](const std::unique_ptr<Element>& element) {
-                                        if (!element->actions.empty()) return false;
-                                        if (element->target) m_byTarget.erase(element->target);
+                                        if (!element->actions.empty())
+                                            return false;
+                                        if (element->target)
+                                            m_byTarget.erase(element->target);
                                         return true;
                                     }),
                      m_elements.end());
@@ -174,11 +202,15 @@ void ActionManager::reset() {
     std::vector<RefPtr<Action>> actions;
     for (auto& element : m_elements)
         for (auto& slot : element->actions)
-            if (slot) actions.push_back(std::move(slot));
-    for (auto& action : actions) action->stop();
+            if (slot)
+                actions.push_back(std::move(slot));
+    for (auto& action : actions)
+        action->stop();
     actions.clear();
-    for (auto& element : m_elements) element->actions.clear();
-    if (!m_updating) compact();
+    for (auto& element : m_elements)
+        element->actions.clear();
+    if (!m_updating)
+        compact();
 }
 
 }  // namespace eng

@@ -75,29 +75,26 @@ void resetLogSink() {
 }
 
 namespace {
-// The capture that is currently installed, so nested captures restore properly.
-struct CaptureFrame {
-    LogSink previous;
-};
-}  // namespace
-
-static std::vector<CaptureFrame>& captureStack() {
-    static auto* stack = new std::vector<CaptureFrame>;
-    return *stack;
+// The sinks that the live captures replaced, innermost last, so that nested
+// captures put back what they found.
+std::vector<LogSink>& replacedSinks() {
+    static auto* sinks = new std::vector<LogSink>;
+    return *sinks;
 }
+}  // namespace
 
 LogCapture::LogCapture() {
     std::lock_guard<std::recursive_mutex> lock(logMutex());
-    captureStack().push_back(CaptureFrame{currentSink()});
+    replacedSinks().push_back(currentSink());
     currentSink() = [this](const std::string& line) { m_lines.push_back(line); };
 }
 
 LogCapture::~LogCapture() {
     std::lock_guard<std::recursive_mutex> lock(logMutex());
-    auto& stack = captureStack();
-    if (!stack.empty()) {
-        currentSink() = std::move(stack.back().previous);
-        stack.pop_back();
+    auto& sinks = replacedSinks();
+    if (!sinks.empty()) {
+        currentSink() = std::move(sinks.back());
+        sinks.pop_back();
     } else {
         currentSink() = nullptr;
     }

@@ -12,14 +12,18 @@ namespace {
 
 // Draw order (children z < 0, node, children z >= 0), recorded backwards later.
 void collectInDrawOrder(Node* node, std::vector<std::shared_ptr<EventListener>>& out) {
-    if (!node->isRunningInternal()) return;
+    if (!node->isRunningInternal())
+        return;
     const auto& children = node->getChildren();
     size_t i = 0;
-    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) collectInDrawOrder(children[i], out);
+    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i)
+        collectInDrawOrder(children[i], out);
     // Reversed at the end, so add this node's listeners last-first.
     const auto& listeners = node->getEventListeners();
-    for (auto it = listeners.rbegin(); it != listeners.rend(); ++it) out.push_back(*it);
-    for (; i < children.size(); ++i) collectInDrawOrder(children[i], out);
+    for (auto it = listeners.rbegin(); it != listeners.rend(); ++it)
+        out.push_back(*it);
+    for (; i < children.size(); ++i)
+        collectInDrawOrder(children[i], out);
 }
 
 // Still attached to a running node: call it (with the node kept alive).
@@ -32,7 +36,8 @@ bool isLive(const EventListener& listener) {
 
 std::vector<std::shared_ptr<EventListener>> InputDispatcher::collectListeners(Node* root) {
     std::vector<std::shared_ptr<EventListener>> out;
-    if (root) collectInDrawOrder(root, out);
+    if (root)
+        collectInDrawOrder(root, out);
     std::reverse(out.begin(), out.end());
     return out;
 }
@@ -51,25 +56,31 @@ void InputDispatcher::dispatchTouches(Scene* scene, TouchPhase phase,
             m_touches[id] = std::move(record);  // a repeated down replaces the old touch
         } else {
             auto it = m_touches.find(id);
-            if (it == m_touches.end()) continue;  // never went down: nothing to tell
+            if (it == m_touches.end())
+                continue;  // never went down: nothing to tell
             it->second.touch->moveTo(location);
         }
-        if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+        if (std::find(ids.begin(), ids.end(), id) == ids.end())
+            ids.push_back(id);
     }
 
     std::vector<Touch*> unswallowed;
     for (unsigned id : ids) {
         auto it = m_touches.find(id);
-        if (it == m_touches.end()) continue;
+        if (it == m_touches.end())
+            continue;
         ActiveTouch& record = it->second;
         Touch* touch = record.touch.get();
         if (phase == TouchPhase::Began) {
             for (const auto& base : listeners) {
-                if (base->getType() != EventListener::Type::TouchOneByOne || !isLive(*base)) continue;
+                if (base->getType() != EventListener::Type::TouchOneByOne || !isLive(*base))
+                    continue;
                 auto listener = std::static_pointer_cast<TouchListenerOneByOne>(base);
-                if (!listener->onTouchBegan) continue;
+                if (!listener->onTouchBegan)
+                    continue;
                 RefPtr<Node> hold(listener->getNode());
-                if (!listener->onTouchBegan(touch)) continue;
+                if (!listener->onTouchBegan(touch))
+                    continue;
                 record.claimers.push_back(listener);
                 if (listener->isSwallowTouches()) {
                     record.swallowed = true;
@@ -80,7 +91,8 @@ void InputDispatcher::dispatchTouches(Scene* scene, TouchPhase phase,
             auto claimers = record.claimers;
             for (const auto& weak : claimers) {
                 auto listener = weak.lock();
-                if (!listener || !isLive(*listener)) continue;
+                if (!listener || !isLive(*listener))
+                    continue;
                 RefPtr<Node> hold(listener->getNode());
                 auto& handler = phase == TouchPhase::Moved   ? listener->onTouchMoved
                                 : phase == TouchPhase::Ended ? listener->onTouchEnded
@@ -91,34 +103,40 @@ void InputDispatcher::dispatchTouches(Scene* scene, TouchPhase phase,
                 }
             }
         }
-        if (!record.swallowed) unswallowed.push_back(touch);
+        if (!record.swallowed)
+            unswallowed.push_back(touch);
     }
 
     if (!unswallowed.empty()) {
         for (const auto& base : listeners) {
-            if (base->getType() != EventListener::Type::TouchAllAtOnce || !isLive(*base)) continue;
+            if (base->getType() != EventListener::Type::TouchAllAtOnce || !isLive(*base))
+                continue;
             auto listener = std::static_pointer_cast<TouchListenerAllAtOnce>(base);
             RefPtr<Node> hold(listener->getNode());
             auto handler = phase == TouchPhase::Began   ? listener->onTouchesBegan
                            : phase == TouchPhase::Moved ? listener->onTouchesMoved
                            : phase == TouchPhase::Ended ? listener->onTouchesEnded
                                                         : listener->onTouchesCancelled;
-            if (handler) handler(unswallowed);
+            if (handler)
+                handler(unswallowed);
         }
     }
 
     if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled)
-        for (unsigned id : ids) m_touches.erase(id);
+        for (unsigned id : ids)
+            m_touches.erase(id);
 }
 
 void InputDispatcher::dispatchKeyReleased(Scene* scene, int keyCode) {
     RefPtr<Scene> holdScene(scene);
     for (const auto& base : collectListeners(scene)) {
-        if (base->getType() != EventListener::Type::Keyboard || !isLive(*base)) continue;
+        if (base->getType() != EventListener::Type::Keyboard || !isLive(*base))
+            continue;
         auto listener = std::static_pointer_cast<KeyboardListener>(base);
         RefPtr<Node> hold(listener->getNode());
         auto handler = listener->onKeyReleased;
-        if (handler) handler(keyCode);
+        if (handler)
+            handler(keyCode);
     }
 }
 

@@ -23,7 +23,8 @@ class Scene;
 
 class InputDispatcher {
 public:
-    void dispatchTouches(Scene* scene, TouchPhase phase, const std::vector<std::pair<unsigned, Vec2>>& touches);
+    void dispatchTouches(Scene* scene, TouchPhase phase,
+                         const std::vector<std::pair<unsigned, Vec2>>& touches);
     void dispatchKeyReleased(Scene* scene, int keyCode);
 
     // Touches currently down (for tests).

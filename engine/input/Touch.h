@@ -9,7 +9,8 @@ enum class TouchPhase { Began, Moved, Ended, Cancelled };
 
 class Touch {
 public:
-    Touch(unsigned id, const Vec2& location) : m_id(id), m_start(location), m_previous(location), m_location(location) {}
+    Touch(unsigned id, const Vec2& location)
+        : m_id(id), m_start(location), m_previous(location), m_location(location) {}
 
     unsigned getId() const { return m_id; }
     const Vec2& getLocation() const { return m_location; }

@@ -39,16 +39,40 @@ std::string FileService::fullPathForFilename(const std::string& name) const {
     return m_root + "/" + name;
 }
 
+namespace {
+
+void setListed(std::vector<std::string>& list, const std::string& name, bool listed) {
+    auto it = std::find(list.begin(), list.end(), name);
+    if (listed && it == list.end()) {
+        list.push_back(name);
+    } else if (!listed && it != list.end()) {
+        list.erase(it);
+    }
+}
+
+}  // namespace
+
+bool FileService::isHidden(const std::string& full) const {
+    // A name listed either way (resource name or full path) matches both ways.
+    return std::any_of(m_hidden.begin(), m_hidden.end(),
+                       [&](const std::string& name) { return fullPathForFilename(name) == full; });
+}
+
+bool FileService::isMadePresent(const std::string& full) const {
+    return std::any_of(m_present.begin(), m_present.end(),
+                       [&](const std::string& name) { return fullPathForFilename(name) == full; });
+}
+
 bool FileService::isFileExist(const std::string& nameOrPath) const {
     if (nameOrPath.empty()) {
         return false;
     }
     const std::string full = fullPathForFilename(nameOrPath);
-    for (const auto& hidden : m_hidden) {
-        // A name hidden either way (resource name or full path) is hidden both ways.
-        if (hidden == nameOrPath || fullPathForFilename(hidden) == full) {
-            return false;
-        }
+    if (isHidden(full)) {
+        return false;
+    }
+    if (isMadePresent(full)) {
+        return true;
     }
     std::error_code ec;
     return fs::is_regular_file(full, ec);
@@ -59,7 +83,12 @@ bool FileService::readFile(const std::string& nameOrPath, std::string& out) cons
     if (!isFileExist(nameOrPath)) {
         return false;
     }
-    std::ifstream in(fullPathForFilename(nameOrPath), std::ios::binary);
+    const std::string full = fullPathForFilename(nameOrPath);
+    std::error_code ec;
+    if (isMadePresent(full) && !fs::is_regular_file(full, ec)) {
+        return true;  // present for the test only: an empty file
+    }
+    std::ifstream in(full, std::ios::binary);
     if (!in) {
         return false;
     }
@@ -73,16 +102,22 @@ bool FileService::readFile(const std::string& nameOrPath, std::string& out) cons
 }
 
 void FileService::setHiddenForTest(const std::string& name, bool hidden) {
-    auto it = std::find(m_hidden.begin(), m_hidden.end(), name);
-    if (hidden && it == m_hidden.end()) {
-        m_hidden.push_back(name);
-    } else if (!hidden && it != m_hidden.end()) {
-        m_hidden.erase(it);
+    setListed(m_hidden, name, hidden);
+    if (hidden) {
+        setListed(m_present, name, false);
+    }
+}
+
+void FileService::setPresentForTest(const std::string& name, bool present) {
+    setListed(m_present, name, present);
+    if (present) {
+        setListed(m_hidden, name, false);
     }
 }
 
 void FileService::clearTestOverrides() {
     m_hidden.clear();
+    m_present.clear();
 }
 
 namespace {

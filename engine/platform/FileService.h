@@ -19,12 +19,20 @@ public:
     bool readFile(const std::string& nameOrPath, std::string& out) const;
 
     // Tests make single names missing or present without touching the disk.
+    // A hidden name does not exist and cannot be read; a name made present
+    // exists even with no file behind it (and then reads as empty). Either works
+    // by resource name or by full path.
     void setHiddenForTest(const std::string& name, bool hidden);
+    void setPresentForTest(const std::string& name, bool present);
     void clearTestOverrides();
 
 private:
+    bool isHidden(const std::string& full) const;
+    bool isMadePresent(const std::string& full) const;
+
     std::string m_root;
     std::vector<std::string> m_hidden;
+    std::vector<std::string> m_present;
 };
 
 // Finds Resources/ beside the executable or, failing that, in the source tree.

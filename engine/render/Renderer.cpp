@@ -91,6 +91,11 @@ void Renderer::addQuad(const Texture* texture, BlendMode blend, const Quad& desi
     }
 }
 
+const AffineTransform& Renderer::getToPixels() const {
+    static const AffineTransform kIdentity;
+    return m_targets.empty() ? kIdentity : m_targets.back().toPixels;
+}
+
 void Renderer::flush() {
     if (m_pending.empty())
         return;

@@ -40,7 +40,8 @@ public:
     // current batch that the caller fills with corners already in target pixels
     // (getToPixels() maps design space there). Null when no target is selected.
     Quad* allocateQuad(const Texture* texture, BlendMode blend);
-    const AffineTransform& getToPixels() const { return m_targets.back().toPixels; }
+    // Identity while no target is selected.
+    const AffineTransform& getToPixels() const;
     void flush();
 
     // True between beginScreen/endScreen or pushTarget/popTarget.

@@ -4,6 +4,7 @@
 #include "engine/data/BitmapFont.h"
 #include "engine/platform/Backend.h"
 #include "engine/platform/FileService.h"
+#include "engine/render/AnimationCache.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/Engine.h"
 
@@ -143,6 +144,7 @@ void TextureCache::removeTextureForKey(const std::string& name) {
 void TextureCache::removeAllTextures() {
     stopThread();
     m_requests.clear();
+    AnimationCache::shared().removeAllAnimations();
     SpriteFrameCache::shared().removeSpriteFrames();
     BitmapFont::purgeCache();
     m_textures.clear();

@@ -53,8 +53,8 @@ public:
     void removeTextureForKey(const std::string& name);
     size_t getTextureCount() const { return m_textures.size(); }
 
-    // Drops every cached texture, and with them the sprite frames and fonts that
-    // hold textures; stops the loader thread. Undelivered completions are dropped:
+    // Drops every cached texture, and with them the sprite frames, animations and
+    // fonts that hold textures; stops the loader thread. Undelivered completions are dropped:
     // this is the engine's shutdown path, when nobody is left to receive them.
     void removeAllTextures();
 

@@ -27,7 +27,9 @@ Engine& Engine::shared() {
 
 Engine::Engine() : m_actions(new ActionManager()) {}
 
-Engine::~Engine() { delete m_actions; }
+Engine::~Engine() {
+    delete m_actions;
+}
 
 void Engine::install(Backend& backend) {
     m_backend = &backend;
@@ -41,7 +43,8 @@ void Engine::shutdown() {
     m_runningScene.reset();
     m_nextScene.reset();
     m_switchPending = false;
-    if (running && running->isRunningInternal()) running->onExit();
+    if (running && running->isRunningInternal())
+        running->onExit();
     std::vector<RefPtr<Scene>> scenes(m_popped.begin(), m_popped.end());
     m_popped.clear();
     for (Scene* scene : m_stack) {
@@ -49,8 +52,10 @@ void Engine::shutdown() {
         scene->release();  // the stack's reference; `scenes` holds one now
     }
     m_stack.clear();
-    if (running) running->cleanup();
-    for (auto& scene : scenes) scene->cleanup();
+    if (running)
+        running->cleanup();
+    for (auto& scene : scenes)
+        scene->cleanup();
     scenes.clear();
     running.reset();
 
@@ -59,9 +64,11 @@ void Engine::shutdown() {
     m_actions->reset();
     m_scheduler.reset();
     // Destructors run while draining may autorelease more; a few rounds settle it.
-    for (int round = 0; round < 8 && AutoreleasePool::shared().size() > 0; ++round) AutoreleasePool::shared().drain();
+    for (int round = 0; round < 8 && AutoreleasePool::shared().size() > 0; ++round)
+        AutoreleasePool::shared().drain();
     TextureCache::shared().removeAllTextures();
-    for (int round = 0; round < 8 && AutoreleasePool::shared().size() > 0; ++round) AutoreleasePool::shared().drain();
+    for (int round = 0; round < 8 && AutoreleasePool::shared().size() > 0; ++round)
+        AutoreleasePool::shared().drain();
 
     Renderer::shared().setBackend(nullptr);
     Audio::shared().setBackend(nullptr);
@@ -82,31 +89,42 @@ void Engine::shutdown() {
 // --- view -----------------------------------------------------------------------------------
 
 void Engine::setDesignResolution(float width, float height, ResolutionPolicy) {
-    if (width <= 0.f || height <= 0.f) fatal("Engine::setDesignResolution: the size must be positive");
+    if (width <= 0.f || height <= 0.f)
+        fatal("Engine::setDesignResolution: the size must be positive");
     m_designSize = Size(width, height);
     m_designSet = true;
 }
 
-Size Engine::getFrameSize() const { return m_backend ? m_backend->getFrameSize() : Size(); }
+Size Engine::getFrameSize() const {
+    return m_backend ? m_backend->getFrameSize() : Size();
+}
 
 Size Engine::getDesignResolution() const {
-    if (m_designSet) return m_designSize;
+    if (m_designSet)
+        return m_designSize;
     Size frame = getFrameSize();
     return frame.width > 0.f && frame.height > 0.f ? frame : Size(1366.f, 768.f);
 }
 
-Size Engine::getVisibleSize() const { return getDesignResolution(); }
+Size Engine::getVisibleSize() const {
+    return getDesignResolution();
+}
 
-Vec2 Engine::getVisibleOrigin() const { return Vec2(); }
+Vec2 Engine::getVisibleOrigin() const {
+    return Vec2();
+}
 
 float Engine::getScaleX() const {
     Size frame = getFrameSize();
     Size design = getDesignResolution();
-    if (frame.width <= 0.f || frame.height <= 0.f) return 1.f;
+    if (frame.width <= 0.f || frame.height <= 0.f)
+        return 1.f;
     return std::min(frame.width / design.width, frame.height / design.height);
 }
 
-float Engine::getScaleY() const { return getScaleX(); }
+float Engine::getScaleY() const {
+    return getScaleX();
+}
 
 Rect Engine::getViewportInPixels() const {
     Size frame = getFrameSize();
@@ -120,10 +138,13 @@ AffineTransform Engine::getDesignToPixels() const {
     Rect viewport = getViewportInPixels();
     float scale = getScaleX();
     // y flips: design y = 0 is the viewport's bottom row.
-    return AffineTransform{scale, 0.f, 0.f, -scale, viewport.origin.x, viewport.origin.y + viewport.size.height};
+    return AffineTransform{
+        scale, 0.f, 0.f, -scale, viewport.origin.x, viewport.origin.y + viewport.size.height};
 }
 
-Vec2 Engine::convertFrameToDesign(const Vec2& p) const { return getDesignToPixels().inverse().apply(p); }
+Vec2 Engine::convertFrameToDesign(const Vec2& p) const {
+    return getDesignToPixels().inverse().apply(p);
+}
 
 // --- scene stack ---------------------------------------------------------------------------------
 
@@ -133,7 +154,8 @@ void Engine::requestScene(Scene* scene) {
 }
 
 void Engine::runWithScene(Scene* scene) {
-    if (!scene) fatal("Engine::runWithScene: scene is null");
+    if (!scene)
+        fatal("Engine::runWithScene: scene is null");
     if (!m_stack.empty()) {
         log("Engine::runWithScene: a scene is already running; replacing it");
         replaceScene(scene);
@@ -143,7 +165,8 @@ void Engine::runWithScene(Scene* scene) {
 }
 
 void Engine::pushScene(Scene* scene) {
-    if (!scene) fatal("Engine::pushScene: scene is null");
+    if (!scene)
+        fatal("Engine::pushScene: scene is null");
     m_ended = false;
     scene->retain();
     m_stack.push_back(scene);
@@ -151,7 +174,8 @@ void Engine::pushScene(Scene* scene) {
 }
 
 void Engine::replaceScene(Scene* scene) {
-    if (!scene) fatal("Engine::replaceScene: scene is null");
+    if (!scene)
+        fatal("Engine::replaceScene: scene is null");
     if (m_stack.empty()) {
         pushScene(scene);
         return;
@@ -171,7 +195,8 @@ void Engine::popOne() {
 }
 
 void Engine::popScene() {
-    if (m_stack.empty()) return;
+    if (m_stack.empty())
+        return;
     popOne();
     if (m_stack.empty()) {
         m_ended = true;
@@ -182,10 +207,14 @@ void Engine::popScene() {
 }
 
 void Engine::popToSceneStackLevel(int level) {
-    if (m_stack.empty()) return;
-    if (level <= 0) level = 0;
-    if (static_cast<size_t>(level) >= m_stack.size()) return;
-    while (m_stack.size() > static_cast<size_t>(level)) popOne();
+    if (m_stack.empty())
+        return;
+    if (level <= 0)
+        level = 0;
+    if (static_cast<size_t>(level) >= m_stack.size())
+        return;
+    while (m_stack.size() > static_cast<size_t>(level))
+        popOne();
     if (m_stack.empty()) {
         m_ended = true;
         requestScene(nullptr);
@@ -203,22 +232,27 @@ void Engine::processSceneSwitch() {
         m_nextScene.reset();
 
         RefPtr<Scene> old = switching ? m_runningScene : RefPtr<Scene>();
-        if (old && old->isRunningInternal()) old->onExit();
+        if (old && old->isRunningInternal())
+            old->onExit();
 
         // Popped scenes go now, before the uncovered scene enters (and long before
         // its first update), taking with them whatever only they held.
         std::vector<RefPtr<Scene>> popped;
         popped.swap(m_popped);
         for (auto& scene : popped) {
-            if (scene == m_runningScene && !switching) continue;  // stays running (pushed again)
-            if (scene->isRunningInternal()) scene->onExit();
+            if (scene == m_runningScene && !switching)
+                continue;  // stays running (pushed again)
+            if (scene->isRunningInternal())
+                scene->onExit();
             scene->cleanup();
         }
-        if (switching) m_runningScene = next;
+        if (switching)
+            m_runningScene = next;
         old.reset();
         popped.clear();  // the stack no longer holds them: usually destroyed here
 
-        if (switching && next && !next->isRunningInternal()) next->onEnter();
+        if (switching && next && !next->isRunningInternal())
+            next->onEnter();
     }
     m_inSwitch = false;
 }
@@ -226,7 +260,8 @@ void Engine::processSceneSwitch() {
 // --- frame loop ---------------------------------------------------------------------------------------
 
 void Engine::stepFrame(float dt) {
-    if (m_paused) return;
+    if (m_paused)
+        return;
     if (m_zeroNextDt) {
         dt = 0.f;
         m_zeroNextDt = false;
@@ -235,9 +270,9 @@ void Engine::stepFrame(float dt) {
 
     processSceneSwitch();  // 1
     if (!m_ended) {
-        deliverInput();                                  // 2
+        deliverInput();  // 2
         TextureCache::shared().processAsyncCompletions();
-        m_scheduler.update(dt);                          // 3
+        m_scheduler.update(dt);                              // 3
         m_actions->update(dt * m_scheduler.getTimeScale());  // 4
     } else {
         m_queuedInput.clear();
@@ -248,7 +283,8 @@ void Engine::stepFrame(float dt) {
     if (m_backend && m_backend->wantsScreenDrawn()) {
         Renderer& renderer = Renderer::shared();
         renderer.beginScreen(getDesignToPixels(), m_clearColor);
-        if (m_runningScene && !m_ended) m_runningScene->visit(renderer, AffineTransform::identity());
+        if (m_runningScene && !m_ended)
+            m_runningScene->visit(renderer, AffineTransform::identity());
         renderer.endScreen();
     }
     ++m_frameCount;
@@ -261,11 +297,14 @@ void Engine::queueTouch(TouchPhase phase, unsigned id, const Vec2& designLocatio
 }
 
 void Engine::queueTouches(TouchPhase phase, const std::vector<std::pair<unsigned, Vec2>>& touches) {
-    if (touches.empty()) return;
+    if (touches.empty())
+        return;
     m_queuedInput.push_back(QueuedInput{false, 0, phase, touches});
 }
 
-void Engine::queueKeyReleased(int keyCode) { m_queuedInput.push_back(QueuedInput{true, keyCode, TouchPhase::Began, {}}); }
+void Engine::queueKeyReleased(int keyCode) {
+    m_queuedInput.push_back(QueuedInput{true, keyCode, TouchPhase::Began, {}});
+}
 
 void Engine::deliverInput() {
     // Handlers may queue more input; that waits for the next frame.
@@ -273,7 +312,8 @@ void Engine::deliverInput() {
     queued.swap(m_queuedInput);
     for (const QueuedInput& input : queued) {
         Scene* scene = m_runningScene.get();
-        if (!scene) continue;
+        if (!scene)
+            continue;
         if (input.isKey) {
             m_input.dispatchKeyReleased(scene, input.keyCode);
         } else {
@@ -285,18 +325,22 @@ void Engine::deliverInput() {
 // --- life cycle ---------------------------------------------------------------------------------------
 
 void Engine::enterBackground() {
-    if (m_paused) return;
+    if (m_paused)
+        return;
     m_paused = true;
-    if (m_delegate) m_delegate->applicationDidEnterBackground();
+    if (m_delegate)
+        m_delegate->applicationDidEnterBackground();
     // Whatever the game wrote must survive the app being killed in the background.
     KeyValueStore::shared().flush();
 }
 
 void Engine::enterForeground() {
-    if (!m_paused) return;
+    if (!m_paused)
+        return;
     m_paused = false;
     m_zeroNextDt = true;
-    if (m_delegate) m_delegate->applicationWillEnterForeground();
+    if (m_delegate)
+        m_delegate->applicationWillEnterForeground();
 }
 
 }  // namespace eng

@@ -63,7 +63,7 @@ public:
     Size getFrameSize() const;    // the device's view, in pixels
     Size getVisibleSize() const;  // design units; the whole design area under show-all
     Vec2 getVisibleOrigin() const;
-    float getScaleX() const;      // pixels per design unit
+    float getScaleX() const;  // pixels per design unit
     float getScaleY() const;
     // Design units (y up) to frame pixels (y down), bars included.
     AffineTransform getDesignToPixels() const;
@@ -137,11 +137,11 @@ private:
     InputDispatcher m_input;
     std::vector<QueuedInput> m_queuedInput;
 
-    std::vector<Scene*> m_stack;               // retained
+    std::vector<Scene*> m_stack;  // retained
     RefPtr<Scene> m_runningScene;
-    RefPtr<Scene> m_nextScene;                 // pending switch
+    RefPtr<Scene> m_nextScene;  // pending switch
     bool m_switchPending = false;
-    std::vector<RefPtr<Scene>> m_popped;       // to clean up in step 1
+    std::vector<RefPtr<Scene>> m_popped;  // to clean up in step 1
     bool m_ended = false;
     bool m_inSwitch = false;
 

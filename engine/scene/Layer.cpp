@@ -4,7 +4,9 @@
 
 namespace eng {
 
-Layer* Layer::create() { return createInitialized(new Layer()); }
+Layer* Layer::create() {
+    return createInitialized(new Layer());
+}
 
 bool Layer::init() {
     setContentSize(Engine::shared().getDesignResolution());
@@ -12,7 +14,8 @@ bool Layer::init() {
 }
 
 void Layer::setTouchEnabled(bool enabled) {
-    if (enabled == m_touchEnabled) return;
+    if (enabled == m_touchEnabled)
+        return;
     m_touchEnabled = enabled;
     if (enabled) {
         installTouchListener();
@@ -23,9 +26,11 @@ void Layer::setTouchEnabled(bool enabled) {
 }
 
 void Layer::setTouchMode(TouchMode mode) {
-    if (mode == m_touchMode) return;
+    if (mode == m_touchMode)
+        return;
     m_touchMode = mode;
-    if (m_touchEnabled) installTouchListener();
+    if (m_touchEnabled)
+        installTouchListener();
 }
 
 void Layer::setSwallowsTouches(bool swallow) {
@@ -35,7 +40,8 @@ void Layer::setSwallowsTouches(bool swallow) {
 }
 
 void Layer::installTouchListener() {
-    if (m_touchListener) removeEventListener(m_touchListener);
+    if (m_touchListener)
+        removeEventListener(m_touchListener);
     // The handlers hold a plain pointer: the listener lives inside this layer.
     if (m_touchMode == TouchMode::OneByOne) {
         auto listener = std::make_shared<TouchListenerOneByOne>();
@@ -57,7 +63,8 @@ void Layer::installTouchListener() {
 }
 
 void Layer::setKeyboardEnabled(bool enabled) {
-    if (enabled == m_keyboardEnabled) return;
+    if (enabled == m_keyboardEnabled)
+        return;
     m_keyboardEnabled = enabled;
     if (enabled) {
         m_keyListener = std::make_shared<KeyboardListener>();
@@ -69,7 +76,9 @@ void Layer::setKeyboardEnabled(bool enabled) {
     }
 }
 
-bool Layer::onTouchBegan(Touch*) { return false; }
+bool Layer::onTouchBegan(Touch*) {
+    return false;
+}
 void Layer::onTouchMoved(Touch*) {}
 void Layer::onTouchEnded(Touch*) {}
 void Layer::onTouchCancelled(Touch*) {}

@@ -33,26 +33,38 @@ Node::~Node() {
     }
 }
 
-Node* Node::create() { return createInitialized(new Node()); }
+Node* Node::create() {
+    return createInitialized(new Node());
+}
 
-bool Node::init() { return true; }
+bool Node::init() {
+    return true;
+}
 
 // --- hierarchy ---------------------------------------------------------------------
 
-void Node::addChild(Node* child) { addChild(child, child ? child->m_localZOrder : 0); }
+void Node::addChild(Node* child) {
+    addChild(child, child ? child->m_localZOrder : 0);
+}
 
-void Node::addChild(Node* child, int localZOrder) { addChild(child, localZOrder, child ? child->m_tag : kInvalidTag); }
+void Node::addChild(Node* child, int localZOrder) {
+    addChild(child, localZOrder, child ? child->m_tag : kInvalidTag);
+}
 
 void Node::addChild(Node* child, int localZOrder, int tag) {
-    if (!child) fatal("Node::addChild: child is null");
-    if (child == this) fatal("Node::addChild: a node cannot be its own child");
-    if (child->m_parent) fatal("Node::addChild: child already has a parent");
+    if (!child)
+        fatal("Node::addChild: child is null");
+    if (child == this)
+        fatal("Node::addChild: a node cannot be its own child");
+    if (child->m_parent)
+        fatal("Node::addChild: child already has a parent");
     child->retain();
     child->m_localZOrder = localZOrder;
     child->m_tag = tag;
     child->m_parent = this;
     insertChild(child);
-    if (m_running) child->onEnter();
+    if (m_running)
+        child->onEnter();
 }
 
 void Node::insertChild(Node* child) {
@@ -64,9 +76,11 @@ void Node::insertChild(Node* child) {
 }
 
 void Node::removeChild(Node* child, bool cleanup) {
-    if (!child) return;
+    if (!child)
+        return;
     auto it = std::find(m_children.begin(), m_children.end(), child);
-    if (it == m_children.end()) return;
+    if (it == m_children.end())
+        return;
     detachChild(static_cast<size_t>(it - m_children.begin()), cleanup);
 }
 
@@ -74,10 +88,13 @@ void Node::detachChild(size_t index, bool cleanupChild) {
     Node* child = m_children[index];
     // Hooks may change the tree; keep the child alive and find it again afterwards.
     RefPtr<Node> hold(child);
-    if (child->m_running) child->onExit();
-    if (cleanupChild) child->cleanup();
+    if (child->m_running)
+        child->onExit();
+    if (cleanupChild)
+        child->cleanup();
     auto it = std::find(m_children.begin(), m_children.end(), child);
-    if (it == m_children.end() || child->m_parent != this) return;  // a hook removed it already
+    if (it == m_children.end() || child->m_parent != this)
+        return;  // a hook removed it already
     m_children.erase(it);
     child->m_parent = nullptr;
     child->release();
@@ -85,24 +102,32 @@ void Node::detachChild(size_t index, bool cleanupChild) {
 
 void Node::removeChildByTag(int tag, bool cleanup) {
     Node* child = getChildByTag(tag);
-    if (child) removeChild(child, cleanup);
+    if (child)
+        removeChild(child, cleanup);
 }
 
-void Node::removeAllChildren() { removeAllChildrenWithCleanup(true); }
+void Node::removeAllChildren() {
+    removeAllChildrenWithCleanup(true);
+}
 
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
-    while (!m_children.empty()) detachChild(m_children.size() - 1, cleanup);
+    while (!m_children.empty())
+        detachChild(m_children.size() - 1, cleanup);
 }
 
-void Node::removeFromParent() { removeFromParentAndCleanup(true); }
+void Node::removeFromParent() {
+    removeFromParentAndCleanup(true);
+}
 
 void Node::removeFromParentAndCleanup(bool cleanup) {
-    if (m_parent) m_parent->removeChild(this, cleanup);
+    if (m_parent)
+        m_parent->removeChild(this, cleanup);
 }
 
 Node* Node::getChildByTag(int tag) const {
     for (Node* child : m_children)
-        if (child->m_tag == tag) return child;
+        if (child->m_tag == tag)
+            return child;
     return nullptr;
 }
 
@@ -116,7 +141,8 @@ void Node::setLocalZOrder(int z) {
 
 void Node::reorderChild(Node* child, int localZOrder) {
     auto it = std::find(m_children.begin(), m_children.end(), child);
-    if (it == m_children.end()) return;
+    if (it == m_children.end())
+        return;
     m_children.erase(it);
     child->m_localZOrder = localZOrder;
     insertChild(child);
@@ -144,7 +170,9 @@ void Node::setRotationSkewY(float degrees) {
     m_transformDirty = true;
 }
 
-void Node::setScale(float scale) { setScale(scale, scale); }
+void Node::setScale(float scale) {
+    setScale(scale, scale);
+}
 
 void Node::setScale(float sx, float sy) {
     m_scaleX = sx;
@@ -152,9 +180,13 @@ void Node::setScale(float sx, float sy) {
     m_transformDirty = true;
 }
 
-void Node::setScaleX(float sx) { setScale(sx, m_scaleY); }
+void Node::setScaleX(float sx) {
+    setScale(sx, m_scaleY);
+}
 
-void Node::setScaleY(float sy) { setScale(m_scaleX, sy); }
+void Node::setScaleY(float sy) {
+    setScale(m_scaleX, sy);
+}
 
 void Node::setAnchorPoint(const Vec2& anchor) {
     m_anchorPoint = anchor;
@@ -168,7 +200,8 @@ void Node::setContentSize(const Size& size) {
 
 bool Node::isVisibleInTree() const {
     for (const Node* n = this; n; n = n->m_parent)
-        if (!n->isVisible()) return false;
+        if (!n->isVisible())
+            return false;
     return true;
 }
 
@@ -193,13 +226,18 @@ AffineTransform Node::getNodeToParentTransform() const {
 
 AffineTransform Node::getNodeToWorldTransform() const {
     AffineTransform t = getNodeToParentTransform();
-    for (const Node* p = m_parent; p; p = p->m_parent) t = p->getNodeToParentTransform().concat(t);
+    for (const Node* p = m_parent; p; p = p->m_parent)
+        t = p->getNodeToParentTransform().concat(t);
     return t;
 }
 
-Vec2 Node::convertToNodeSpace(const Vec2& world) const { return getWorldToNodeTransform().apply(world); }
+Vec2 Node::convertToNodeSpace(const Vec2& world) const {
+    return getWorldToNodeTransform().apply(world);
+}
 
-Vec2 Node::convertToWorldSpace(const Vec2& local) const { return getNodeToWorldTransform().apply(local); }
+Vec2 Node::convertToWorldSpace(const Vec2& local) const {
+    return getNodeToWorldTransform().apply(local);
+}
 
 Rect Node::getBoundingBox() const {
     AffineTransform t = getNodeToParentTransform();
@@ -225,7 +263,8 @@ void Node::onEnter() {
     // Hooks may add or remove children: walk a held copy and skip the departed.
     std::vector<RefPtr<Node>> children(m_children.begin(), m_children.end());
     for (const RefPtr<Node>& child : children)
-        if (child->m_parent == this) child->onEnter();
+        if (child->m_parent == this)
+            child->onEnter();
 }
 
 void Node::onExit() {
@@ -235,14 +274,16 @@ void Node::onExit() {
     engine.getActionManager().pauseTarget(this);
     std::vector<RefPtr<Node>> children(m_children.begin(), m_children.end());
     for (const RefPtr<Node>& child : children)
-        if (child->m_parent == this) child->onExit();
+        if (child->m_parent == this)
+            child->onExit();
 }
 
 void Node::cleanup() {
     stopAllActions();
     unscheduleAllCallbacks();
     std::vector<RefPtr<Node>> children(m_children.begin(), m_children.end());
-    for (const RefPtr<Node>& child : children) child->cleanup();
+    for (const RefPtr<Node>& child : children)
+        child->cleanup();
 }
 
 // --- drawing ----------------------------------------------------------------------------------
@@ -250,34 +291,47 @@ void Node::cleanup() {
 void Node::draw(Renderer&, const AffineTransform&) {}
 
 void Node::visit(Renderer& renderer, const AffineTransform& parentWorld) {
-    if (!m_visible) return;
+    if (!m_visible)
+        return;
     AffineTransform world = parentWorld.concat(getNodeToParentTransform());
     size_t i = 0;
     const size_t n = m_children.size();
-    for (; i < n && m_children[i]->m_localZOrder < 0; ++i) m_children[i]->visit(renderer, world);
+    for (; i < n && m_children[i]->m_localZOrder < 0; ++i)
+        m_children[i]->visit(renderer, world);
     draw(renderer, world);
-    for (; i < m_children.size(); ++i) m_children[i]->visit(renderer, world);
+    for (; i < m_children.size(); ++i)
+        m_children[i]->visit(renderer, world);
 }
 
 // --- actions ------------------------------------------------------------------------------------
 
 Action* Node::runAction(Action* action) {
-    if (!action) return nullptr;
+    if (!action)
+        return nullptr;
     Engine::shared().getActionManager().addAction(action, this, !m_running);
     return action;
 }
 
-void Node::stopAllActions() { Engine::shared().getActionManager().removeAllActionsFromTarget(this); }
-
-void Node::stopAction(Action* action) {
-    if (action && action->getTarget() == this) Engine::shared().getActionManager().removeAction(action);
+void Node::stopAllActions() {
+    Engine::shared().getActionManager().removeAllActionsFromTarget(this);
 }
 
-void Node::stopActionByTag(int tag) { Engine::shared().getActionManager().removeActionByTag(tag, this); }
+void Node::stopAction(Action* action) {
+    if (action && action->getTarget() == this)
+        Engine::shared().getActionManager().removeAction(action);
+}
 
-void Node::stopAllActionsByTag(int tag) { Engine::shared().getActionManager().removeAllActionsByTag(tag, this); }
+void Node::stopActionByTag(int tag) {
+    Engine::shared().getActionManager().removeActionByTag(tag, this);
+}
 
-Action* Node::getActionByTag(int tag) const { return Engine::shared().getActionManager().getActionByTag(tag, this); }
+void Node::stopAllActionsByTag(int tag) {
+    Engine::shared().getActionManager().removeAllActionsByTag(tag, this);
+}
+
+Action* Node::getActionByTag(int tag) const {
+    return Engine::shared().getActionManager().getActionByTag(tag, this);
+}
 
 size_t Node::getNumberOfRunningActions() const {
     return Engine::shared().getActionManager().getNumberOfRunningActionsInTarget(this);
@@ -285,11 +339,17 @@ size_t Node::getNumberOfRunningActions() const {
 
 // --- schedules ----------------------------------------------------------------------------------
 
-void Node::scheduleUpdate() { Engine::shared().getScheduler().scheduleUpdate(this, !m_running); }
+void Node::scheduleUpdate() {
+    Engine::shared().getScheduler().scheduleUpdate(this, !m_running);
+}
 
-void Node::unscheduleUpdate() { Engine::shared().getScheduler().unscheduleUpdate(this); }
+void Node::unscheduleUpdate() {
+    Engine::shared().getScheduler().unscheduleUpdate(this);
+}
 
-bool Node::isUpdateScheduled() const { return Engine::shared().getScheduler().isUpdateScheduled(this); }
+bool Node::isUpdateScheduled() const {
+    return Engine::shared().getScheduler().isUpdateScheduled(this);
+}
 
 void Node::update(float) {}
 
@@ -297,31 +357,42 @@ void Node::schedule(std::function<void(float)> callback, float interval, const s
     Engine::shared().getScheduler().schedule(std::move(callback), this, interval, key, !m_running);
 }
 
-void Node::unschedule(const std::string& key) { Engine::shared().getScheduler().unschedule(key, this); }
+void Node::unschedule(const std::string& key) {
+    Engine::shared().getScheduler().unschedule(key, this);
+}
 
-bool Node::isScheduled(const std::string& key) const { return Engine::shared().getScheduler().isScheduled(key, this); }
+bool Node::isScheduled(const std::string& key) const {
+    return Engine::shared().getScheduler().isScheduled(key, this);
+}
 
-void Node::unscheduleAllCallbacks() { Engine::shared().getScheduler().unscheduleAllForTarget(this); }
+void Node::unscheduleAllCallbacks() {
+    Engine::shared().getScheduler().unscheduleAllForTarget(this);
+}
 
 // --- listeners ------------------------------------------------------------------------------------
 
 void Node::addEventListener(const std::shared_ptr<EventListener>& listener) {
-    if (!listener) return;
-    if (listener->m_node && listener->m_node != this) fatal("Node::addEventListener: listener belongs to another node");
-    if (listener->m_node == this) return;
+    if (!listener)
+        return;
+    if (listener->m_node && listener->m_node != this)
+        fatal("Node::addEventListener: listener belongs to another node");
+    if (listener->m_node == this)
+        return;
     listener->m_node = this;
     m_listeners.push_back(listener);
 }
 
 void Node::removeEventListener(const std::shared_ptr<EventListener>& listener) {
     auto it = std::find(m_listeners.begin(), m_listeners.end(), listener);
-    if (it == m_listeners.end()) return;
+    if (it == m_listeners.end())
+        return;
     (*it)->m_node = nullptr;
     m_listeners.erase(it);
 }
 
 void Node::removeAllEventListeners() {
-    for (auto& listener : m_listeners) listener->m_node = nullptr;
+    for (auto& listener : m_listeners)
+        listener->m_node = nullptr;
     m_listeners.clear();
 }
 

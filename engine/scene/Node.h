@@ -209,7 +209,8 @@ private:
 // new T, init(), autorelease; null (object destroyed) when init fails.
 template <class T>
 T* createInitialized(T* object) {
-    if (!object) return nullptr;
+    if (!object)
+        return nullptr;
     if (!object->init()) {
         object->release();
         return nullptr;

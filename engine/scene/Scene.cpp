@@ -4,7 +4,9 @@
 
 namespace eng {
 
-Scene* Scene::create() { return createInitialized(new Scene()); }
+Scene* Scene::create() {
+    return createInitialized(new Scene());
+}
 
 bool Scene::init() {
     setContentSize(Engine::shared().getDesignResolution());

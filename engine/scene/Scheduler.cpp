@@ -18,7 +18,8 @@ void Scheduler::update(float dt) {
     const size_t updateCount = m_updates.size();
     for (size_t i = 0; i < updateCount; ++i) {
         UpdateEntry* entry = m_updates[i].get();
-        if (entry->removed || entry->paused) continue;
+        if (entry->removed || entry->paused)
+            continue;
         // The node may remove itself (or be released by others) inside update().
         RefPtr<Node> hold(entry->node);
         entry->node->update(scaled);
@@ -27,7 +28,8 @@ void Scheduler::update(float dt) {
     const size_t timerCount = m_timers.size();
     for (size_t i = 0; i < timerCount; ++i) {
         TimerEntry* entry = m_timers[i].get();
-        if (entry->removed || entry->paused) continue;
+        if (entry->removed || entry->paused)
+            continue;
         RefPtr<Ref> hold(entry->target);  // a node target may be removed inside its callback
         entry->elapsed += scaled;
         if (entry->interval <= 0.f) {
@@ -39,7 +41,8 @@ void Scheduler::update(float dt) {
         // callback unschedules (or reschedules) itself.
         while (!entry->removed && !entry->paused && entry->elapsed + 1e-6 >= entry->interval) {
             entry->elapsed -= entry->interval;
-            if (entry->elapsed < 0.0) entry->elapsed = 0.0;
+            if (entry->elapsed < 0.0)
+                entry->elapsed = 0.0;
             Callback callback = entry->callback;
             callback(entry->interval);
         }
@@ -50,16 +53,19 @@ void Scheduler::update(float dt) {
 }
 
 void Scheduler::compact() {
-    m_updates.erase(std::remove_if(m_updates.begin(), m_updates.end(), [](const auto& e) { return e->removed; }),
-                    m_updates.end());
+    m_updates.erase(
+        std::remove_if(m_updates.begin(), m_updates.end(), [](const auto& e) { return e->removed; }),
+        m_updates.end());
     m_timers.erase(std::remove_if(m_timers.begin(), m_timers.end(), [](const auto& e) { return e->removed; }),
                    m_timers.end());
 }
 
 void Scheduler::scheduleUpdate(Node* node, bool paused) {
-    if (!node) return;
+    if (!node)
+        return;
     auto it = m_updateByNode.find(node);
-    if (it != m_updateByNode.end()) return;  // already scheduled: keeps its state
+    if (it != m_updateByNode.end())
+        return;  // already scheduled: keeps its state
     auto entry = std::make_unique<UpdateEntry>(UpdateEntry{node, paused, false});
     m_updateByNode[node] = entry.get();
     m_updates.push_back(std::move(entry));
@@ -67,54 +73,69 @@ void Scheduler::scheduleUpdate(Node* node, bool paused) {
 
 void Scheduler::unscheduleUpdate(Node* node) {
     auto it = m_updateByNode.find(node);
-    if (it == m_updateByNode.end()) return;
+    if (it == m_updateByNode.end())
+        return;
     it->second->removed = true;
     m_updateByNode.erase(it);
-    if (!m_updating) compact();
+    if (!m_updating)
+        compact();
 }
 
 Scheduler::UpdateEntry* Scheduler::findUpdate(const Ref* target) const {
     const Node* node = dynamic_cast<const Node*>(target);
-    if (!node) return nullptr;
+    if (!node)
+        return nullptr;
     auto it = m_updateByNode.find(node);
     return it == m_updateByNode.end() ? nullptr : it->second;
 }
 
-bool Scheduler::isUpdateScheduled(const Node* node) const { return m_updateByNode.count(node) != 0; }
+bool Scheduler::isUpdateScheduled(const Node* node) const {
+    return m_updateByNode.count(node) != 0;
+}
 
 Scheduler::TimerEntry* Scheduler::findTimer(const std::string& key, const Ref* target) const {
     for (const auto& entry : m_timers)
-        if (!entry->removed && entry->target == target && entry->key == key) return entry.get();
+        if (!entry->removed && entry->target == target && entry->key == key)
+            return entry.get();
     return nullptr;
 }
 
-void Scheduler::schedule(Callback callback, Ref* target, float interval, const std::string& key, bool paused) {
-    if (!callback) return;
-    if (interval < 0.f) interval = 0.f;
+void Scheduler::schedule(Callback callback, Ref* target, float interval, const std::string& key,
+                         bool paused) {
+    if (!callback)
+        return;
+    if (interval < 0.f)
+        interval = 0.f;
     if (TimerEntry* existing = findTimer(key, target)) {
         existing->callback = std::move(callback);
         existing->interval = interval;
         return;
     }
-    m_timers.push_back(std::make_unique<TimerEntry>(
-        TimerEntry{target, key, std::move(callback), interval, 0.0, paused || isTargetPaused(target), false}));
+    m_timers.push_back(std::make_unique<TimerEntry>(TimerEntry{
+        target, key, std::move(callback), interval, 0.0, paused || isTargetPaused(target), false}));
 }
 
 void Scheduler::unschedule(const std::string& key, Ref* target) {
     if (TimerEntry* entry = findTimer(key, target)) {
         entry->removed = true;
-        if (!m_updating) compact();
+        if (!m_updating)
+            compact();
     }
 }
 
 void Scheduler::unscheduleAllForTarget(Ref* target) {
     for (auto& entry : m_timers)
-        if (entry->target == target) entry->removed = true;
-    if (Node* node = dynamic_cast<Node*>(target)) unscheduleUpdate(node);
-    if (!m_updating) compact();
+        if (entry->target == target)
+            entry->removed = true;
+    if (Node* node = dynamic_cast<Node*>(target))
+        unscheduleUpdate(node);
+    if (!m_updating)
+        compact();
 }
 
-bool Scheduler::isScheduled(const std::string& key, const Ref* target) const { return findTimer(key, target) != nullptr; }
+bool Scheduler::isScheduled(const std::string& key, const Ref* target) const {
+    return findTimer(key, target) != nullptr;
+}
 
 float Scheduler::getInterval(const std::string& key, const Ref* target) const {
     TimerEntry* entry = findTimer(key, target);
@@ -123,27 +144,34 @@ float Scheduler::getInterval(const std::string& key, const Ref* target) const {
 
 void Scheduler::pauseTarget(Ref* target) {
     for (auto& entry : m_timers)
-        if (entry->target == target && !entry->removed) entry->paused = true;
-    if (UpdateEntry* entry = findUpdate(target)) entry->paused = true;
+        if (entry->target == target && !entry->removed)
+            entry->paused = true;
+    if (UpdateEntry* entry = findUpdate(target))
+        entry->paused = true;
 }
 
 void Scheduler::resumeTarget(Ref* target) {
     for (auto& entry : m_timers)
-        if (entry->target == target && !entry->removed) entry->paused = false;
-    if (UpdateEntry* entry = findUpdate(target)) entry->paused = false;
+        if (entry->target == target && !entry->removed)
+            entry->paused = false;
+    if (UpdateEntry* entry = findUpdate(target))
+        entry->paused = false;
 }
 
 bool Scheduler::isTargetPaused(const Ref* target) const {
     for (const auto& entry : m_timers)
-        if (entry->target == target && !entry->removed) return entry->paused;
-    if (UpdateEntry* entry = findUpdate(target)) return entry->paused;
+        if (entry->target == target && !entry->removed)
+            return entry->paused;
+    if (UpdateEntry* entry = findUpdate(target))
+        return entry->paused;
     return false;
 }
 
 std::vector<Scheduler::TimerInfo> Scheduler::getScheduledTimers() const {
     std::vector<TimerInfo> out;
     for (const auto& entry : m_timers)
-        if (!entry->removed) out.push_back({entry->target, entry->key, entry->interval, entry->paused});
+        if (!entry->removed)
+            out.push_back({entry->target, entry->key, entry->interval, entry->paused});
     return out;
 }
 
@@ -155,13 +183,18 @@ std::vector<const Ref*> Scheduler::getScheduledTimerTargets() const {
     return out;
 }
 
-size_t Scheduler::getUpdateCount() const { return m_updateByNode.size(); }
+size_t Scheduler::getUpdateCount() const {
+    return m_updateByNode.size();
+}
 
 void Scheduler::reset() {
-    for (auto& entry : m_updates) entry->removed = true;
-    for (auto& entry : m_timers) entry->removed = true;
+    for (auto& entry : m_updates)
+        entry->removed = true;
+    for (auto& entry : m_timers)
+        entry->removed = true;
     m_updateByNode.clear();
-    if (!m_updating) compact();
+    if (!m_updating)
+        compact();
     m_timeScale = 1.f;
 }
 

@@ -52,7 +52,8 @@ public:
 
     // Keyed interval callback. interval 0 calls every frame. Scheduling an existing
     // (target, key) replaces the callback and the interval and keeps the elapsed time.
-    void schedule(Callback callback, Ref* target, float interval, const std::string& key, bool paused = false);
+    void schedule(Callback callback, Ref* target, float interval, const std::string& key,
+                  bool paused = false);
     void unschedule(const std::string& key, Ref* target);
     void unscheduleAllForTarget(Ref* target);  // timers and update
     bool isScheduled(const std::string& key, const Ref* target) const;

@@ -108,6 +108,7 @@ public:
         fs::remove_all(rootPath());
         fs::create_directories(rootPath() / "ini" / "maps");
         fs::copy(fs::path(BOARD_FIXTURES_DIR) / "ini", rootPath() / "ini", fs::copy_options::recursive);
+        fs::copy(fs::path(BOARD_FIXTURES_DIR) / "audio", rootPath() / "audio", fs::copy_options::recursive);
         eng::FileService::shared().setResourceRoot(rootPath().string());
         eng::KeyValueStore::shared().openInMemory();
         eng::setFatalHandler([](const std::string& message) { throw FatalError(message); });

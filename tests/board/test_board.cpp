@@ -30,12 +30,13 @@ protected:
     }
     // A level with one ground and one air route and the given root attributes.
     void loadSmallLevel(int index, const std::string& rootAttributes, const std::string& waves = "") {
-        writeLevel(index, "<map " + rootAttributes +
-                              "><routes>"
-                              "<route name='0'><main><point x='0' y='0'/><point x='1000' y='0'/></main></route>"
-                              "<route name='1' type='fly'><main><point x='0' y='500'/></main></route>"
-                              "</routes><towerplaces/><waves>" +
-                              waves + "</waves></map>");
+        writeLevel(index,
+                   "<map " + rootAttributes +
+                       "><routes>"
+                       "<route name='0'><main><point x='0' y='0'/><point x='1000' y='0'/></main></route>"
+                       "<route name='1' type='fly'><main><point x='0' y='500'/></main></route>"
+                       "</routes><towerplaces/><waves>" +
+                       waves + "</waves></map>");
         board()->loadLevel(index);
     }
     bool contains(const std::vector<mlObject*>& list, const mlObject* object) {
@@ -55,8 +56,10 @@ TEST_F(Board, VictoryStarsFollowTheThresholdsAndAreStored) {
         int expected;
     };
     const Case cases[] = {
-        {"star1='3' star2='6' star3='9'", 5, 1}, {"star1='3' star2='6' star3='9'", 9, 3},
-        {"star1='3' star2='6' star3='9'", 2, 0}, {"star1='1' star2='1' star3='1'", 1, 3},
+        {"star1='3' star2='6' star3='9'", 5, 1},
+        {"star1='3' star2='6' star3='9'", 9, 3},
+        {"star1='3' star2='6' star3='9'", 2, 0},
+        {"star1='1' star2='1' star3='1'", 1, 3},
         {"", 1, 3},  // a file without star attributes: every victory gives three stars
     };
     int index = 20;
@@ -79,8 +82,9 @@ TEST_F(Board, VictoryStarsFollowTheThresholdsAndAreStored) {
 }
 
 TEST_F(Board, HealthZeroLosesAtOnceWithWavesLeftAndStoresNothing) {
-    loadSmallLevel(7, "healths='1'", "<wave defaultname='walker' defaulthealthrate='1' defaultscore='5' "
-                                     "defaultdelay='1' count='3'/>");
+    loadSmallLevel(7, "healths='1'",
+                   "<wave defaultname='walker' defaulthealthrate='1' defaultscore='5' "
+                   "defaultdelay='1' count='3'/>");
     mlCreep* creep = addCreep("walker", eng::Point(10, 0), 4);
     board()->removeCreep(creep);  // alive: it reached the base
 
@@ -201,8 +205,9 @@ TEST_F(Board, UpdateRunsBulletsTowersCreepsThenObjectsOverCopies) {
     board()->update(1.f / 45);
 
     // "late" joined during the towers' step, before the update list was copied.
-    EXPECT_EQ(journal(), (std::vector<std::string>{"bullet:b", "tower:testgun", "creep:walker", "creep:tankette",
-                                                   "updater:keeper", "updater:leaver", "updater:late"}));
+    EXPECT_EQ(journal(),
+              (std::vector<std::string>{"bullet:b", "tower:testgun", "creep:walker", "creep:tankette",
+                                        "updater:keeper", "updater:leaver", "updater:late"}));
     EXPECT_EQ(board()->getCreeps().size(), 1u);
     EXPECT_TRUE(contains(board()->getRemovedObjects(), second));
     eng::AutoreleasePool::shared().drain();
@@ -214,8 +219,8 @@ TEST_F(Board, UpdateRunsBulletsTowersCreepsThenObjectsOverCopies) {
     keeper->onUpdate = nullptr;
     first->onUpdate = nullptr;
     board()->update(1.f / 45);
-    EXPECT_EQ(journal(), (std::vector<std::string>{"bullet:b", "tower:testgun", "creep:walker", "updater:keeper",
-                                                   "updater:late"}));
+    EXPECT_EQ(journal(), (std::vector<std::string>{"bullet:b", "tower:testgun", "creep:walker",
+                                                   "updater:keeper", "updater:late"}));
 }
 
 TEST_F(Board, ObjectsOnUpdateAreRegisteredOnceEach) {
@@ -236,8 +241,8 @@ TEST_F(Board, ObjectsOnUpdateAreRegisteredOnceEach) {
         board()->addBullet(bullet);
         ADD_FAILURE() << "a bullet was registered twice";
     } catch (const FatalError& error) {
-        EXPECT_NE(std::string(error.what()).find(
-                      "std::find(m_bullets.begin(), m_bullets.end(), bullet) == m_bullets.end()"),
+        EXPECT_NE(std::string(error.what())
+                      .find("std::find(m_bullets.begin(), m_bullets.end(), bullet) == m_bullets.end()"),
                   std::string::npos);
     }
     board()->removeBullet(bullet);
@@ -416,7 +421,8 @@ TEST_F(Board, ClearReturnsTheBoardToItsEmptyState) {
     EXPECT_TRUE(board()->getDamageByName().empty());
     EXPECT_TRUE(waves().getWaves().empty());
     const StatisticsWindow::InitParams& stats = board()->getStatistics();
-    EXPECT_EQ(stats.crystals + stats.moneyEarned + stats.moneySpent + stats.healthLeft + stats.healthTotal, 0);
+    EXPECT_EQ(stats.crystals + stats.moneyEarned + stats.moneySpent + stats.healthLeft + stats.healthTotal,
+              0);
     EXPECT_EQ(stats.stars, 3) << "stars keep their value";
     EXPECT_EQ(stats.bestTower, "");
     EXPECT_EQ(stats.frame.origin, eng::Point());
@@ -433,4 +439,28 @@ TEST_F(Board, ClearReturnsTheBoardToItsEmptyState) {
     EXPECT_EQ(TestTower::s_alive, 0);
     EXPECT_EQ(TestBullet::s_alive, 0);
     EXPECT_EQ(TestUpdater::s_alive, 0);
+}
+
+// ---------------------------------------------------------------------------
+// Sounds
+
+TEST_F(Board, PurchasesSoundAndRemovedCreepsFallSilent) {
+    loadSmallLevel(9, "startscore='150' healths='5'");
+    eng::RecordingSound& sound = m_backend.recordingSound();
+    const std::string sounds = resourceRoot() + "/audio/sounds_ogg/";
+    sound.clear();
+    ASSERT_NE(buildTower(eng::Point(200, 200)), nullptr);
+    EXPECT_EQ(buildTower(eng::Point(400, 200)), nullptr);
+    EXPECT_EQ(sound.playedEffectPaths(), (std::vector<std::string>{sounds + "game_tower_buy.ogg",
+                                                                   sounds + "game_tower_buy_cancel.ogg"}));
+
+    mlCreep* creep = addCreep("walker", eng::Point(), 5);
+    ASSERT_EQ(creep->getLoopedSounds().size(), 1u);
+    int id = *creep->getLoopedSounds().begin();
+    EXPECT_TRUE(sound.isEffectPlaying(id));
+    EXPECT_EQ(sound.findEffect(id)->path, sounds + "walk.ogg");
+    EXPECT_TRUE(sound.findEffect(id)->loop);
+    board()->removeCreep(creep);
+    EXPECT_TRUE(sound.isEffectStopped(id));
+    EXPECT_TRUE(creep->getLoopedSounds().empty());
 }

@@ -62,7 +62,8 @@ TEST_F(LevelFile, RootRoutesSlotsAndWavesReachTheirOwners) {
     const auto& waves = mlSinglton<WaveGenerator>::shared().getWaves();
     ASSERT_EQ(waves.size(), 1u);
     EXPECT_EQ(waves.front().creeps, (std::vector<std::string>{"walker", "walker"}));
-    EXPECT_EQ(scene()->getMenuCreateTower()->getExcludedTowers(), (std::vector<std::string>{"laser", "tesla"}));
+    EXPECT_EQ(scene()->getMenuCreateTower()->getExcludedTowers(),
+              (std::vector<std::string>{"laser", "tesla"}));
     EXPECT_TRUE(log.lines().empty()) << log.lines().front();
 }
 
@@ -81,8 +82,9 @@ TEST_F(LevelFile, MissingOrBrokenFileLeavesAnEmptyLevel) {
         EXPECT_EQ(score().getMoney(kMoneyHealth), 0) << index;
         EXPECT_EQ(board()->getStar1() + board()->getStar2() + board()->getStar3(), 0) << index;
         // The file error itself goes to the silent log; the missing parts are reported.
-        EXPECT_EQ(log.lines(), (std::vector<std::string>{"routesXml Node not found", "placesXml Node not found",
-                                                         "wavesXml Node not found"}))
+        EXPECT_EQ(log.lines(),
+                  (std::vector<std::string>{"routesXml Node not found", "placesXml Node not found",
+                                            "wavesXml Node not found"}))
             << index;
     }
 }
@@ -170,8 +172,10 @@ TEST_F(LevelFile, RouteRequestsOutsideTheLevelStopWithTheirConditions) {
         board()->getRandomRoute(UnitLayer::air, 0, RouteSubType::main);
         ADD_FAILURE() << "no air route, yet a route came back";
     } catch (const FatalError& error) {
-        EXPECT_NE(std::string(error.what()).find("index < (int)routes.size()"), std::string::npos) << error.what();
-        EXPECT_NE(std::string(error.what()).find("Classes/game/gameboard"), std::string::npos) << error.what();
+        EXPECT_NE(std::string(error.what()).find("index < (int)routes.size()"), std::string::npos)
+            << error.what();
+        EXPECT_NE(std::string(error.what()).find("Classes/game/gameboard"), std::string::npos)
+            << error.what();
     }
     EXPECT_THROW(board()->getRandomRoute(UnitLayer::ground, 0, static_cast<RouteSubType>(5)), FatalError);
 }
@@ -195,7 +199,8 @@ TEST_F(LevelFile, SlotClickReachIsUnderFiftyDesignUnits) {
         DesignScale = c.scale;
         Towerplace* place = Towerplace::create(eng::Point(10, 10));
         float distance = -1;
-        EXPECT_EQ(place->checkClick(eng::Point(10, 10 + c.distance), distance), c.hit) << c.scale << " " << c.distance;
+        EXPECT_EQ(place->checkClick(eng::Point(10, 10 + c.distance), distance), c.hit)
+            << c.scale << " " << c.distance;
         EXPECT_FLOAT_EQ(distance, c.distance);
     }
 }
@@ -210,4 +215,24 @@ TEST_F(LevelFile, NearestSlotWinsAndTiesGoToTheEarlierOne) {
     EXPECT_EQ(scene()->getTowerPlaceIndex(eng::Point(300, 300)), -1);
     EXPECT_TRUE(board()->isTowerPlace(eng::Point(150, 100)));
     EXPECT_FALSE(board()->isTowerPlace(eng::Point(300, 300)));
+}
+
+TEST_F(LevelFile, MarkingASlotPulsesItAndMovingOnStopsThePulse) {
+    Towerplace* first = scene()->addTowerPlace(eng::Point(100, 100));
+    Towerplace* second = scene()->addTowerPlace(eng::Point(300, 100));
+    scene()->markTowerPlaceOnLocation(eng::Point(110, 100));
+    EXPECT_EQ(scene()->getSelectedTowerPlaces(), first);
+    EXPECT_TRUE(scene()->getMenuCreateTower()->getActived());
+    step(11);  // a quarter of the way to 1.5
+    EXPECT_GT(first->getScale(), 1.f);
+
+    scene()->markTowerPlaceOnLocation(eng::Point(300, 120));
+    EXPECT_EQ(scene()->getSelectedTowerPlaces(), second);
+    EXPECT_EQ(first->getNumberOfRunningActions(), 0u);
+    EXPECT_FLOAT_EQ(first->getScale(), 1.f);
+
+    scene()->markTowerPlaceOnLocation(eng::Point(600, 600));  // a tap anywhere else deselects
+    EXPECT_EQ(scene()->getSelectedTowerPlaces(), nullptr);
+    EXPECT_FALSE(scene()->getMenuCreateTower()->getActived());
+    EXPECT_FLOAT_EQ(second->getScale(), 1.f);
 }

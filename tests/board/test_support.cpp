@@ -28,8 +28,8 @@ TEST(Conversions, TextToNumbersFollowTheCLibrary) {
         float asFloat;
     };
     const Case cases[] = {
-        {"", 0, 0.f},     {"42", 42, 42.f},   {"  -7", -7, -7.f}, {"12abc", 12, 12.f},
-        {"abc", 0, 0.f},  {"2.75", 2, 2.75f}, {"+3", 3, 3.f},     {"1e2", 1, 100.f},
+        {"", 0, 0.f},    {"42", 42, 42.f},   {"  -7", -7, -7.f}, {"12abc", 12, 12.f},
+        {"abc", 0, 0.f}, {"2.75", 2, 2.75f}, {"+3", 3, 3.f},     {"1e2", 1, 100.f},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(strToInt(c.text), c.asInt) << '"' << c.text << '"';
@@ -43,7 +43,8 @@ TEST(Conversions, PointText) {
         eng::Point point;
     };
     const Case cases[] = {
-        {"10x20", {10, 20}}, {"10", {0, 0}}, {"x5", {0, 5}}, {"", {0, 0}}, {"12x-7", {12, -7}}, {"1.5x2x3", {1.5f, 2}},
+        {"10x20", {10, 20}}, {"10", {0, 0}},      {"x5", {0, 5}},
+        {"", {0, 0}},        {"12x-7", {12, -7}}, {"1.5x2x3", {1.5f, 2}},
     };
     for (const Case& c : cases) {
         eng::Point p = strToPoint(c.text);
@@ -58,9 +59,14 @@ TEST(Conversions, SplitKeepsInnerEmptyPiecesButNoEmptyTail) {
         std::vector<std::string> pieces;
     };
     const std::vector<Case> cases = {
-        {"a,,b", {"a", "", "b"}}, {"a,", {"a"}},          {"", {""}},
-        {"abc", {"abc"}},         {",a", {"", "a"}},       {"10,20,", {"10", "20"}},
-        {",", {""}},              {"laser,tesla", {"laser", "tesla"}},
+        {"a,,b", {"a", "", "b"}},
+        {"a,", {"a"}},
+        {"", {""}},
+        {"abc", {"abc"}},
+        {",a", {"", "a"}},
+        {"10,20,", {"10", "20"}},
+        {",", {""}},
+        {"laser,tesla", {"laser", "tesla"}},
     };
     for (const Case& c : cases) {
         std::vector<std::string> list;
@@ -109,8 +115,9 @@ TEST(Random, VariantNamesKeepTheTailAndStayBelowTheVariantCount) {
     for (int i = 0; i < 300; ++i) {
         seen.insert(m_image_directory("audio/sounds_ogg/game_win.ogg", 4, 3));
     }
-    EXPECT_EQ(seen, (std::set<std::string>{"audio/sounds_ogg/game_win.0.ogg", "audio/sounds_ogg/game_win.1.ogg",
-                                           "audio/sounds_ogg/game_win.2.ogg"}));
+    EXPECT_EQ(seen,
+              (std::set<std::string>{"audio/sounds_ogg/game_win.0.ogg", "audio/sounds_ogg/game_win.1.ogg",
+                                     "audio/sounds_ogg/game_win.2.ogg"}));
     for (int i = 0; i < 1000; ++i) {
         float u = mlRandomFloat();
         ASSERT_GE(u, 0.f);

@@ -20,6 +20,15 @@ namespace core_test {
 // An event log shared by the probes of one test.
 using Journal = std::vector<std::string>;
 
+// The journal without the draw entries.
+inline Journal lifeCycle(const Journal& journal) {
+    Journal out;
+    for (const std::string& line : journal)
+        if (line.size() < 5 || line.compare(line.size() - 5, 5, ":draw") != 0)
+            out.push_back(line);
+    return out;
+}
+
 // Records enter, exit, update, draw and destruction under its name.
 class Probe : public eng::Node {
 public:
@@ -32,7 +41,8 @@ public:
     void onEnter() override {
         eng::Node::onEnter();
         note("enter");
-        if (onEnterHook) onEnterHook();
+        if (onEnterHook)
+            onEnterHook();
     }
     void onExit() override {
         eng::Node::onExit();
@@ -42,7 +52,8 @@ public:
         ++updates;
         updateTime += dt;
         note("update");
-        if (onUpdate) onUpdate(dt);
+        if (onUpdate)
+            onUpdate(dt);
     }
     void draw(eng::Renderer&, const eng::AffineTransform&) override { note("draw"); }
 
@@ -54,11 +65,13 @@ public:
 
 protected:
     ~Probe() override {
-        if (destroyedFlag) *destroyedFlag = true;
+        if (destroyedFlag)
+            *destroyedFlag = true;
         note("destroyed");
     }
     void note(const std::string& what) {
-        if (m_journal) m_journal->push_back(getName() + ":" + what);
+        if (m_journal)
+            m_journal->push_back(getName() + ":" + what);
     }
     Journal* m_journal = nullptr;
 };
@@ -93,7 +106,8 @@ protected:
 
     eng::Engine& engine() { return eng::Engine::shared(); }
     void step(float dt = kDt, int frames = 1) {
-        for (int i = 0; i < frames; ++i) engine().stepFrame(dt);
+        for (int i = 0; i < frames; ++i)
+            engine().stepFrame(dt);
     }
     // Runs `scene` as the first scene and lets it enter.
     void runScene(eng::Scene* scene) {

@@ -13,7 +13,8 @@ namespace {
 
 std::vector<std::string> names(const Node* parent) {
     std::vector<std::string> out;
-    for (const Node* child : parent->getChildren()) out.push_back(child->getName());
+    for (const Node* child : parent->getChildren())
+        out.push_back(child->getName());
     return out;
 }
 
@@ -120,7 +121,7 @@ TEST_F(CoreTest, RemovalWithAndWithoutCleanup) {
     b->runAction(eng::MoveBy::create(1.f, Vec2(160, 0)));
     step(kDt);
 
-    a->removeFromParent();                // cleanup: the move is gone
+    a->removeFromParent();                 // cleanup: the move is gone
     b->removeFromParentAndCleanup(false);  // detached: paused, not lost
     EXPECT_EQ(a->getNumberOfRunningActions(), 0u);
     EXPECT_EQ(b->getNumberOfRunningActions(), 1u);
@@ -145,8 +146,10 @@ TEST_F(CoreTest, RemovalWithAndWithoutCleanup) {
 
 TEST_F(CoreTest, RemoveChildrenByTagUntilNoneIsLeft) {
     Node* parent = Node::create();
-    for (int i = 0; i < 4; ++i) parent->addChild(Node::create(), 0, i % 2 ? 515 : 1);
-    while (parent->getChildByTag(515)) parent->removeChildByTag(515);
+    for (int i = 0; i < 4; ++i)
+        parent->addChild(Node::create(), 0, i % 2 ? 515 : 1);
+    while (parent->getChildByTag(515))
+        parent->removeChildByTag(515);
     EXPECT_EQ(parent->getChildrenCount(), 2u);
     parent->removeAllChildren();
     EXPECT_EQ(parent->getChildrenCount(), 0u);
@@ -159,7 +162,7 @@ TEST_F(CoreTest, BoundingBoxFollowsAnchorScaleAndRotation) {
         eng::Rect expected;
     };
     const Case cases[] = {
-        {{0.5f, 0.5f}, 1, 1, 0, {50, 50, 100, 100}},    // centred 100 x 100 at (100, 100)
+        {{0.5f, 0.5f}, 1, 1, 0, {50, 50, 100, 100}},  // centred 100 x 100 at (100, 100)
         {{0, 0}, 2, 1, 0, {100, 100, 200, 100}},
         {{1.5f, 0.5f}, 1, 1, 0, {-50, 50, 100, 100}},  // anchor outside the box
         {{0.5f, 0.5f}, 1, 0.5f, 90, {75, 50, 50, 100}},

@@ -3,6 +3,7 @@
 
 #include "engine/actions/ActionInterval.h"
 #include "engine/render/Animation.h"
+#include "engine/render/AnimationCache.h"
 #include "engine/render/ProgressBar.h"
 #include "engine/render/ProgressFromTo.h"
 #include "engine/render/Sprite.h"
@@ -88,6 +89,17 @@ TEST_F(RenderAnimation, LoopsClonesAndReruns) {
     c->runAction(Animate::create(instant));
     steps(1, 0.05f);
     EXPECT_EQ(c->getResourceName(), "sheet.plist::rotated.png");
+}
+
+TEST_F(RenderAnimation, CacheKeepsAnimationsUntilTheTexturesGo) {
+    AnimationCache& cache = AnimationCache::shared();
+    Animation* walk = threeFrames();
+    cache.addAnimation(walk, "walk");
+    AutoreleasePool::shared().drain();
+    ASSERT_EQ(cache.getAnimation("walk"), walk);  // the cache's reference keeps it
+    EXPECT_EQ(cache.getAnimation("run"), nullptr);
+    TextureCache::shared().removeAllTextures();
+    EXPECT_EQ(cache.getAnimation("walk"), nullptr);
 }
 
 TEST_F(RenderAnimation, ProgressFromToDrivesTheBar) {

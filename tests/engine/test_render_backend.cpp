@@ -100,6 +100,17 @@ TEST_F(RenderBatching, SplitsBatchesOnlyWhenTextureOrBlendChanges) {
     EXPECT_EQ(r.getStats().batches, 5u);
     EXPECT_EQ(r.getStats().quads, 6u);
     EXPECT_EQ(backend.presentCount(), 1u);
+
+    // The next frame replaces the recorded one.
+    r.beginScreen(AffineTransform::identity(), Color4F{0, 0, 0, 1});
+    r.addQuad(b.get(), BlendMode::Alpha, unitQuad(9, 0));
+    EXPECT_EQ(backend.quadCountInto(0), 0u);  // still pending in the renderer
+    r.flush();
+    EXPECT_EQ(backend.quadCountInto(0), 1u);
+    r.endScreen();
+    ASSERT_EQ(backend.lastFrame().size(), 1u);
+    EXPECT_EQ(backend.lastFrame()[0].texture, b->getId());
+    EXPECT_FLOAT_EQ(backend.lastFrame()[0].quads[0].v[0].x, 9.f);
 }
 
 TEST_F(RenderBatching, AppliesTheTargetProjectionAndDropsQuadsWithoutTarget) {

@@ -5,7 +5,6 @@
 
 #include <filesystem>
 
-#include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/backend/headless/RecordingSound.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Audio.h"
@@ -156,25 +155,6 @@ TEST_F(ServicesAudio, VolumesAreClampedAndSurviveReinstalling) {
     audio().setBackend(&other);
     EXPECT_EQ(other.getMusicVolume(), 0.25f);
     EXPECT_EQ(other.getEffectsVolume(), 0.0f);
-}
-
-TEST(ServicesHeadlessBackend, DeviceDefaultsAndSettings) {
-    eng::HeadlessBackend backend;
-    EXPECT_EQ(backend.getFrameSize(), eng::Size(1366, 768));
-    EXPECT_EQ(backend.getDeviceLanguage(), eng::DeviceLanguage::English);
-    EXPECT_TRUE(backend.wantsScreenDrawn());
-    EXPECT_EQ(backend.renderer().screenWidth(), 1366);
-    EXPECT_EQ(&backend.sound(), &backend.recordingSound());
-    EXPECT_EQ(&backend.renderer(), &backend.headlessRenderer());
-
-    backend.setFrameSize(eng::Size(1024, 768));
-    backend.setLanguage(eng::DeviceLanguage::Russian);
-    backend.setWantsScreenDrawn(false);
-    EXPECT_EQ(backend.getFrameSize(), eng::Size(1024, 768));
-    EXPECT_EQ(backend.renderer().screenWidth(), 1024);
-    EXPECT_EQ(backend.renderer().screenHeight(), 768);
-    EXPECT_EQ(backend.getDeviceLanguage(), eng::DeviceLanguage::Russian);
-    EXPECT_FALSE(backend.wantsScreenDrawn());
 }
 
 }  // namespace

@@ -80,6 +80,30 @@ TEST_F(ServicesFiles, ExistenceFollowsTheDiskAndTheOverrides) {
     EXPECT_TRUE(files().isFileExist("audio/sounds/fire.ogg"));
 }
 
+TEST_F(ServicesFiles, NamesCanBeMadePresentWithoutAFile) {
+    EXPECT_FALSE(files().isFileExist("audio/sounds/hit.1.ogg"));
+    files().setPresentForTest("audio/sounds/hit.1.ogg", true);
+    EXPECT_TRUE(files().isFileExist("audio/sounds/hit.1.ogg"));
+    EXPECT_TRUE(files().isFileExist(files().fullPathForFilename("audio/sounds/hit.1.ogg")));
+    std::string content = "stale";
+    EXPECT_TRUE(files().readFile("audio/sounds/hit.1.ogg", content));
+    EXPECT_TRUE(content.empty());
+
+    // The last override of a name wins.
+    files().setHiddenForTest("audio/sounds/hit.1.ogg", true);
+    EXPECT_FALSE(files().isFileExist("audio/sounds/hit.1.ogg"));
+    files().setPresentForTest("audio/sounds/hit.1.ogg", true);
+    EXPECT_TRUE(files().isFileExist("audio/sounds/hit.1.ogg"));
+
+    // A real file made present still reads its contents.
+    files().setPresentForTest("sheet.plist", true);
+    ASSERT_TRUE(files().readFile("sheet.plist", content));
+    EXPECT_FALSE(content.empty());
+
+    files().clearTestOverrides();
+    EXPECT_FALSE(files().isFileExist("audio/sounds/hit.1.ogg"));
+}
+
 TEST_F(ServicesFiles, ReadsWholeFiles) {
     std::string content;
     ASSERT_TRUE(files().readFile("sheet.plist", content));

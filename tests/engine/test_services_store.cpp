@@ -68,32 +68,32 @@ TEST(ServicesStore, ValuesAndDefaults) {
 
 TEST(ServicesStore, ReadingAnotherTypeConvertsOrGivesTheDefault) {
     KeyValueStore store;
+    constexpr int kDefault = -1;  // for asBool: the default comes back
     struct Case {
         const char* what;
         KeyValueStore::Value stored;
-        int asInt;
-        float asFloat;
-        bool asBool;
+        int asInt;      // 77 is the default passed in
+        float asFloat;  // -1 is the default passed in
+        int asBool;     // 0, 1 or kDefault
         const char* asText;
     };
-    // Defaults used below: 77, -1.0f, true... the bool default is chosen per
-    // case so a "default" answer is told apart from a converted one.
     const Case cases[] = {
-        {"int", 3, 3, 3.0f, true, "3"},
-        {"zero int", 0, 0, 0.0f, false, "0"},
-        {"float", 2.75f, 2, 2.75f, true, "2.75"},
-        {"negative float", -2.75f, -2, -2.75f, true, "-2.75"},
-        {"huge float", 1e20f, 77, 1e20f, true, "1e+20"},
-        {"bool", true, 1, 1.0f, true, "true"},
-        {"false", false, 0, 0.0f, false, "false"},
-        {"numeric text", std::string("12"), 12, 12.0f, true, "12"},
-        {"decimal text", std::string("2.5"), 2, 2.5f, true, "2.5"},
-        {"word true", std::string("true"), 77, -1.0f, true, "true"},
-        {"word false", std::string("false"), 77, -1.0f, false, "false"},
-        {"other text", std::string("compliteyes"), 77, -1.0f, true, "compliteyes"},
-        {"text with junk", std::string("12abc"), 77, -1.0f, true, "12abc"},
-        {"text with space", std::string(" 12"), 77, -1.0f, true, " 12"},
-        {"empty text", std::string(), 77, -1.0f, true, ""},
+        {"int", 3, 3, 3.0f, 1, "3"},
+        {"zero int", 0, 0, 0.0f, 0, "0"},
+        {"float", 2.75f, 2, 2.75f, 1, "2.75"},
+        {"negative float", -2.75f, -2, -2.75f, 1, "-2.75"},
+        {"huge float", 1e20f, 77, 1e20f, 1, "1e+20"},
+        {"bool", true, 1, 1.0f, 1, "true"},
+        {"false", false, 0, 0.0f, 0, "false"},
+        {"numeric text", std::string("12"), 12, 12.0f, 1, "12"},
+        {"decimal text", std::string("2.5"), 2, 2.5f, 1, "2.5"},
+        {"zero text", std::string("0"), 0, 0.0f, 0, "0"},
+        {"word true", std::string("true"), 77, -1.0f, 1, "true"},
+        {"word false", std::string("false"), 77, -1.0f, 0, "false"},
+        {"other text", std::string("compliteyes"), 77, -1.0f, kDefault, "compliteyes"},
+        {"text with junk", std::string("12abc"), 77, -1.0f, kDefault, "12abc"},
+        {"text with space", std::string(" 12"), 77, -1.0f, kDefault, " 12"},
+        {"empty text", std::string(), 77, -1.0f, kDefault, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -114,7 +114,8 @@ TEST(ServicesStore, ReadingAnotherTypeConvertsOrGivesTheDefault) {
             c.stored);
         EXPECT_EQ(store.getIntegerForKey("k", 77), c.asInt);
         EXPECT_EQ(store.getFloatForKey("k", -1.0f), c.asFloat);
-        EXPECT_EQ(store.getBoolForKey("k", true), c.asBool);
+        EXPECT_EQ(store.getBoolForKey("k", true), c.asBool == kDefault ? true : c.asBool == 1);
+        EXPECT_EQ(store.getBoolForKey("k", false), c.asBool == kDefault ? false : c.asBool == 1);
         EXPECT_EQ(store.getStringForKey("k", "default"), c.asText);
     }
 }

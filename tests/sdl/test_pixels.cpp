@@ -121,6 +121,10 @@ TEST_F(PixelSceneTest, SceneReachesThePngAsDrawn) {
     EXPECT_EQ(result.frames, 2);
     ASSERT_TRUE(result.screenshotWritten);
 
+    // SDL_TEST_KEEP_PNG=path keeps the picture for a human to look at.
+    if (const char* keep = std::getenv("SDL_TEST_KEEP_PNG")) {
+        std::filesystem::copy_file(shot, keep, std::filesystem::copy_options::overwrite_existing);
+    }
     eng::Image image;
     ASSERT_TRUE(eng::SdlImageLoader().load(shot, image));
     Picture p{image.width, image.height, image.rgba};

@@ -295,20 +295,15 @@ class Battle:
         return creeps or [CREEP_BY_ID["infantry"]]
 
     def value(self, kind, lv, pos, mix):
-        L = TOWERS[kind]["levels"][lv - 1]
+        """Damage the tower would deal to the coming creeps from this slot: its measured
+        damage on a test road, scaled by how much road of each layer it covers here."""
+        import tower_table
+        radius = TOWERS[kind]["levels"][lv - 1]["radius"]
+        ref = tower_table.test_chord(radius)
         total = 0.0
-        aoe = {"nitrogen": 2.0, "firegun": 2.2, "tesla": 1.3, "laser": 0.75, "flaregun": 0.9}.get(kind, 1.0)
         for c in mix:
             fly = c["layer"] == "fly"
-            t = TOWERS[kind]
-            if fly and not t["air"] or not fly and not t["ground"]:
-                continue
-            if kind == "ackack" and c["armor"] >= L["damage"]:
-                continue
-            d = level_dps(kind, lv, c["armor"]) + 0.6 * lasting_dps(kind, lv, c["resist"][0])
-            if kind == "nitrogen":
-                d *= 1.6  # the slowing keeps everything longer under the other guns
-            total += d * aoe * self.coverage(pos, L["radius"], fly) / max(1.0, c["speed"])
+            total += tower_table.stream_damage(kind, lv, c["name"]) * self.coverage(pos, radius, fly) / ref
         return total / len(mix)
 
     def spend(self, wave):

@@ -51,13 +51,29 @@ def hud_or_reserved(p, index):
     return False
 
 
+def air_routes(level):
+    """The designed flight lines, bent on their way over the road network: aircraft then
+    cross ground the defence covers anyway, as well as the sky near the base."""
+    out = []
+    road = [p for g in level["ground"] for p, _ in samples(g, 20)]
+    for a in level["air"]:
+        pts = list(a)
+        mid = ((pts[0][0] + pts[-1][0]) / 2, (pts[0][1] + pts[-1][1]) / 2)
+        near = min(road, key=lambda q: length(sub(q, mid)))
+        bend = (mid[0] + (near[0] - mid[0]) * 0.7, mid[1] + (near[1] - mid[1]) * 0.7)
+        if len(pts) == 2 or length(sub(bend, mid)) > 60:
+            pts = [pts[0], (round(bend[0]), round(bend[1])), pts[-1]]
+        out.append(pts)
+    return out
+
+
 def place_slots(level, index):
     grounds = [lanes(r) for r in level["ground"]]
     road = []
     for g in grounds:
         road += [(p, 1.0) for p, _ in samples(g["main"], 20)]
-    for a in level["air"]:
-        road += [(p, 0.4) for p, _ in samples(a, 20)]
+    for a in air_routes(level):
+        road += [(p, 0.9) for p, _ in samples(a, 20)]
     cands = []
     for x in range(50, 975, 10):
         for y in range(50, 720, 10):
@@ -149,12 +165,18 @@ def fmt(v):
     return str(int(v)) if float(v).is_integer() else str(v)
 
 
-ISLAND_REWARD = [1.0, 1.15, 1.3]  # kill rewards grow with the islands, like the armies
+ISLAND_REWARD = [1.6, 1.8, 2.0]  # kill rewards grow with the islands, like the armies
 
 
-def score_for(name, index, level):
+def score_for(name, index, level, rate=1.0):
+    """Kill reward: the creep's base reward, grown with the island and with the wave's health
+    rate, so a wave pays about the same per point of health whatever its mix."""
     bonus = ISLAND_REWARD[index // 9] * level.get("score_bonus", 1.0)
-    return max(1, int(round(CREEP_BY_ID[name]["reward"] * bonus)))
+    return max(1, int(round(CREEP_BY_ID[name]["reward"] * bonus * rate)))
+
+
+def start_money(index, level):
+    return int(round(level["money"] * TUNING.get(index, (1.5, 1.0))[1] / 10.0)) * 10
 
 
 def entry_count(name):
@@ -171,9 +193,9 @@ def planned_waves(index, level):
     slow ramp, so each wave asks about as much of the defence as the one before. Where that
     would make the soldiers too frail or too tough for the island, the group sizes of the
     designed wave are scaled instead, keeping its mix, lanes and rhythm."""
-    k = TUNING.get(index, level.get("hardness", 1.5))
+    k = TUNING.get(index, (1.5, 1.0))[0]
     lo, hi = RATE_BAND[index // 9]
-    budget = level["money"]
+    budget = start_money(index, level)
     out = []
     for w, text in enumerate(level["waves"]):
         groups = parse_wave(text)
@@ -188,7 +210,7 @@ def planned_waves(index, level):
             groups = [(n, max(1, int(round(c * f))), d, r) for n, c, d, r in groups]
             rate = want / base(groups)
         out.append((groups, rate))
-        budget += sum(score_for(n, index, level) * c * entry_count(n) for n, c, _, _ in groups)
+        budget += sum(score_for(n, index, level, rate) * c * entry_count(n) for n, c, _, _ in groups)
     return out
 
 
@@ -201,7 +223,7 @@ def waves_xml(index, level):
         rtype = "mix" if len(layers) == 2 else layers.pop()
         first = groups[0]
         head = (f'    <wave index="{w}" routetype="{rtype}" defaultname="{first[0]}" '
-                f'defaulthealthrate="{fmt(rate)}" defaultscore="{score_for(first[0], index, level)}" '
+                f'defaulthealthrate="{fmt(rate)}" defaultscore="{score_for(first[0], index, level, rate)}" '
                 f'defaultdelay="{fmt(first[2])}" defaultroutesubtype="random" defaultrouteindex="0"')
         if len(groups) == 1 and first[3] == 0:
             out.append(head + f' count="{first[1]}"/>')
@@ -211,7 +233,7 @@ def waves_xml(index, level):
             layer_routes = n_air if CREEP_BY_ID[name]["layer"] == "fly" else n_ground
             r = route % layer_routes
             for _ in range(count):
-                attrs = f'name="{name}" score="{score_for(name, index, level)}" delay="{fmt(delay)}"'
+                attrs = f'name="{name}" score="{score_for(name, index, level, rate)}" delay="{fmt(delay)}"'
                 if r:
                     attrs += f' routeindex="{r}"'
                 out.append(f"      <creep {attrs}/>")
@@ -229,7 +251,7 @@ def tutorial_xml(level, slots):
     s0 = slots[0]
     free = slots[1] if len(slots) > 1 else s0
     entry = level["ground"][0][1]
-    air = level["air"][0][1]
+    air = air_routes(level)[0][1]
     ev = [
         ("startgame", s0, False), ("selectplace", BUTTON_ACKACK, False), ("selectackack", s0, False),
         ("startwave", entry, True), ("collectgold150", BUTTON_LASER, False), ("buylaser", free, True),
@@ -254,10 +276,10 @@ def level_xml(index, level):
     s1, s2, s3 = stars(level["health"])
     ex = f' exclude="{level["exclude"]}"' if level["exclude"] else ""
     out = ['<?xml version="1.0" encoding="UTF-8"?>',
-           f'<map startscore="{level["money"]}" healths="{level["health"]}" star1="{s1}" star2="{s2}" '
+           f'<map startscore="{start_money(index, level)}" healths="{level["health"]}" star1="{s1}" star2="{s2}" '
            f'star3="{s3}"{ex}>', "  <routes>"]
     name = 0
-    for kind, routes in (("normal", level["ground"]), ("fly", level["air"])):
+    for kind, routes in (("normal", level["ground"]), ("fly", air_routes(level))):
         for r in routes:
             out.append(f'    <route name="{name}" type="{kind}">')
             for tag, pts in lanes(r).items():

@@ -2,7 +2,7 @@
 """Sets each level's hardness so the greedy bot of balance_sim wins with a planned margin.
 
 The bot is a plain greedy spender, so a player who plans does better; the margin it keeps
-shrinks from 18 health on the first level to 10 on the last. Writes tuning.py.
+shrinks from 15 health on the first level to 8 on the last. Writes tuning.py.
     /usr/bin/python3 tools/leveldesign/tune.py [level ...]
 """
 import multiprocessing as mp
@@ -19,14 +19,16 @@ from balance_sim import Battle  # noqa: E402
 from levels import LEVELS  # noqa: E402
 
 SEEDS = (1, 2, 3)
+K_MIN, K_MAX = 0.75, 4.0
+MONEY = (1.0, 1.2, 1.4, 1.6, 1.8, 2.0, 2.5)
 
 
 def target(index):
-    return 18 - 8 * index / 26
+    return 15 - 7 * index / 26
 
 
-def bot_health(index, k):
-    gen_levels.TUNING[index] = k
+def bot_health(index, k, money=1.0):
+    gen_levels.TUNING[index] = (k, money)
     text, _ = gen_levels.level_xml(index, LEVELS[index])
     with tempfile.NamedTemporaryFile("w", suffix=".xml", delete=False) as f:
         f.write(text)
@@ -38,14 +40,24 @@ def bot_health(index, k):
 
 
 def tune(index):
-    lo, hi = 0.3, 4.0
-    for _ in range(10):
-        mid = (lo + hi) / 2
-        if bot_health(index, mid) >= target(index):
-            lo = mid
-        else:
-            hi = mid
-    return index, round(lo, 3)
+    """The hardest k the bot still holds with the planned margin, at the least start money
+    that lets it: a starved defence cannot cover the road however mild the waves. Health
+    left is not monotonic in k (mild waves also pay little), so the grid is walked."""
+    grid = [K_MIN + 0.25 * n for n in range(int((K_MAX - K_MIN) / 0.25) + 1)]
+    best = (K_MIN, 1.0, -99.0)
+    for money in MONEY:
+        good = []
+        for k in grid:
+            h = bot_health(index, k, money)
+            if h >= target(index):
+                good.append(k)
+            elif good:
+                break
+            if h > best[2]:
+                best = (k, money, h)
+        if good:
+            return index, (max(good), money)
+    return index, (best[0], best[1])
 
 
 def main():

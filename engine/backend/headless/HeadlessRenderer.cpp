@@ -1,6 +1,7 @@
 #include "engine/backend/headless/HeadlessRenderer.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace eng {
 
@@ -61,23 +62,26 @@ void HeadlessRenderer::drawQuads(TextureId texture, BlendMode blend, const Quad*
     m_totalQuads += count;
     if (!m_recording)
         return;
-    Batch batch;
-    batch.target = m_target;
-    batch.texture = texture;
-    batch.blend = blend;
-    batch.quads.assign(quads, quads + count);
-    m_batches.push_back(std::move(batch));
+    Batch* batch = nullptr;
+    if (m_target != 0) {
+        batch = &m_batches.emplace_back();
+    } else if (m_screenCount < m_screen.size()) {
+        batch = &m_screen[m_screenCount++];  // reuses the buffer of an older frame
+    } else {
+        batch = &m_screen.emplace_back();
+        ++m_screenCount;
+    }
+    batch->target = m_target;
+    batch->texture = texture;
+    batch->blend = blend;
+    batch->quads.assign(quads, quads + count);
 }
 
 void HeadlessRenderer::present() {
     ++m_presents;
-    m_lastFrame.clear();
-    auto screen = [](const Batch& b) { return b.target == 0; };
-    for (Batch& b : m_batches) {
-        if (screen(b))
-            m_lastFrame.push_back(std::move(b));
-    }
-    m_batches.erase(std::remove_if(m_batches.begin(), m_batches.end(), screen), m_batches.end());
+    m_screen.resize(m_screenCount);
+    std::swap(m_screen, m_lastFrame);
+    m_screenCount = 0;
     // The target log would otherwise grow by a few entries every frame forever.
     if (m_targetsSet.size() > 4096)
         m_targetsSet.erase(m_targetsSet.begin(), m_targetsSet.end() - 1024);
@@ -94,6 +98,11 @@ bool HeadlessRenderer::readPixels(TextureId, int& width, int& height, std::vecto
 
 std::vector<const HeadlessRenderer::Batch*> HeadlessRenderer::batchesInto(TextureId target) const {
     std::vector<const Batch*> out;
+    if (target == 0) {
+        for (size_t i = 0; i < m_screenCount; ++i)
+            out.push_back(&m_screen[i]);
+        return out;
+    }
     for (const Batch& b : m_batches) {
         if (b.target == target)
             out.push_back(&b);
@@ -103,10 +112,8 @@ std::vector<const HeadlessRenderer::Batch*> HeadlessRenderer::batchesInto(Textur
 
 size_t HeadlessRenderer::quadCountInto(TextureId target) const {
     size_t n = 0;
-    for (const Batch& b : m_batches) {
-        if (b.target == target)
-            n += b.quads.size();
-    }
+    for (const Batch* b : batchesInto(target))
+        n += b->quads.size();
     return n;
 }
 
@@ -114,6 +121,7 @@ void HeadlessRenderer::clearRecording() {
     m_targetsSet.clear();
     m_clears.clear();
     m_batches.clear();
+    m_screenCount = 0;
     m_lastFrame.clear();
 }
 

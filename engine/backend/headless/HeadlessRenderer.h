@@ -60,13 +60,12 @@ public:
     const std::vector<ClearRecord>& clears() const { return m_clears; }
     size_t presentCount() const { return m_presents; }
 
-    // Every batch drawn into render targets, and the screen batches of the frame
-    // still being drawn. Screen batches of finished frames move to lastFrame(), so a
-    // long run keeps one frame of screen quads only.
+    // Every batch drawn into render targets since the last clearRecording().
     const std::vector<Batch>& batches() const { return m_batches; }
-    // The screen batches between the last two presents.
+    // The screen batches of the last presented frame. A long run keeps two frames
+    // of screen quads at most, in reused buffers.
     const std::vector<Batch>& lastFrame() const { return m_lastFrame; }
-    // Batches of batches() drawn into `target`, in order.
+    // Batches drawn into `target` (0: the screen, in the frame being drawn), in order.
     std::vector<const Batch*> batchesInto(TextureId target) const;
     size_t quadCountInto(TextureId target) const;
     size_t totalQuadsDrawn() const { return m_totalQuads; }
@@ -85,6 +84,8 @@ private:
     std::vector<TextureId> m_targetsSet;
     std::vector<ClearRecord> m_clears;
     std::vector<Batch> m_batches;
+    std::vector<Batch> m_screen;  // the frame being drawn: the first m_screenCount
+    size_t m_screenCount = 0;
     std::vector<Batch> m_lastFrame;
     size_t m_presents = 0;
     size_t m_totalQuads = 0;

@@ -89,7 +89,8 @@ void SdlBackend::openWindow(const SdlBackendOptions& options) {
     m_window.reset(SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                     flags));
     if (!m_window) throw std::runtime_error(std::string("SDL window: ") + SDL_GetError());
-    SDL_SetWindowMinimumSize(m_window.get(), 160, 90);
+    // Some room to draw in, so the design-to-pixel mapping stays invertible.
+    SDL_SetWindowMinimumSize(m_window.get(), 64, 36);
 
     // Let SDL merge consecutive draws into few GPU calls.
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");

@@ -35,6 +35,8 @@ static_assert(sizeof(SDL_Color) == 4);
 }  // namespace
 
 SdlRenderBackend::SdlRenderBackend(SDL_Renderer* renderer) : m_renderer(renderer) {
+    SDL_RendererInfo info;
+    m_software = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     refreshScreenSize();
 }
 
@@ -137,6 +139,24 @@ void SdlRenderBackend::setModulation(Entry& e, const SDL_Color& c) {
     e.mod = c;
 }
 
+const Quad* SdlRenderBackend::avoidSoftwareQuarterTurnBug(const Quad* quads, size_t count) {
+    // SDL's software renderer draws an upright rectangle whose picture is turned
+    // a quarter (its top edge runs down the screen) as a plain copy, transposed.
+    // Moving one corner by a thousandth of a pixel keeps it off that shortcut.
+    auto affected = [](const Quad& q) {
+        const Vertex &tl = q.v[0], &bl = q.v[1], &tr = q.v[2], &br = q.v[3];
+        return tl.x == tr.x && bl.x == br.x && tl.y == bl.y && tr.y == br.y && tl.y != tr.y;
+    };
+    size_t first = 0;
+    while (first < count && !affected(quads[first])) ++first;
+    if (first == count) return quads;
+    m_scratch.assign(quads, quads + count);
+    for (size_t i = first; i < count; ++i) {
+        if (affected(m_scratch[i])) m_scratch[i].v[0].x += 1e-3f;
+    }
+    return m_scratch.data();
+}
+
 void SdlRenderBackend::drawGeometry(SDL_Texture* texture, const Quad* quads, size_t count) {
     // Batches of at most this many quads keep the index table small and the ints in range.
     constexpr size_t kChunk = 16384;
@@ -151,6 +171,7 @@ void SdlRenderBackend::drawGeometry(SDL_Texture* texture, const Quad* quads, siz
             idx[3] = b + 2, idx[4] = b + 1, idx[5] = b + 3;
         }
     }
+    if (m_software) quads = avoidSoftwareQuarterTurnBug(quads, count);
     for (size_t start = 0; start < count; start += kChunk) {
         size_t n = std::min(kChunk, count - start);
         const Vertex* v = &quads[start].v[0];

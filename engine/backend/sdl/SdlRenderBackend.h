@@ -69,6 +69,7 @@ private:
     Entry* find(TextureId id);
     void setModulation(Entry& e, const SDL_Color& c);
     void drawGeometry(SDL_Texture* texture, const Quad* quads, size_t count);
+    const Quad* avoidSoftwareQuarterTurnBug(const Quad* quads, size_t count);
     void drawWithCopies(Entry& e, const Quad* quads, size_t count);
     bool readCurrent(int width, int height, std::vector<uint8_t>& rgba);
 
@@ -79,11 +80,13 @@ private:
     int m_screenWidth = 0;
     int m_screenHeight = 0;
     bool m_copyPath = false;
+    bool m_software = false;
     bool m_captureRequested = false;
     int m_captureWidth = 0;
     int m_captureHeight = 0;
     std::vector<uint8_t> m_capture;
     std::vector<int> m_indices;  // (0,1,2),(2,1,3) per quad, grown on demand
+    std::vector<Quad> m_scratch;
 };
 
 }  // namespace eng
