@@ -24,10 +24,13 @@ GUN = hexc("2b2b30")
 def soldier(uid, step):
     """Top view of a soldier. step -2..2: which foot is forward and how far."""
     uni, gear, kind = UNIFORMS[uid]
-    W = H = 44
-    cx, cy = 21, 22
+    W = H = 52
+    cx, cy = 25, 26
 
     def f(ctx):
+        ctx.translate(cx, cy)
+        ctx.scale(1.18, 1.18)  # soldiers read better a little larger than life
+        ctx.translate(-cx, -cy)
         s = step / 2.0
         # Feet (boots) show in front of and behind the body while walking.
         for side, sign in ((-1, 1), (1, -1)):

@@ -196,30 +196,20 @@ def title():
 
 def main_bg():
     img = sea(SW, SH, 21)
-    # three islands on the horizon of the chart, one per climate
-    s, ctx = surface(SW, SH)
-    for (cx, cy, rx, ry, col) in ((300, 520, 260, 150, hexc("5a9a3a")), (760, 600, 220, 120, hexc("dcb874")),
-                                  (1120, 470, 240, 140, hexc("e8f0f6"))):
-        r = rng(int(cx))
-        pts = [(cx + rx * (0.8 + 0.25 * r.random()) * math.cos(a), cy + ry * (0.8 + 0.25 * r.random()) * math.sin(a))
-               for a in [k * 2 * math.pi / 14 for k in range(14)]]
-        flat(ctx, p_smooth([(x + 14, y + 18) for x, y in pts]), (0.05, 0.2, 0.3, 0.35))
-        flat(ctx, p_smooth([(x * 1.0, y) for x, y in pts]), hexc("e6d49a"), 0)
-        ctx.save()
-        ctx.translate(cx, cy)
-        ctx.scale(0.9, 0.88)
-        ctx.translate(-cx, -cy)
-        body(ctx, p_smooth(pts), col, 0, radial=True, amount=0.3)
-        ctx.restore()
-    img.alpha_composite(to_pil(s).filter(ImageFilter.GaussianBlur(1)))
     # soft vignette keeps the title and the Play button readable
     s, ctx = surface(SW, SH)
     g = cairo.RadialGradient(SW / 2, SH / 2, 200, SW / 2, SH / 2, 820)
     g.add_color_stop_rgba(0, 0, 0, 0, 0)
-    g.add_color_stop_rgba(1, 0, 0.02, 0.06, 0.6)
+    g.add_color_stop_rgba(1, 0, 0.02, 0.06, 0.45)
     ctx.set_source(g)
     ctx.paint()
     img.alpha_composite(to_pil(s))
+    # the three campaign islands, one per climate, as on the map
+    import islands
+    for i, cx, cy, sc in ((1, 250, 560, 0.62), (2, 690, 560, 0.5), (3, 1110, 540, 0.62)):
+        pic, _ = islands.island_picture(i, islands.locations(i))
+        pic = scaled(pic, sc)
+        img.alpha_composite(with_shadow(pic, (8, 10), 6, 0.4), (int(cx - pic.width / 2), int(cy - pic.height / 2)))
     return light_over(img)
 
 

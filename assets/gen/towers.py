@@ -70,13 +70,16 @@ def ackack_turret(n):
         ctx.translate(c, c)
         ctx.scale(s, s)
         # barrels: the gun offsets in the data are about (28..36, +-6)
-        ys = (-6, 6) if barrels == 2 else (-9, -4, 4, 9)
+        # the gun offsets in the data are (28, +-6) and, with four guns, (28, +-12):
+        # barrels sit on those lines in screen pixels at every level
+        ys = (-6, 6) if barrels == 2 else (-12, -6, 6, 12)
+        tip = 33 / s
         for y in ys:
-            length = 38 if barrels == 2 else 36
-            line(ctx, [(4, y), (length, y)], OUTLINE, 5.2)
-            line(ctx, [(4, y), (length, y)], hexc("3c4044"), 3.0)
-            line(ctx, [(6, y - 0.8), (length - 2, y - 0.8)], alpha(hexc("9aa0a8"), 0.7), 0.8)
-            flat(ctx, p_rrect(length - 6, y - 2.4, 6, 4.8, 1), hexc("2a2c30"), 1.0)
+            y = y / s
+            line(ctx, [(4, y), (tip, y)], OUTLINE, 5.2)
+            line(ctx, [(4, y), (tip, y)], hexc("3c4044"), 3.0)
+            line(ctx, [(6, y - 0.8), (tip - 2, y - 0.8)], alpha(hexc("9aa0a8"), 0.7), 0.8)
+            flat(ctx, p_rrect(tip - 6, y - 2.4, 6, 4.8, 1), hexc("2a2c30"), 1.0)
         # ammo boxes on the sides
         body(ctx, p_rrect(-14, -22, 18, 8, 2), darken(acc, 0.2), 1.6)
         body(ctx, p_rrect(-14, 14, 18, 8, 2), darken(acc, 0.2), 1.6)

@@ -8,8 +8,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -141,128 +141,142 @@ void tearDownWorld() {
     g_world = nullptr;
 }
 
+// --- one frame of each contender, each ending with the renderer done ---------------
+
+void frameEngine(World& w, bool copyPath) {
+    w.sdl->sdlRenderer().setCopyPathEnabled(copyPath);
+    eng::Engine::shared().stepFrame(kDt);
+    finishFrame(w.renderer);
+    w.sdl->sdlRenderer().setCopyPathEnabled(false);
+}
+
+void beginRaw(World& w) {
+    SDL_SetRenderTarget(w.renderer, nullptr);
+    SDL_SetRenderDrawColor(w.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(w.renderer);
+    SDL_SetTextureBlendMode(w.texture, SDL_BLENDMODE_BLEND);
+}
+
+void endRaw(World& w) {
+    SDL_RenderPresent(w.renderer);
+    finishFrame(w.renderer);
+}
+
+// SDL's own vertex type, converted beforehand, one call.
+void frameRawGeometry(World& w) {
+    beginRaw(w);
+    SDL_SetTextureColorMod(w.texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(w.texture, 255);
+    SDL_RenderGeometry(w.renderer, w.texture, w.vertices.data(), int(w.vertices.size()), w.indices.data(),
+                       int(w.indices.size()));
+    endRaw(w);
+}
+
+// The engine's vertex layout handed to SDL in place, as the backend does, one call.
+void frameRawStrided(World& w) {
+    const std::vector<eng::Quad>& quads = w.backend->capturing().quads();
+    const eng::Vertex* v = &quads[0].v[0];
+    beginRaw(w);
+    SDL_SetTextureColorMod(w.texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(w.texture, 255);
+    SDL_RenderGeometryRaw(w.renderer, w.texture, &v->x, sizeof(eng::Vertex), reinterpret_cast<const SDL_Color*>(&v->r),
+                          sizeof(eng::Vertex), &v->u, sizeof(eng::Vertex), int(quads.size() * 4), w.indices.data(),
+                          int(w.indices.size()), sizeof(int));
+    endRaw(w);
+}
+
+// One copy call per quad, rectangles and angles worked out beforehand.
+void frameRawCopy(World& w) {
+    beginRaw(w);
+    for (const eng::sdl::CopyQuad& c : w.copies) {
+        SDL_SetTextureColorMod(w.texture, c.color.r, c.color.g, c.color.b);
+        SDL_SetTextureAlphaMod(w.texture, c.color.a);
+        SDL_RenderCopyExF(w.renderer, w.texture, &c.src, &c.dst, c.angle, nullptr, c.flip);
+    }
+    endRaw(w);
+    SDL_SetTextureColorMod(w.texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(w.texture, 255);
+}
+
 void perQuad(benchmark::State& state, size_t quads) {
-    state.counters["per_quad"] =
-        benchmark::Counter(double(quads) * double(state.iterations()), benchmark::Counter::kIsRate |
-                                                                             benchmark::Counter::kInvert);
+    state.counters["per_quad"] = benchmark::Counter(double(quads) * double(state.iterations()),
+                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_EngineThroughSdl(benchmark::State& state) {
-    World& w = *g_world;
-    w.sdl->sdlRenderer().setCopyPathEnabled(state.range(0) != 0);
-    eng::Engine& engine = eng::Engine::shared();
-    for (auto _ : state) {
-        engine.stepFrame(kDt);
-        finishFrame(w.renderer);
-    }
-    w.sdl->sdlRenderer().setCopyPathEnabled(false);
-    perQuad(state, w.spriteCount);
+    for (auto _ : state) frameEngine(*g_world, state.range(0) != 0);
+    perQuad(state, g_world->spriteCount);
 }
 
 void BM_RawGeometry(benchmark::State& state) {
-    World& w = *g_world;
-    SDL_SetTextureBlendMode(w.texture, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureColorMod(w.texture, 255, 255, 255);
-    SDL_SetTextureAlphaMod(w.texture, 255);
-    for (auto _ : state) {
-        SDL_SetRenderTarget(w.renderer, nullptr);
-        SDL_SetRenderDrawColor(w.renderer, 0, 0, 0, 255);
-        SDL_RenderClear(w.renderer);
-        SDL_RenderGeometry(w.renderer, w.texture, w.vertices.data(), int(w.vertices.size()), w.indices.data(),
-                           int(w.indices.size()));
-        SDL_RenderPresent(w.renderer);
-        finishFrame(w.renderer);
-    }
-    perQuad(state, w.vertices.size() / 4);
+    for (auto _ : state) frameRawGeometry(*g_world);
+    perQuad(state, g_world->vertices.size() / 4);
 }
 
-// The engine's own vertex layout handed to SDL in place, as the backend does.
 void BM_RawGeometryStrided(benchmark::State& state) {
-    World& w = *g_world;
-    const std::vector<eng::Quad>& quads = w.backend->capturing().quads();
-    const eng::Vertex* v = &quads[0].v[0];
-    SDL_SetTextureBlendMode(w.texture, SDL_BLENDMODE_BLEND);
-    for (auto _ : state) {
-        SDL_SetRenderTarget(w.renderer, nullptr);
-        SDL_SetRenderDrawColor(w.renderer, 0, 0, 0, 255);
-        SDL_RenderClear(w.renderer);
-        SDL_RenderGeometryRaw(w.renderer, w.texture, &v->x, sizeof(eng::Vertex),
-                              reinterpret_cast<const SDL_Color*>(&v->r), sizeof(eng::Vertex), &v->u,
-                              sizeof(eng::Vertex), int(quads.size() * 4), w.indices.data(), int(w.indices.size()),
-                              sizeof(int));
-        SDL_RenderPresent(w.renderer);
-        finishFrame(w.renderer);
-    }
-    perQuad(state, quads.size());
+    for (auto _ : state) frameRawStrided(*g_world);
+    perQuad(state, g_world->vertices.size() / 4);
 }
 
 void BM_RawCopyEx(benchmark::State& state) {
-    World& w = *g_world;
-    SDL_SetTextureBlendMode(w.texture, SDL_BLENDMODE_BLEND);
-    for (auto _ : state) {
-        SDL_SetRenderTarget(w.renderer, nullptr);
-        SDL_SetRenderDrawColor(w.renderer, 0, 0, 0, 255);
-        SDL_RenderClear(w.renderer);
-        for (const eng::sdl::CopyQuad& c : w.copies) {
-            SDL_SetTextureColorMod(w.texture, c.color.r, c.color.g, c.color.b);
-            SDL_SetTextureAlphaMod(w.texture, c.color.a);
-            SDL_RenderCopyExF(w.renderer, w.texture, &c.src, &c.dst, c.angle, nullptr, c.flip);
-        }
-        SDL_RenderPresent(w.renderer);
-        finishFrame(w.renderer);
-    }
-    SDL_SetTextureColorMod(w.texture, 255, 255, 255);
-    SDL_SetTextureAlphaMod(w.texture, 255);
-    perQuad(state, w.copies.size());
+    for (auto _ : state) frameRawCopy(*g_world);
+    perQuad(state, g_world->copies.size());
 }
 
-// Keeps the median of each benchmark and prints the ratios at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.aggregate_name == "median") m_times[run.run_name.function_name + "/" + run.run_name.args] =
-                run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
+// The ratio that counts: every iteration draws one frame of each contender in
+// turn, so a busy machine slows them all alike; medians over the iterations.
+void BM_EngineOverRaw(benchmark::State& state) {
+    World& w = *g_world;
+    using Clock = std::chrono::steady_clock;
+    enum { kEngineGeometry, kEngineCopy, kRawGeometry, kRawStrided, kRawCopy, kCount };
+    std::vector<double> samples[kCount];
+    auto timed = [&](int which, auto&& draw) {
+        auto t0 = Clock::now();
+        draw();
+        samples[which].push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    };
+    for (auto _ : state) {
+        timed(kRawGeometry, [&] { frameRawGeometry(w); });
+        timed(kEngineGeometry, [&] { frameEngine(w, false); });
+        timed(kRawStrided, [&] { frameRawStrided(w); });
+        timed(kEngineCopy, [&] { frameEngine(w, true); });
+        timed(kRawCopy, [&] { frameRawCopy(w); });
     }
-    void printRatios() const {
-        auto get = [&](const std::string& k) {
-            auto it = m_times.find(k);
-            return it == m_times.end() ? 0.0 : it->second;
-        };
-        double geometry = get("BM_RawGeometry/"), strided = get("BM_RawGeometryStrided/"),
-               copy = get("BM_RawCopyEx/");
-        double engineGeometry = get("BM_EngineThroughSdl/0"), engineCopy = get("BM_EngineThroughSdl/1");
-        double raw = 1e300;
-        for (double t : {geometry, strided, copy}) {
-            if (t > 0) raw = std::min(raw, t);
-        }
-        if (raw <= 0 || raw >= 1e300) return;
-        std::printf("\nmedians (ms/frame): raw geometry %.3f, raw strided geometry %.3f, raw copy %.3f, "
-                    "engine geometry %.3f, engine copy %.3f\n",
-                    geometry, strided, copy, engineGeometry, engineCopy);
-        std::printf("engine / fastest raw: geometry path %.3f, copy path %.3f (goal <= 1.15)\n",
-                    engineGeometry / raw, engineCopy / raw);
-    }
-
-private:
-    std::map<std::string, double> m_times;
-};
+    auto median = [](std::vector<double> v) {
+        if (v.empty()) return 0.0;
+        std::nth_element(v.begin(), v.begin() + long(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    };
+    double m[kCount];
+    for (int i = 0; i < kCount; ++i) m[i] = median(samples[i]);
+    const double raw = std::min({m[kRawGeometry], m[kRawStrided], m[kRawCopy]});
+    state.counters["engine_geometry_ms"] = m[kEngineGeometry];
+    state.counters["engine_copy_ms"] = m[kEngineCopy];
+    state.counters["raw_geometry_ms"] = m[kRawGeometry];
+    state.counters["raw_strided_ms"] = m[kRawStrided];
+    state.counters["raw_copy_ms"] = m[kRawCopy];
+    state.counters["ratio_geometry"] = m[kEngineGeometry] / raw;
+    state.counters["ratio_copy"] = m[kEngineCopy] / raw;
+    std::printf("medians over %zu rounds (ms/frame): raw geometry %.2f, raw strided %.2f, raw copy %.2f; "
+                "engine geometry %.2f, engine copy %.2f\n"
+                "engine / fastest raw: geometry path %.3f, copy path %.3f (goal <= 1.15)\n",
+                samples[0].size(), m[kRawGeometry], m[kRawStrided], m[kRawCopy], m[kEngineGeometry],
+                m[kEngineCopy], m[kEngineGeometry] / raw, m[kEngineCopy] / raw);
+}
 
 }  // namespace
 
-BENCHMARK(BM_RawGeometry)->Unit(benchmark::kMillisecond)->Repetitions(3)->UseRealTime();
-BENCHMARK(BM_RawGeometryStrided)->Unit(benchmark::kMillisecond)->Repetitions(3)->UseRealTime();
-BENCHMARK(BM_RawCopyEx)->Unit(benchmark::kMillisecond)->Repetitions(3)->UseRealTime();
-BENCHMARK(BM_EngineThroughSdl)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(3)->UseRealTime();
+BENCHMARK(BM_RawGeometry)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RawGeometryStrided)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RawCopyEx)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_EngineThroughSdl)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Enough rounds for a steady median on either renderer.
+BENCHMARK(BM_EngineOverRaw)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     setUpWorld();
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatios();
+    benchmark::RunSpecifiedBenchmarks();
     tearDownWorld();
     benchmark::Shutdown();
     SDL_Quit();
