@@ -1,11 +1,22 @@
 #include "game/bullet.h"
 
+#include <vector>
+
+#include "engine/render/Sprite.h"
+#include "game/creep.h"
 #include "game/gameboard.h"
+#include "game/tower.h"
 #include "scenes/GameGS.h"
+#include "support/AudioEngine.h"
+#include "support/support.h"
 
 mlBullet* mlBullet::create(const std::string& image) {
     auto* bullet = new mlBullet();
-    bullet->init(image);
+    if (!bullet->init(image)) {
+        // No picture: the tower treats the shot as an instant hit.
+        delete bullet;
+        return nullptr;
+    }
     bullet->autorelease();
     return bullet;
 }
@@ -18,8 +29,13 @@ mlBullet::~mlBullet() {
     setBody(nullptr);
 }
 
-bool mlBullet::init(const std::string&) {
-    // The body sprite of the image name comes with the image service.
+bool mlBullet::init(const std::string& image) {
+    eng::Sprite* body = createTowerSprite(image);
+    if (!body) {
+        return false;
+    }
+    setBody(body);
+    addChild(body);
     return true;
 }
 
@@ -38,6 +54,50 @@ void mlBullet::setBody(eng::Node* body) {
         m_body->release();
     }
     m_body = body;
+}
+
+void mlBullet::update(float dt) {
+    mlObject::update(dt);
+    GameGS* scene = GameGS::getInstance();
+    if (!scene) {
+        return;
+    }
+    GameBoard* board = scene->getGameBoard();
+    std::vector<mlObject*> targets;
+    board->getAvailableTargets(targets, this);
+
+    int remaining = static_cast<int>(m_countTargetOnDamage);
+    bool hit = false;
+    BodyType lastBodyType = BodyType::equipment;
+    if (!targets.empty()) {
+        eng::Point center = targets.front()->getPosition();
+        board->getCreepsInArea(targets, center, m_radius);
+    }
+    // Every victim is kept alive for the whole hit: a killed creep leaves the
+    // board, but its body type is still read here.
+    std::vector<eng::RefPtr<mlObject>> victims(targets.begin(), targets.end());
+    for (const eng::RefPtr<mlObject>& creep : victims) {
+        hit = true;
+        lastBodyType = creep->getBodyType();
+        creep->applyDamage(this);
+        remaining -= 1;
+        if (remaining == 0) {
+            break;
+        }
+    }
+    if (hit && !m_soundOnDeath.empty() && m_soundOnDeath.size() >= 4) {
+        std::string extension = m_soundOnDeath.substr(m_soundOnDeath.size() - 4);
+        std::string variant = m_soundOnDeath.substr(0, m_soundOnDeath.size() - 4);
+        variant += lastBodyType == BodyType::meat ? "_meat" : "_equipment";
+        variant += "." + intToStr(static_cast<int>(mlRandom() % 3)) + extension;
+        AudioEngine& audio = mlSinglton<AudioEngine>::shared();
+        if (audio.playEffect(variant) == -1) {
+            audio.playEffect(m_soundOnDeath);
+        }
+    }
+    if (remaining < static_cast<int>(m_countTargetOnDamage) && !m_lifeAlways) {
+        death();
+    }
 }
 
 void mlBullet::death() {

@@ -9,6 +9,7 @@ class mlCreep;
 
 class mlBullet : public mlObject {
 public:
+    // Null when the image is neither a known frame nor an image file.
     static mlBullet* create(const std::string& image);
     mlBullet();
     ~mlBullet() override;
@@ -37,6 +38,8 @@ public:
     void setSoundOnDeath(const std::string& path) { m_soundOnDeath = path; }
     const std::string& getSoundOnDeath() const { return m_soundOnDeath; }
 
+    // Hits the creeps around the first one touched; see bullet.cpp.
+    void update(float dt) override;
     void death() override;
 
 private:

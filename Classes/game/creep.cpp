@@ -4,12 +4,23 @@
 
 #include "consts.h"
 #include "engine/platform/FileService.h"
+#include "game/Particles.h"
+#include "game/effects.h"
 #include "game/gameboard.h"
 #include "game/unitconsts.h"
 #include "resources.h"
 #include "scenes/GameGS.h"
+#include "support/Assert.h"
 #include "support/AudioEngine.h"
 #include "support/support.h"
+
+static const int kZOrderHealthIndicator = 100000;
+
+mlCreepFactory::~mlCreepFactory() {
+    for (auto& entry : m_effects) {
+        delete entry.second;
+    }
+}
 
 void mlCreepFactory::load(const std::string& file) {
     pugi::xml_document doc;
@@ -18,7 +29,12 @@ void mlCreepFactory::load(const std::string& file) {
     for (pugi::xml_node creep = creeps.first_child(); creep; creep = creep.next_sibling()) {
         std::string name = creep.attribute("name").as_string();
         auto& params = m_params[name];
-        // The effect template of the "effects" child joins here with the effect records.
+        // Every entry has a template; a missing "effects" child gives the defaults.
+        auto* effect = new mlEffect(nullptr);
+        effect->load(creep.child("effects"));
+        if (!m_effects.emplace(name, effect).second) {
+            delete effect;
+        }
         for (pugi::xml_attribute attribute = creep.first_attribute(); attribute;
              attribute = attribute.next_attribute()) {
             params.emplace(attribute.name(), attribute.as_string());
@@ -41,16 +57,27 @@ std::string mlCreepFactory::getParam(const std::string& creep, const std::string
     return j == i->second.end() ? std::string() : j->second;
 }
 
+mlEffect* mlCreepFactory::getEffect(const std::string& creep) const {
+    auto i = m_effects.find(creep);
+    return i == m_effects.end() ? nullptr : i->second;
+}
+
 mlCreep::mlCreep() = default;
 
 mlCreep::~mlCreep() {
     setSkin(nullptr);
     setShadow(nullptr);
+    if (m_healthIndicator) {
+        m_healthIndicator->release();
+    }
 }
 
 bool mlCreep::init(const std::string&) {
     const mlCreepFactory& catalogue = mlSinglton<mlCreepFactory>::shared();
     const std::string& name = getName();
+    mlEffect* effect = catalogue.getEffect(name);
+    ML_ASSERT(effect);
+    effects()->copyFrom(*effect);
     float health = strToFloat(catalogue.getParam(name, kCreepParamHealth));
     setHealthTotal(health);
     setHealthCurrent(health);
@@ -67,6 +94,14 @@ bool mlCreep::init(const std::string&) {
         setBodyType(BodyType::meat);
     } else if (body == "equipment") {
         setBodyType(BodyType::equipment);
+    }
+    if (!m_healthIndicator) {
+        m_healthIndicator = IndicatorNode::create();
+        m_healthIndicator->retain();
+    }
+    GameGS* scene = GameGS::getInstance();
+    if (scene && !m_healthIndicator->getParent()) {
+        scene->addObject(m_healthIndicator, kZOrderHealthIndicator);
     }
     return true;
 }
@@ -144,7 +179,11 @@ void mlCreep::death() {
 }
 
 float mlCreep::onDamage(float damage) {
-    // The health bar follows (current - damage) / total once it exists.
+    if (m_healthIndicator) {
+        // A creep without health in the catalogue shows an empty bar, not a broken one.
+        float total = getHealthTotal();
+        m_healthIndicator->setProgress(total != 0.f ? (getHealthCurrent() - damage) / total : 0.f);
+    }
     return mlObject::onDamage(damage);
 }
 

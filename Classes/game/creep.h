@@ -7,15 +7,22 @@
 #include "game/mlObject.h"
 #include "support/mlSinglton.h"
 
+class mlEffect;
+class IndicatorNode;
+
 class mlCreepFactory : public mlSinglton<mlCreepFactory> {
 public:
-    virtual ~mlCreepFactory() = default;
+    virtual ~mlCreepFactory();
     // Adds what the file holds; values already present are kept.
     virtual void load(const std::string& file);
+    // Empty when the catalogue has no such creep or key.
     virtual std::string getParam(const std::string& creep, const std::string& key) const;
+    // The creep's effect template, or null.
+    virtual mlEffect* getEffect(const std::string& creep) const;
 
 private:
     std::map<std::string, std::map<std::string, std::string>> m_params;
+    std::map<std::string, mlEffect*> m_effects;  // owned
 };
 
 class mlCreep : public mlObject {
@@ -46,14 +53,16 @@ public:
     void onMove(const eng::Point& position) override;
     void onFinishRoute() override;
 
+    IndicatorNode* getHealthIndicator() const { return m_healthIndicator; }
+    eng::Node* getShadow() const { return m_shadow; }
+
 protected:
     // The kinds set these; each holds a reference.
     void setSkin(eng::Node* skin);
     void setShadow(eng::Node* shadow);
-    eng::Node* getShadow() const { return m_shadow; }
 
 private:
-    eng::Node* m_healthIndicator = nullptr;
+    IndicatorNode* m_healthIndicator = nullptr;
     eng::Node* m_skin = nullptr;
     eng::Point m_indicatorPosition;
     eng::Point m_shadowPosition;

@@ -6,7 +6,7 @@
 #include "scenes/GameGS.h"
 #include "support/AudioEngine.h"
 
-mlObject::mlObject() = default;
+mlObject::mlObject() : m_effect(std::make_unique<mlEffect>(this)) {}
 
 mlObject::~mlObject() {
     stopAllLoopedSounds();
@@ -25,10 +25,9 @@ void mlObject::onExit() {
 void mlObject::update(float dt) {
     // The step may take the unit off the board; keep it alive until the end.
     retain();
-    // Damage over time comes from the effect record; without one nothing is due,
-    // but a unit already at 0 health still dies here.
-    float health = onDamage(0.f);
-    (void)dt;
+    effects()->update(dt);
+    // Damage over time may kill the unit here.
+    float health = onDamage(effects()->computeExtendedDamage(dt));
     if (health >= 0.f) {
         rotate(dt);
         move(dt);
@@ -52,9 +51,8 @@ float mlObject::applyDamage(mlObject* source) {
 }
 
 float mlObject::applyDamage(mlObject* source, float rate) {
-    // The damage figure comes from the source's effect record against this unit's
-    // armour; until effect records exist a hit carries the rate alone.
-    float damage = rate;
+    float damage = effects()->computeDamage(source) * rate;
+    effects()->applyEffects(source);
     if (GameGS* scene = GameGS::getInstance()) {
         scene->getGameBoard()->onDamage(this, source, damage);
     }
@@ -97,8 +95,7 @@ bool mlObject::onTouchEnded(eng::Touch*) {
 }
 
 float mlObject::computeMoveVelocity(float) {
-    // Slowing effects join here with the effect record.
-    return getMoveVelocity();
+    return effects()->computeMoveVelocity();
 }
 
 void mlObject::move(float dt) {

@@ -2,11 +2,13 @@
 // The common base of every unit on the battle field (creeps, bullets, towers):
 // battle properties, route following with smooth turning, damage intake and the
 // looped sounds the unit started.
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "engine/scene/Node.h"
+#include "game/effects.h"
 #include "game/routes.h"
 
 enum class BodyType : int {
@@ -90,6 +92,10 @@ public:
     void resumeAllLoopedSounds();
     const std::set<int>& getLoopedSounds() const { return m_loopedSounds; }
 
+    // The unit's effect record: its attack, its defence and what acts on it.
+    mlEffect* effects() { return m_effect.get(); }
+    const mlEffect* effects() const { return m_effect.get(); }
+
 private:
     BodyType m_bodyType = BodyType::equipment;
     UnitLayer m_unitLayer = UnitLayer::ground;
@@ -109,6 +115,7 @@ private:
     bool m_isCanShootByFlyTarget = true;
     float m_targetDirection = 0.f;
     std::set<int> m_loopedSounds;
+    std::unique_ptr<mlEffect> m_effect;
 };
 
 // Signed angle from a to b in degrees, positive clockwise like node rotation.

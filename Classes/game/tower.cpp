@@ -4,13 +4,21 @@
 #include <pugixml.hpp>
 
 #include "consts.h"
+#include "engine/actions/ActionEase.h"
+#include "engine/actions/ActionInterval.h"
+#include "engine/base/Log.h"
 #include "engine/platform/FileService.h"
+#include "engine/render/Animation.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteFrameCache.h"
 #include "game/creep.h"
+#include "game/effects.h"
 #include "game/gameboard.h"
 #include "resources.h"
 #include "scenes/GameGS.h"
 #include "support/Assert.h"
 #include "support/AudioEngine.h"
+#include "support/ImageManager.h"
 #include "support/ScoreCounter.h"
 #include "support/UserData.h"
 #include "support/support.h"
@@ -105,10 +113,114 @@ int mlTowersInfo::getRadius(const std::string& name) const {
     return info ? info->radius : 0;
 }
 
-// Garage upgrade factor of the attack radius, by upgrade level 1 to 4.
+// Garage factors by upgrade level 1 to 4: attack radius, effect fire rate, effect damage.
 static const float kGarageRadiusFactor[4] = {1.1f, 1.2f, 1.3f, 1.4f};
+static const float kGarageFireRateFactor[4] = {1.1f, 1.2f, 1.3f, 1.4f};
+static const float kGarageDamageFactor[4] = {1.1f, 1.15f, 1.2f, 1.3f};
 
-mlTower::mlTower() = default;
+// Kinds the registry builds whose shots are not written yet.
+static const char* const kKindsWithoutFiring[] = {"laser", "tesla", "nitrogen", "firegun"};
+
+static const int kZOrderRadar = 99999;
+
+// Registered sheets first, then the engine's own cache (tools that load sheets
+// there), so towers work with either.
+static eng::SpriteFrame* findFrame(const std::string& name) {
+    if (eng::SpriteFrame* frame = mlSinglton<ImageManager>::shared().spriteFrame(name)) {
+        return frame;
+    }
+    return eng::SpriteFrameCache::shared().getSpriteFrameByName(name);
+}
+
+bool towerFrameExists(const std::string& name) {
+    return findFrame(name) != nullptr;
+}
+
+eng::Sprite* createTowerSprite(const std::string& name) {
+    if (eng::SpriteFrame* frame = findFrame(name)) {
+        return eng::Sprite::createWithSpriteFrame(frame);
+    }
+    if (name.find("::") == std::string::npos && eng::FileService::shared().isFileExist(name)) {
+        return eng::Sprite::create(name);
+    }
+    return nullptr;
+}
+
+eng::Sprite* createTowerPart(const std::string& name) {
+    eng::Sprite* sprite = createTowerSprite(name);
+    return sprite ? sprite : eng::Sprite::create();
+}
+
+eng::Animation* createTowerAnimation(const std::string& prefix, int first, int last, const std::string& postfix,
+                                     float duration) {
+    std::vector<eng::SpriteFrame*> frames;
+    int step = last < first ? -1 : 1;
+    for (int i = first;; i += step) {
+        eng::SpriteFrame* frame = findFrame(prefix + intToStr(i) + postfix);
+        if (!frame) {
+            return nullptr;
+        }
+        frames.push_back(frame);
+        if (i == last) {
+            break;
+        }
+    }
+    return eng::Animation::create(frames, duration / static_cast<float>(frames.size()));
+}
+
+float unitArmor(const mlObject* unit) {
+    return unit->effects()->armor;
+}
+
+float unitEffectDamage(const mlObject* unit) {
+    return unit->effects()->damage;
+}
+
+void copyUnitEffects(mlObject* to, const mlObject* from) {
+    to->effects()->copyFrom(*from->effects());
+}
+
+void recoilTowerPart(eng::Node* node, float facingDegrees) {
+    if (!node) {
+        return;
+    }
+    float r = facingDegrees * 3.14159265358979f / 180.f;
+    eng::Point v = eng::Point(-8.f * std::cos(r), 8.f * std::sin(r)) * DesignScale;
+    node->runAction(eng::Sequence::create(eng::EaseIn::create(eng::MoveBy::create(0.03f, v), 2.f),
+                                          eng::EaseOut::create(eng::MoveBy::create(0.03f, v * -1.f), 2.f)));
+}
+
+void appearanceTowerPart(eng::Node* node) {
+    if (!node) {
+        return;
+    }
+    node->setScale(0.f);
+    node->runAction(eng::EaseBackOut::create(eng::ScaleTo::create(0.2f, 1.f)));
+}
+
+bool mlTower::isKindAvailable(const std::string& id, std::string* reason) {
+    for (const char* kind : kKindsWithoutFiring) {
+        if (id == kind) {
+            if (reason) {
+                *reason = "tower kind \"" + id + "\" cannot be built yet: it has no firing";
+            }
+            return false;
+        }
+    }
+    return true;
+}
+
+mlTower::mlTower() {
+    m_radar = createTowerSprite(kPlistCreep + "radar.png");
+    if (!m_radar) {
+        // Without the creep sheet (tools, tests) the indicator is an empty sprite,
+        // so a battle can still run; the game itself always has the frame.
+        eng::log("tower radius indicator: frame %sradar.png not found", kPlistCreep.c_str());
+        m_radar = eng::Sprite::create();
+    }
+    ML_ASSERT(m_radar);
+    m_radar->retain();
+}
 
 mlTower::~mlTower() {
     onRemoveFromParent();
@@ -129,7 +241,11 @@ bool mlTower::init(const std::string& imageDirectory, const std::string& iniFile
 }
 
 void mlTower::onRemoveFromParent() {
-    // The radius indicator joins here when it exists.
+    if (m_radar) {
+        m_radar->removeFromParent();
+        m_radar->release();
+        m_radar = nullptr;
+    }
 }
 
 void mlTower::load(unsigned level) {
@@ -156,20 +272,57 @@ void mlTower::load(unsigned level) {
     loadLevelNode(element);
 }
 
-void mlTower::loadLevelNode(const pugi::xml_node&) {
-    // The effect record of the "effects" child, and its garage factors, join here.
+void mlTower::loadLevelNode(const pugi::xml_node& levelElement) {
+    mlEffect* record = effects();
+    record->load(levelElement.child("effects"));
     int upgrade = UserData::tower_upgradeLevel(getName());
     if (upgrade >= 1 && upgrade <= 4) {
+        // Only an attack the tower has is strengthened; the radius was read just now,
+        // so it is scaled once per level load.
+        if (record->damage > 0.f) {
+            record->damage *= kGarageDamageFactor[upgrade - 1];
+        }
+        if (record->fireRate > 0.f) {
+            record->fireRate *= kGarageFireRateFactor[upgrade - 1];
+        }
         setRadiusDamage(getRadiusDamage() * kGarageRadiusFactor[upgrade - 1]);
     }
 }
 
 void mlTower::start() {
     m_leftTimeToShoot = m_delayOneShoot;
+    GameGS* scene = GameGS::getInstance();
+    ML_ASSERT(GameGS::getInstance());
+    if (m_radar) {
+        m_radar->removeFromParent();
+        m_radar->setPosition(getPosition());
+        scene->addObject(m_radar, kZOrderRadar);
+    }
 }
 
-void mlTower::updateRadar(float) {}
-
+void mlTower::updateRadar(float dt) {
+    if (!m_radar) {
+        return;
+    }
+    m_radar->setRotation(m_radar->getRotation() + 60.f * dt);
+    bool show = getDrawRadiusDamage();
+    if (show == m_radar->isVisible()) {
+        return;
+    }
+    // Visibility changes at once; only the scale is animated, so a quick
+    // open-and-close still ends in the right state.
+    m_radar->setVisible(show);
+    float halfWidth = m_radar->getContentSize().width / 2.f;
+    float full = halfWidth > 0.f ? getRadiusDamage() / halfWidth : 1.f;
+    m_radar->stopAllActions();
+    if (show) {
+        m_radar->setScale(0.1f);
+        m_radar->runAction(eng::EaseBackOut::create(eng::ScaleTo::create(0.2f, full)));
+    } else {
+        m_radar->setScale(1.f);
+        m_radar->runAction(eng::EaseBackOut::create(eng::ScaleTo::create(0.2f, 0.1f * full)));
+    }
+}
 void mlTower::updateTarget() {
     GameBoard* board = GameGS::getInstance() ? GameGS::getInstance()->getGameBoard() : nullptr;
     if (!board) {
@@ -233,7 +386,8 @@ bool mlTower::upgrade(unsigned& cost) {
     }
     cost = mlSinglton<mlTowersInfo>::shared().getCost(getName(), static_cast<unsigned>(m_level + 1));
     ScoreCounter& score = mlSinglton<ScoreCounter>::shared();
-    if (static_cast<unsigned>(score.getMoney(kMoneyBattle)) < cost) {
+    // Compared wide and signed: money below 0 must not turn into a fortune.
+    if (static_cast<long long>(score.getMoney(kMoneyBattle)) < static_cast<long long>(cost)) {
         mlSinglton<AudioEngine>::shared().playEffect2(kSoundGameTowerUpgradeCancel);
         return false;
     }

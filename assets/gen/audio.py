@@ -278,6 +278,13 @@ def effects():
     out["laser_relax"] = servo(600, 300, 0.35, 13)
     out["nitrogen_shoot"] = mixdown((env(highpass(noise(0.7, 14), 2500), 0.01, 0.35), 0.8),
                                     (env(tone(3000, 0.5, f_end=2200), 0.01, 0.2), 0.1))
+    # three takes of the most frequent shots, so a busy battle does not sound mechanical
+    for d in range(3):
+        out["ackack_shoot.%d" % d] = mixdown((burst(0.12, 80 + d, 3600 + 400 * d, 600, 0.04), 0.8), (thump(150 + 12 * d, 60, 0.1), 0.7))
+        out["nitrogen_shoot.%d" % d] = mixdown((env(highpass(noise(0.65 + 0.05 * d, 90 + d), 2300 + 300 * d), 0.01, 0.35), 0.8),
+                                               (env(tone(2800 + 250 * d, 0.5, f_end=2100), 0.01, 0.2), 0.1))
+        out["laser_shoot.%d" % d] = mixdown((env(tone(1300 + 120 * d, 0.35, shape="square", f_end=480 + 30 * d), 0.002, 0.2), 0.5),
+                                            (env(tone(2700 + 200 * d, 0.3, f_end=1000), 0.002, 0.15), 0.25))
     out["statistic_appearance"] = mixdown((env(lowpass(noise(0.4, 15), 600, f_end=4000), 0.15, 0.08), 0.7),
                                           (chord_seq([523, 784], 0.1, 0.3), 0.4))
     out["appearance_text"] = env(lowpass(noise(0.1, 16), 1500, f_end=5000), 0.03, 0.03)
@@ -501,7 +508,7 @@ def track_battle():
 
 def write_music(name, x):
     x = normalize(x, 0.8)
-    write(name, x, sr=MSR, quality=2, folder="music")
+    write(name, x, sr=MSR, quality=3, folder="music")
 
 
 def main(which):

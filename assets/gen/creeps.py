@@ -34,14 +34,14 @@ def soldier(uid, step):
         s = step / 2.0
         # Feet (boots) show in front of and behind the body while walking.
         for side, sign in ((-1, 1), (1, -1)):
-            fx = cx + 9 * s * sign
-            flat(ctx, p_ellipse(fx, cy + side * 4.5, 4.2, 2.6), hexc("2a2622"), 1.2)
+            fx = cx + 11 * s * sign
+            flat(ctx, p_ellipse(fx, cy + side * 4.8, 4.8, 3.0), hexc("3a3028"), 1.3)
         # Backpack
         body(ctx, p_rrect(cx - 12, cy - 6, 8, 12, 2.5), darken(uni, 0.25), 1.5)
         # Shoulders and torso
         body(ctx, p_ellipse(cx - 1, cy, 7.5, 10.5), uni, 1.8)
         # Arms swing against the feet; the rifle is held forward on the right.
-        a = -3 * s
+        a = -4.5 * s
         body(ctx, p_ellipse(cx + 3 + a, cy - 8.5, 4.5, 2.8), darken(uni, 0.1), 1.4)
         body(ctx, p_ellipse(cx + 4 - a, cy + 8.5, 4.5, 2.8), darken(uni, 0.1), 1.4)
         line(ctx, [(cx + 2, cy + 6), (cx + 19, cy + 3)], OUTLINE, 3.6)
@@ -737,12 +737,14 @@ def snowman():
 
 def decorations():
     d = {}
-    d["tree0.png"] = tree("oak", 1)
-    d["tree1.png"] = tree("oak", 2)
-    d["tree2.png"] = tree("birch", 3)
-    d["tree3.png"] = tree("pine", 4)
-    d["tree4.png"] = tree("palm", 5)
-    d["tree5.png"] = tree("snowpine", 6)
+    # the level files use tree1/tree2 on the green island, tree3 in the desert and
+    # tree2/tree4 in the snow; the rest are spares for new levels
+    d["tree0.png"] = tree("birch", 3)
+    d["tree1.png"] = tree("oak", 1)
+    d["tree2.png"] = tree("pine", 4)
+    d["tree3.png"] = tree("palm", 5)
+    d["tree4.png"] = tree("snowpine", 6)
+    d["tree5.png"] = tree("oak", 2)
     d["tree6.png"] = tree("deadtree", 7)
     d["tree7.png"] = tree("palm", 8)
     d["tree8.png"] = tree("snowpine", 9)

@@ -10,7 +10,8 @@ from lib import *  # noqa: F401,F403
 def blob(ctx, x, y, r, inner, outer):
     g = cairo.RadialGradient(x - r * 0.25, y - r * 0.25, r * 0.05, x, y, r)
     g.add_color_stop_rgba(0, *inner)
-    g.add_color_stop_rgba(0.7, *mix(inner, outer, 0.6))
+    g.add_color_stop_rgba(0.6, *mix(inner, outer, 0.5))
+    g.add_color_stop_rgba(0.86, *outer)
     g.add_color_stop_rgba(1, outer[0], outer[1], outer[2], 0)
     ctx.set_source(g)
     ctx.arc(x, y, r, 0, 2 * math.pi)
@@ -29,9 +30,9 @@ def explosion(kind, k, count):
             R = 14 + 44 * (1 - (1 - t) ** 2.2)
             for a, d, sz in puffs:
                 x, y = c + math.cos(a) * d * R * 0.6, c + math.sin(a) * d * R * 0.6 - t * 6
-                heat = max(0.0, 1 - t * 1.6)
-                inner = mix((0.25, 0.22, 0.2, 0.85), (1.0, 0.95, 0.6, 1.0), heat)
-                outer = mix((0.2, 0.18, 0.16, 0.6), (1.0, 0.45, 0.1, 0.9), heat)
+                heat = max(0.0, 1 - t * 1.5)
+                inner = mix((0.22, 0.2, 0.19, 0.95), (1.0, 0.97, 0.7, 1.0), heat)
+                outer = mix((0.14, 0.13, 0.12, 0.8), (1.0, 0.42, 0.05, 1.0), heat)
                 blob(ctx, x, y, R * 0.45 * sz + 4, alpha(inner, inner[3] * (1 - t ** 3)), outer)
             if t < 0.35:
                 blob(ctx, c, c, R * 0.7, (1, 1, 0.9, 1 - t * 2.5), (1, 0.7, 0.2, 0.5))
@@ -40,8 +41,8 @@ def explosion(kind, k, count):
             for j in range(18):
                 a = 2 * math.pi * j / 18 + puffs[j % 14][0] * 0.1
                 x, y = c + math.cos(a) * R * 0.8, c + math.sin(a) * R * 0.8
-                dust = mix((1.0, 0.75, 0.35, 0.9), (0.55, 0.48, 0.4, 0.8), min(1, t * 1.5))
-                blob(ctx, x, y, 9 + 10 * t, alpha(dust, dust[3] * (1 - t)), (0.4, 0.35, 0.3, 0.5))
+                dust = mix((1.0, 0.7, 0.2, 1.0), (0.45, 0.4, 0.34, 0.9), min(1, t * 1.5))
+                blob(ctx, x, y, 9 + 10 * t, alpha(dust, dust[3] * (1 - t ** 1.5)), (0.35, 0.3, 0.26, 0.7 * (1 - t)))
             if t < 0.5:
                 blob(ctx, c, c, R * 0.8, (1, 0.95, 0.7, 1 - t * 2), (1, 0.5, 0.1, 0.6))
             for j in range(8):
@@ -52,11 +53,11 @@ def explosion(kind, k, count):
                 ctx.fill()
         else:  # quick bright flash
             R = 10 + 36 * (1 - (1 - t) ** 3)
-            blob(ctx, c, c, R, (1, 1, 0.95, 1 - t), (1, 0.6, 0.15, 0.8 * (1 - t)))
+            blob(ctx, c, c, R, (1, 1, 0.9, 1 - t), (1, 0.55, 0.05, 1 - t))
             for j in range(10):
                 a = 2 * math.pi * j / 10 + 0.3
-                ctx.set_source_rgba(1, 0.85, 0.4, (1 - t) * 0.9)
-                ctx.set_line_width(2.5)
+                ctx.set_source_rgba(1, 0.9, 0.35, 1 - t)
+                ctx.set_line_width(3.5)
                 ctx.move_to(c + math.cos(a) * R * 0.6, c + math.sin(a) * R * 0.6)
                 ctx.line_to(c + math.cos(a) * R * 1.15, c + math.sin(a) * R * 1.15)
                 ctx.stroke()

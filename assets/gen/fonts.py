@@ -20,7 +20,7 @@ DIGITS = [ord(c) for c in " 0123456789+-/:.,%x"]
 
 FONTS = [
     # file, face, ttf, size, fill, stroke, stroke colour, chars
-    ("buttons", "DejaVu Sans Bold", "DejaVuSans-Bold.ttf", 30, (255, 255, 255), 3, (30, 26, 22), TEXT_CHARS),
+    ("buttons", "DejaVu Sans Bold", "DejaVuSans-Bold.ttf", 27, (255, 255, 255), 3, (30, 26, 22), TEXT_CHARS),
     ("numbers0", "DejaVu Sans Bold", "DejaVuSans-Bold.ttf", 22, (255, 224, 110), 2, (40, 26, 8), DIGITS),
     ("4", "DejaVu Sans Bold", "DejaVuSans-Bold.ttf", 19, (255, 255, 255), 2, (22, 24, 30), TEXT_CHARS),
     ("5", "DejaVu Sans Bold", "DejaVuSans-Bold.ttf", 50, (255, 255, 255), 4, (30, 26, 22), TEXT_CHARS),

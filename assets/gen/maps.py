@@ -27,8 +27,8 @@ PALETTES = [
     },
     {  # island 2: desert
         "ground": [(0.0, "c09a5a"), (0.5, "d8b878"), (1.0, "ead096")],
-        "road": [(0.0, "8a7048"), (0.5, "a48a5e"), (1.0, "b89c6c")],
-        "edge": "6a5234", "detail": "sand",
+        "road": [(0.0, "8a6438"), (0.5, "a27a48"), (1.0, "b8905a")],
+        "edge": "6a4a2a", "detail": "sand",
     },
     {  # island 3: snow
         "ground": [(0.0, "b8c8d8"), (0.5, "dce6ef"), (1.0, "f4f8fb")],
@@ -105,13 +105,15 @@ def lane_spread(lanes):
     return 30.0
 
 
-def stroke_mask(routes, extra, blur=0.0):
+def stroke_mask(routes, width, blur=0.0):
+    """Every lane of every ground route as a stroke: creeps walk on all three."""
     s, ctx = surface(W, H)
     ctx.set_source_rgba(1, 1, 1, 1)
     for lanes in routes:
-        width = lane_spread(lanes) + extra
-        for lane in ("main",):
-            pts = flip(lanes.get(lane) or next(iter(lanes.values())))
+        for lane in ("main", "left", "right"):
+            if lane not in lanes:
+                continue
+            pts = flip(lanes[lane])
             ctx.new_path()
             ctx.move_to(*pts[0])
             for p in pts[1:]:
@@ -235,20 +237,21 @@ def background(index, path):
     patches = fractal(seed + 1, ((4, 3, 0.7), (8, 6, 0.3)))
     dark = ramp(fractal(seed + 2), [(0, pal["ground"][0][1]), (1, pal["ground"][1][1])]).convert("RGBA")
     ground = Image.composite(dark, ground, patches.point(lambda v: max(0, min(255, (v - 150) * 3))))
-    if island == 1:  # dune ridges: light on the top-left faces, shade behind
-        ridges = fractal(seed + 3, ((6, 4, 0.6), (12, 9, 0.4)))
+    if island in (1, 2):  # dune ridges / snow drifts: light on the top-left faces, shade behind
+        ridges = fractal(seed + 3, ((6, 4, 0.6), (12, 9, 0.4)) if island == 1 else ((10, 7, 0.5), (20, 15, 0.5)))
         emb = ridges.filter(ImageFilter.EMBOSS).point(lambda v: max(0, min(255, (v - 128) * 4 + 128)))
         light = Image.merge("RGBA", (Image.new("L", (W, H), 255),) * 3 + (emb.point(lambda v: max(0, v - 128) // 2),))
-        shade = Image.merge("RGBA", (Image.new("L", (W, H), 120), Image.new("L", (W, H), 80), Image.new("L", (W, H), 40),
+        sc = (120, 80, 40) if island == 1 else (70, 100, 150)
+        shade = Image.merge("RGBA", (Image.new("L", (W, H), sc[0]), Image.new("L", (W, H), sc[1]), Image.new("L", (W, H), sc[2]),
                                      emb.point(lambda v: max(0, 128 - v) // 2)))
         ground.alpha_composite(light)
         ground.alpha_composite(shade)
-    ground.alpha_composite(scatter(island, seed + 4, stroke_mask(routes, 60), places))
+    ground.alpha_composite(scatter(island, seed + 4, stroke_mask(routes, 70), places))
 
     if routes:
         grain = fractal(seed + 6, ((24, 18, 0.35), (64, 48, 0.35), (200, 150, 0.3)))
-        edge_m = ragged(stroke_mask(routes, 50, 6), grain, 0.7)
-        road_m = ragged(stroke_mask(routes, 36, 5), grain, 0.5)
+        edge_m = ragged(stroke_mask(routes, 52, 6), grain, 0.7)
+        road_m = ragged(stroke_mask(routes, 40, 5), grain, 0.5)
         ec = tuple(int(pal["edge"][i:i + 2], 16) for i in (0, 2, 4))
         edge = Image.new("RGBA", (W, H), ec + (255,))
         ground = Image.composite(edge, ground, edge_m.point(lambda v: v * 0.55))

@@ -399,8 +399,8 @@ def interface_frames(pics):
     fr["crystal.png"] = crystal(40)
     fr["route_marker_yellow.png"] = route_marker(hexc("f0c830"))
     fr["route_marker_blue.png"] = route_marker(hexc("40a0f0"))
-    fr["button_normal.png"] = with_shadow(pill(240, 66, AMBER), (2, 3), 2, 0.35)
-    fr["button_selected2.png"] = with_shadow(pill(240, 66, AMBER, True), (2, 3), 2, 0.35)
+    fr["button_normal.png"] = with_shadow(pill(248, 64, AMBER), (2, 3), 2, 0.35)
+    fr["button_selected2.png"] = with_shadow(pill(248, 64, AMBER, True), (2, 3), 2, 0.35)
     for name, kind, col in (("settings", "settings", SLATE_L), ("pause", "pause", SLATE_L),
                             ("ratefast", "fast", SLATE_L), ("ratenormal", "normal", AMBER_D)):
         fr[name + "0.png"] = icon_button(72, col, kind)

@@ -274,6 +274,10 @@ def check_ogg(res, path):
 
 # ---------------------------------------------------------------- inventory
 
+FONTS_SEEN = {}
+BUTTON_CAPTIONS = ("Exit", "Resume", "Restart", "Back", "Close", "Game", "Garage", "Upgrade", "Cancel", "Buy")
+
+
 def run_inventory(res, inventory):
     sheets = {}
     current = None
@@ -309,7 +313,7 @@ def run_inventory(res, inventory):
                     err("%s: size %dx%d, expected %s" % (p, size[0], size[1], parts[1]))
         elif kind == "font":
             parts = rest.split()
-            check_font(res, parts[0], parts[1:])
+            FONTS_SEEN[parts[0]] = check_font(res, parts[0], parts[1:])
         elif kind == "sound":
             for p in expand(rest):
                 check_ogg(res, p)
@@ -475,10 +479,30 @@ def check_data(res, sheets):
                 table = read_plist(os.path.join(lang, fname))
             except (ET.ParseError, ValueError):
                 continue
+            if not isinstance(table, dict):
+                continue
             for key in ("button_main_play_normal.png", "button_main_play_selected.png"):
-                v = table.get(key, key) if isinstance(table, dict) else key
+                v = table.get(key, key)
                 if not inter.has(v):
                     err("lang/%s: Play button frame %s missing from plist/interface.plist" % (fname, v))
+            # the default text button carries these captions in fonts/buttons.fnt
+            bfont = FONTS_SEEN.get("fonts/buttons.fnt")
+            if bfont and inter.has("button_normal.png"):
+                room = inter.frames["button_normal.png"][0][2] - 24
+                for key in BUTTON_CAPTIONS:
+                    text = table.get(key, key)
+                    width = sum(int(bfont[ord(c)]["xadvance"]) for c in text if ord(c) in bfont)
+                    if width > room:
+                        err("lang/%s: caption %r is %d wide, button_normal.png leaves %d" % (fname, text, width, room))
+            # every text of the language must be drawable in the text fonts
+            used = {c for v in table.values() if isinstance(v, str) for c in v if c not in "\n\r\t"}
+            for fnt in ("fonts/buttons.fnt", "fonts/4.fnt", "fonts/5.fnt", "fonts/smalltext.fnt"):
+                chars = FONTS_SEEN.get(fnt)
+                if chars is None:
+                    continue
+                missing = sorted(c for c in used if ord(c) not in chars)
+                if missing:
+                    err("%s: no glyphs for %s used in lang/%s" % (fnt, "".join(missing[:20]), fname))
 
 
 def main():

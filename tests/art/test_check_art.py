@@ -143,6 +143,55 @@ class CheckArt(unittest.TestCase):
                            "decoration tree3 needs plist/creep.plist::tree3.png", "decoration stone1 needs plist/creep.plist::stone.png",
                            "background images/maps/map5.jpg missing")
 
+    def test_language_texts_need_glyphs_and_play_frames(self):
+        with open(self.inv, "w") as f:
+            f.write(INVENTORY.replace("sheet plist/a.plist", "sheet plist/interface.plist").replace("fonts/f.fnt", "fonts/4.fnt"))
+        sheet(os.path.join(self.res, "plist/interface.plist"), GOOD_FRAMES + [
+            ("button_main_play_normal.png", "{{2,20},{4,4}}", "{0,0}", "{4,4}"),
+            ("button_main_play_selected.png", "{{8,20},{4,4}}", "{0,0}", "{4,4}")], "interface.png")
+        png(os.path.join(self.res, "plist/interface.png"), 64, 64)
+        font(os.path.join(self.res, "fonts/4.fnt"), list(range(0x20, 0x7F)) + list(range(0x401, 0x452)))
+        os.makedirs(os.path.join(self.res, "lang"))
+        with open(os.path.join(self.res, "lang", "ru.plist"), "w") as f:
+            f.write('<?xml version="1.0" encoding="UTF-8"?><plist version="1.0"><dict>'
+                    "<key>Wave</key><string>Волна 1/2</string>"
+                    "<key>button_main_play_normal.png</key><string>play_ru.png</string></dict></plist>")
+        code, out = self.run_check()
+        self.assertEqual(code, 1, out)
+        self.assertIn("Play button frame play_ru.png missing", out)
+        self.assertNotIn("no glyphs", out)
+        with open(os.path.join(self.res, "lang", "ru.plist"), "w") as f:
+            f.write('<?xml version="1.0" encoding="UTF-8"?><plist version="1.0"><dict>'
+                    "<key>Wave</key><string>Волна № 1 — 2</string></dict></plist>")
+        self.assertReports("fonts/4.fnt: no glyphs for —№ used in lang/ru.plist")
+
+    def test_button_captions_must_fit_the_text_button(self):
+        with open(self.inv, "w") as f:
+            f.write(INVENTORY.replace("sheet plist/a.plist", "sheet plist/interface.plist").replace("fonts/f.fnt", "fonts/buttons.fnt"))
+        # 40 wide: 16 for text, room for three 5-wide glyphs
+        sheet(os.path.join(self.res, "plist/interface.plist"), GOOD_FRAMES + [
+            ("button_normal.png", "{{2,20},{40,10}}", "{0,0}", "{40,10}")], "interface.png")
+        png(os.path.join(self.res, "plist/interface.png"), 64, 64)
+        font(os.path.join(self.res, "fonts/buttons.fnt"), list(range(0x20, 0x7F)) + list(range(0x401, 0x452)))
+        os.makedirs(os.path.join(self.res, "lang"))
+        for caption, ok in (("Да", True), ("Назад", False)):
+            with self.subTest(caption):
+                with open(os.path.join(self.res, "lang", "ru.plist"), "w") as f:
+                    f.write('<?xml version="1.0" encoding="UTF-8"?><plist version="1.0"><dict>'
+                            "<key>Back</key><string>%s</string><key>Exit</key><string>Ок</string>"
+                            "<key>Resume</key><string>Ок</string><key>Restart</key><string>Ок</string>"
+                            "<key>Close</key><string>Ок</string><key>Game</key><string>Ок</string>"
+                            "<key>Garage</key><string>Ок</string><key>Upgrade</key><string>Ок</string>"
+                            "<key>Cancel</key><string>Ок</string><key>Buy</key><string>Ок</string>"
+                            "<key>button_main_play_normal.png</key><string>one.png</string>"
+                            "<key>button_main_play_selected.png</key><string>one.png</string>"
+                            "</dict></plist>" % caption)
+                code, out = self.run_check()
+                if ok:
+                    self.assertEqual(code, 0, out)
+                else:
+                    self.assertIn("caption 'Назад' is 25 wide, button_normal.png leaves 16", out)
+
     def test_brace_expansion(self):
         self.assertEqual(check_art.expand("a{1..3}.png"), ["a1.png", "a2.png", "a3.png"])
         self.assertEqual(check_art.expand("{x,y}_{0..1}"), ["x_0", "x_1", "y_0", "y_1"])

@@ -1,8 +1,13 @@
 // Touch and key dispatch, and menus.
 #include "core_env.h"
+#include "engine/base/Log.h"
 #include "engine/input/KeyCodes.h"
+#include "engine/platform/FileService.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteFrameCache.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
+#include "engine/ui/MenuItemImage.h"
 
 using namespace core_test;
 using namespace eng;
@@ -348,4 +353,30 @@ TEST_F(InputTest, KeysReachOnlyTheRunningScenesEnabledLayers) {
     engine().queueKeyReleased(kKeyBack);
     step();
     EXPECT_EQ(journal.back(), "pause:key8");
+}
+
+TEST_F(InputTest, MenuItemImageLoadsItsPicturesByName) {
+    const std::string previousRoot = FileService::shared().getResourceRoot();
+    FileService::shared().setResourceRoot(ENGINE_TEST_FIXTURES "/render");
+    ASSERT_TRUE(SpriteFrameCache::shared().addSpriteFramesWithFile("sheet.plist"));
+    MenuItemImage* button = MenuItemImage::create("small.png", "small.png", "", nullptr);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->getContentSize(), Size(20, 10));
+    EXPECT_EQ(button->getDisabledImage(), nullptr);
+    auto* normal = dynamic_cast<Sprite*>(button->getNormalImage());
+    ASSERT_NE(normal, nullptr);
+    EXPECT_EQ(normal->getResourceName(), "small.png");
+
+    MenuItemImage* framed =
+        MenuItemImage::createWithFrameNames("sheet.plist::plain.png", "", "sheet.plist::rotated.png");
+    ASSERT_NE(framed, nullptr);
+    EXPECT_EQ(framed->getSelectedImage(), nullptr);
+    framed->setEnabled(false);
+    EXPECT_EQ(framed->getShownImage(), framed->getDisabledImage());
+
+    LogCapture quiet;
+    EXPECT_EQ(MenuItemImage::create("missing.png", ""), nullptr);
+    EXPECT_EQ(MenuItemImage::createWithFrameNames("sheet.plist::plain.png", "sheet.plist::nope.png"),
+              nullptr);
+    FileService::shared().setResourceRoot(previousRoot);
 }

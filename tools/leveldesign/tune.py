@@ -20,7 +20,7 @@ from levels import LEVELS  # noqa: E402
 
 SEEDS = (1, 2, 3)
 K_MIN, K_MAX = 0.75, 4.0
-MONEY = (1.0, 1.2, 1.4, 1.6, 1.8, 2.0, 2.5)
+MONEY = (1.0, 1.3, 1.6, 2.0)
 
 
 def target(index):
@@ -39,36 +39,38 @@ def bot_health(index, k, money=1.0):
     return sum(max(0, r["health"]) if r["won"] else -5 for r in runs) / len(runs)
 
 
-def tune(index):
+GRID = [round(0.3 + 0.1 * n, 2) for n in range(7)] + [1.0 + 0.25 * n for n in range(13)]
+
+
+def _run(task):
+    index, money, k = task
+    return index, money, k, bot_health(index, k, money)
+
+
+def choose(index, results):
     """The hardest k the bot still holds with the planned margin, at the least start money
     that lets it: a starved defence cannot cover the road however mild the waves. Health
-    left is not monotonic in k (mild waves also pay little), so the grid is walked."""
-    grid = [K_MIN + 0.25 * n for n in range(int((K_MAX - K_MIN) / 0.25) + 1)]
-    best = (K_MIN, 1.0, -99.0)
+    left is not monotonic in k (mild waves also pay little), so the whole grid is tried."""
     for money in MONEY:
-        good = []
-        for k in grid:
-            h = bot_health(index, k, money)
-            if h >= target(index):
-                good.append(k)
-            elif good:
-                break
-            if h > best[2]:
-                best = (k, money, h)
+        good = [k for (i, m, k), h in results.items() if i == index and m == money and h >= target(index)]
         if good:
-            return index, (max(good), money)
-    return index, (best[0], best[1])
+            return max(good), money
+    (_, money, k), _ = max(((key, h) for key, h in results.items() if key[0] == index), key=lambda kv: kv[1])
+    return k, money
 
 
 def main():
     levels = [int(a) for a in sys.argv[1:]] or range(len(LEVELS))
     table = dict(tuning.TUNING)
-    with mp.Pool(min(14, len(levels))) as pool:
-        for index, k in pool.map(tune, levels):
-            table[index] = k
-            print(index, k, flush=True)
+    tasks = [(i, m, k) for i in levels for m in MONEY for k in GRID]
+    with mp.Pool(14) as pool:
+        results = {(i, m, k): h for i, m, k, h in pool.map(_run, tasks, chunksize=4)}
+    for index in levels:
+        table[index] = choose(index, results)
+        print(index, table[index], flush=True)
     with open(os.path.join(HERE, "tuning.py"), "w") as f:
-        f.write('"""Hardness of each level (health per coin the player can have spent), set by tune.py."""\n')
+        f.write('"""Hardness k of each level (wave health per coin the player can have spent) and its\n'
+                'start-money factor, set by tune.py."""\n')
         f.write("TUNING = {\n")
         for index in sorted(table):
             f.write(f"    {index}: {table[index]},\n")

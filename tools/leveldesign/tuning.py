@@ -1,2 +1,31 @@
-"""Hardness of each level (health per coin the player can have spent) and its start-money factor, set by tune.py."""
-TUNING = {}
+"""Hardness k of each level (wave health per coin the player can have spent) and its
+start-money factor, set by tune.py."""
+TUNING = {
+    0: (1.25, 1.0),
+    1: (4.0, 1.0),
+    2: (4.0, 1.0),
+    3: (4.0, 1.0),
+    4: (3.75, 1.0),
+    5: (3.25, 1.0),
+    6: (1.0, 1.0),
+    7: (0.4, 1.6),
+    8: (0.3, 1.0),
+    9: (0.5, 1.0),
+    10: (0.5, 1.0),
+    11: (0.7, 1.0),
+    12: (0.7, 1.0),
+    13: (0.3, 1.6),
+    14: (0.8, 1.0),
+    15: (0.6, 1.0),
+    16: (0.7, 1.0),
+    17: (0.6, 1.0),
+    18: (0.7, 1.0),
+    19: (0.5, 1.0),
+    20: (0.5, 1.0),
+    21: (0.6, 1.0),
+    22: (0.8, 1.0),
+    23: (0.7, 1.0),
+    24: (0.7, 1.0),
+    25: (0.8, 1.0),
+    26: (0.4, 1.0),
+}

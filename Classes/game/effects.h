@@ -1,0 +1,61 @@
+#pragma once
+// The effect record every unit owns: the attack it applies when it hits (direct
+// damage, fire, ice, electricity, slowing), the defence it opposes to hits
+// (armour, resistances) and the lasting effects acting on it with their times.
+// Member names are those of the XML attributes that fill them.
+namespace pugi {
+class xml_node;
+}
+
+class mlObject;
+
+class mlEffect {
+public:
+    // owner is null for a catalogue template.
+    explicit mlEffect(mlObject* owner);
+    virtual ~mlEffect() = default;
+
+    virtual void clear();
+    // Everything but the owner.
+    virtual void copyFrom(const mlEffect& other);
+    // An element with "positive" and "negative" children; absent values read as defaults.
+    virtual void load(const pugi::xml_node& node);
+    // Counts the lasting effects down.
+    virtual void update(float dt);
+    // Direct damage of one hit of damager on the owner.
+    virtual float computeDamage(mlObject* damager);
+    // Takes over the damager's lasting effects; they never weaken what is already there.
+    virtual void applyEffects(mlObject* damager);
+    // Damage over time due for a step of dt seconds.
+    virtual float computeExtendedDamage(float dt);
+    // The owner's speed with the slowing acting on it.
+    virtual float computeMoveVelocity();
+
+    mlObject* getObject() const { return m_object; }
+
+    // Lasting effects acting on the owner.
+    float velocityMoveRate;
+    float velocityMoveTimeLeft;
+    float armorLowRate;
+    float armorLowTimeLeft;
+    float extendedDamageRate;
+    float extendedDamageTimeLeft;
+    // What the owner's hits carry, and what it opposes to hits.
+    float damage;
+    float armor;
+    bool isCanStoppedMove;
+    float fireRate;
+    float iceRate;
+    float electroRate;
+    float velocityRate;
+    float fireTime;
+    float iceTime;
+    float electroTime;
+    float velocityTime;
+    float fireResist;
+    float electroResist;
+    float iceResist;
+
+private:
+    mlObject* m_object;
+};

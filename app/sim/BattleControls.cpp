@@ -1,0 +1,189 @@
+#include "app/sim/BattleControls.h"
+
+#include <algorithm>
+#include <pugixml.hpp>
+
+#include "engine/platform/FileService.h"
+#include "game/factory.h"
+#include "game/gameboard.h"
+#include "game/tower.h"
+#include "game/towerplace.h"
+#include "scenes/GameGS.h"
+#include "support/ScoreCounter.h"
+
+namespace sim {
+
+namespace {
+
+// Kinds whose shots exist in this build; the others are registered but would
+// stand idle, so building them is refused rather than silently wasted.
+const char* const kFightingKinds[] = {"ackack", "flaregun"};
+
+// Selling is switched off on the first level (its tower ring has no sell button).
+const int kLevelWithoutSelling = 0;
+
+// Slots and towers sit exactly on the slot points; the slack only absorbs float noise.
+const float kSameSpot = 1.f;
+
+// The tower kinds in the catalogue's file order (the order of the build panel).
+std::vector<std::string> readCatalogueOrder() {
+    std::vector<std::string> names;
+    pugi::xml_document doc;
+    doc.load_file(eng::FileService::shared().fullPathForFilename("ini/towers.xml").c_str());
+    for (pugi::xml_node kind = doc.document_element().first_child(); kind; kind = kind.next_sibling()) {
+        std::string name = kind.attribute("name").as_string();
+        if (kind.type() == pugi::node_element && !name.empty() &&
+            std::find(names.begin(), names.end(), name) == names.end()) {
+            names.push_back(name);
+        }
+    }
+    return names;
+}
+
+std::string money(int amount) {
+    return std::to_string(amount);
+}
+
+}  // namespace
+
+BattleControls::BattleControls(GameGS* scene, std::vector<eng::Point> slots)
+    : m_scene(scene), m_slots(std::move(slots)), m_catalogue(readCatalogueOrder()) {}
+
+GameBoard* BattleControls::getBoard() const {
+    return m_scene->getGameBoard();
+}
+
+bool BattleControls::isSlotFree(size_t slot) const {
+    for (Towerplace* place : m_scene->getTowerPlaces()) {
+        if (place->getPosition().distance(m_slots[slot]) < kSameSpot) {
+            return true;
+        }
+    }
+    return false;
+}
+
+mlTower* BattleControls::getTowerOnSlot(size_t slot) const {
+    for (mlTower* tower : getBoard()->getTowers()) {
+        if (tower->getPosition().distance(m_slots[slot]) < kSameSpot) {
+            return tower;
+        }
+    }
+    return nullptr;
+}
+
+int BattleControls::getMoney() const {
+    return mlSinglton<ScoreCounter>::shared().getMoney(kMoneyBattle);
+}
+
+bool BattleControls::isKnownKind(const std::string& id) {
+    return !mlSinglton<mlTowersInfo>::shared().getDirectoryIni(id).empty() &&
+           mlSinglton<mlFactory>::shared().isRegistered(id);
+}
+
+std::string BattleControls::whyKindUnavailable(const std::string& id) const {
+    const std::vector<std::string>& excluded = m_scene->getExcludedTowers();
+    if (std::find(excluded.begin(), excluded.end(), id) != excluded.end()) {
+        return "this level does not allow " + id + " towers";
+    }
+    if (std::find(std::begin(kFightingKinds), std::end(kFightingKinds), id) == std::end(kFightingKinds)) {
+        return id + " towers cannot be built yet: they do not fire in this version";
+    }
+    return "";
+}
+
+std::vector<std::string> BattleControls::getBuildableKinds() const {
+    std::vector<std::string> kinds;
+    for (const std::string& id : m_catalogue) {
+        if (isKnownKind(id) && whyKindUnavailable(id).empty()) {
+            kinds.push_back(id);
+        }
+    }
+    return kinds;
+}
+
+std::string BattleControls::describeTower(size_t slot, const mlTower* tower) const {
+    return "the " + tower->getName() + " on slot " + std::to_string(slot);
+}
+
+std::string BattleControls::build(size_t slot, const std::string& id) {
+    if (slot >= m_slots.size()) {
+        return "there is no slot " + std::to_string(slot);
+    }
+    if (!isKnownKind(id)) {
+        return "unknown tower \"" + id + "\"";
+    }
+    std::string unavailable = whyKindUnavailable(id);
+    if (!unavailable.empty()) {
+        return unavailable;
+    }
+    if (mlTower* standing = getTowerOnSlot(slot)) {
+        return "slot " + std::to_string(slot) + " is taken by a " + standing->getName();
+    }
+    if (!isSlotFree(slot)) {
+        return "slot " + std::to_string(slot) + " has no free tower place";
+    }
+    unsigned cost = mlSinglton<mlTowersInfo>::shared().getCost(id, 1);
+    int held = getMoney();
+    // The build panel shows a buy button only for what the money covers.
+    if (static_cast<long long>(held) < static_cast<long long>(cost)) {
+        return "not enough money: " + id + " costs " + std::to_string(cost) + ", money is " + money(held);
+    }
+    // The tap on the slot, then the buy button.
+    m_scene->markTowerPlaceOnLocation(m_slots[slot]);
+    Towerplace* selected = m_scene->getSelectedTowerPlaces();
+    if (!selected || selected->getPosition().distance(m_slots[slot]) >= kSameSpot) {
+        return "slot " + std::to_string(slot) + " could not be selected";
+    }
+    getBoard()->tut_onSelectTowerPlace(selected);
+    if (!getBoard()->createTower(id)) {
+        m_scene->markTowerPlaceOnLocation(eng::Point(-10000.f, -10000.f));
+        return "the board refused to build " + id + " on slot " + std::to_string(slot);
+    }
+    return "";
+}
+
+std::string BattleControls::upgrade(size_t slot) {
+    if (slot >= m_slots.size()) {
+        return "there is no slot " + std::to_string(slot);
+    }
+    mlTower* tower = getTowerOnSlot(slot);
+    if (!tower) {
+        return "no tower on slot " + std::to_string(slot);
+    }
+    int level = tower->getLevel();
+    if (level >= tower->getMaxLevel()) {
+        return describeTower(slot, tower) + " is at its top level " + std::to_string(level);
+    }
+    unsigned cost = mlSinglton<mlTowersInfo>::shared().getCost(tower->getName(), static_cast<unsigned>(level + 1));
+    int held = getMoney();
+    if (static_cast<long long>(held) < static_cast<long long>(cost)) {
+        return "not enough money: level " + std::to_string(level + 1) + " of " + describeTower(slot, tower) +
+               " costs " + std::to_string(cost) + ", money is " + money(held);
+    }
+    getBoard()->upgradeTower(tower);
+    if (tower->getLevel() == level) {
+        return "the board refused to upgrade " + describeTower(slot, tower);
+    }
+    return "";
+}
+
+std::string BattleControls::sell(size_t slot) {
+    if (slot >= m_slots.size()) {
+        return "there is no slot " + std::to_string(slot);
+    }
+    if (getBoard()->getCurrentLevelIndex() == kLevelWithoutSelling) {
+        return "selling is switched off on this level";
+    }
+    mlTower* tower = getTowerOnSlot(slot);
+    if (!tower) {
+        return "no tower on slot " + std::to_string(slot);
+    }
+    getBoard()->removeTower(tower);
+    return "";
+}
+
+void BattleControls::setFast(bool on) {
+    m_scene->menuFastModeEnabled(on);
+}
+
+}  // namespace sim

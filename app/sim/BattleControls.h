@@ -1,0 +1,52 @@
+#pragma once
+// The simulated player's hands and eyes on a running battle. Every action goes
+// through the same board calls as the build panel and the tower ring: a tap on
+// the slot selects it, then createTower, upgradeTower or removeTower. What the
+// controls show is what a player sees: money, slots, towers, routes, creeps.
+#include <string>
+#include <vector>
+
+#include "engine/base/Types.h"
+
+class GameGS;
+class GameBoard;
+class mlTower;
+
+namespace sim {
+
+class BattleControls {
+public:
+    // slots: the level file's tower slots in file order.
+    BattleControls(GameGS* scene, std::vector<eng::Point> slots);
+
+    size_t getSlotCount() const { return m_slots.size(); }
+    const eng::Point& getSlotPosition(size_t slot) const { return m_slots[slot]; }
+    // A free tower place stands on the slot.
+    bool isSlotFree(size_t slot) const;
+    mlTower* getTowerOnSlot(size_t slot) const;
+    int getMoney() const;
+    GameBoard* getBoard() const;
+
+    // Tower kinds the build panel offers on this level and that can fight, in
+    // catalogue order.
+    std::vector<std::string> getBuildableKinds() const;
+    // Why the kind cannot be built on this level at all; empty when it can.
+    std::string whyKindUnavailable(const std::string& id) const;
+    // Known to the catalogue and the class registry.
+    static bool isKnownKind(const std::string& id);
+
+    // Each returns an empty text when done, else the reason it was not.
+    std::string build(size_t slot, const std::string& id);
+    std::string upgrade(size_t slot);
+    std::string sell(size_t slot);
+    void setFast(bool on);
+
+private:
+    std::string describeTower(size_t slot, const mlTower* tower) const;
+
+    GameGS* m_scene;
+    std::vector<eng::Point> m_slots;
+    std::vector<std::string> m_catalogue;
+};
+
+}  // namespace sim
