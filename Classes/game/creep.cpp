@@ -30,10 +30,11 @@ void mlCreepFactory::load(const std::string& file) {
         std::string name = creep.attribute("name").as_string();
         auto& params = m_params[name];
         // Every entry has a template; a missing "effects" child gives the defaults.
-        auto* effect = new mlEffect(nullptr);
-        effect->load(creep.child("effects"));
-        if (!m_effects.emplace(name, effect).second) {
-            delete effect;
+        // The first template of a name stays.
+        if (m_effects.find(name) == m_effects.end()) {
+            auto* effect = new mlEffect(nullptr);
+            effect->load(creep.child("effects"));
+            m_effects[name] = effect;
         }
         for (pugi::xml_attribute attribute = creep.first_attribute(); attribute;
              attribute = attribute.next_attribute()) {

@@ -15,6 +15,7 @@
 #include "game/outcry.h"
 #include "game/tower.h"
 #include "game/towerplace.h"
+#include "game/towers/ackack.h"
 #include "game/towers/firegun.h"
 #include "game/towers/flaregun.h"
 #include "game/towers/laser.h"
@@ -313,6 +314,7 @@ void GameBoard::clear() {
     m_currentLevelIndex = -1;
     m_wavesFinished = false;
     m_gameFinished = false;
+    m_wavesStarted = 0;
     m_star1 = m_star2 = m_star3 = 1;
 
     m_damageByName.clear();
@@ -334,6 +336,11 @@ mlTower* GameBoard::createTower(const std::string& id) {
         eng::log("------------------------------------------");
         eng::log("createTower2: location for tower not found");
         eng::log("------------------------------------------");
+        return nullptr;
+    }
+    std::string refusal;
+    if (!mlTower::isKindAvailable(id, &refusal)) {
+        eng::log("createTower: %s", refusal.c_str());
         return nullptr;
     }
     mlTowersInfo& info = mlSinglton<mlTowersInfo>::shared();
@@ -610,6 +617,7 @@ void GameBoard::onPredelayWave(const WaveInfo& wave) {
 }
 
 void GameBoard::onStartWave(const WaveInfo& wave) {
+    ++m_wavesStarted;
     if (!wave.creeps.empty() && wave.creeps.front() == kIdRotorplane1) {
         dispatchEvent("waverotorplanes");
     }

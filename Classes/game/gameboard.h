@@ -108,6 +108,8 @@ public:
     const StatisticsWindow::InitParams& getStatistics() const { return m_statistics; }
     bool getWavesFinished() const { return m_wavesFinished; }
     bool getGameFinished() const { return m_gameFinished; }
+    // Waves whose start the scheduler reported since the level was loaded.
+    unsigned getWavesStarted() const { return m_wavesStarted; }
     int getStar1() const { return m_star1; }
     int getStar2() const { return m_star2; }
     int getStar3() const { return m_star3; }
@@ -131,6 +133,7 @@ private:
     int m_currentLevelIndex = 0;
     bool m_wavesFinished = false;
     bool m_gameFinished = false;
+    unsigned m_wavesStarted = 0;
     int m_star1 = 0;
     int m_star2 = 0;
     int m_star3 = 0;

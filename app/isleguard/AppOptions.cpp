@@ -9,14 +9,16 @@ namespace {
 bool parsePositive(const std::string& text, int& out) {
     int value = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || value <= 0) return false;
+    if (ec != std::errc() || end != text.data() + text.size() || value <= 0)
+        return false;
     out = value;
     return true;
 }
 
 bool parseWindowSize(const std::string& text, int& w, int& h) {
     size_t x = text.find_first_of("xX");
-    if (x == std::string::npos) return false;
+    if (x == std::string::npos)
+        return false;
     return parsePositive(text.substr(0, x), w) && parsePositive(text.substr(x + 1), h);
 }
 
@@ -25,8 +27,10 @@ bool parseWindowSize(const std::string& text, int& w, int& h) {
 std::string appUsage(const std::string& program) {
     return "usage: " + program +
            " [options]\n"
-           "  --resources DIR    game data folder (default: Resources/ beside the program or in the source tree)\n"
-           "  --store PATH       saved-progress file (default: $ISLEGUARD_STORE, else the per-user data folder)\n"
+           "  --resources DIR    game data folder (default: Resources/ beside the program or in the source "
+           "tree)\n"
+           "  --store PATH       saved-progress file (default: $ISLEGUARD_STORE, else the per-user data "
+           "folder)\n"
            "  --window WxH       window size in pixels\n"
            "  --fullscreen       start in full screen (F11 or Alt+Enter switch)\n"
            "  --headless         draw offscreen even when a display exists\n"
@@ -46,7 +50,8 @@ bool parseAppOptions(const std::vector<std::string>& args, AppOptions& out, std:
             hasInlineValue = true;
         }
         auto needValue = [&]() -> bool {
-            if (hasInlineValue) return true;
+            if (hasInlineValue)
+                return true;
             if (i + 1 >= args.size()) {
                 error = name + " needs a value";
                 return false;
@@ -55,35 +60,47 @@ bool parseAppOptions(const std::vector<std::string>& args, AppOptions& out, std:
             return true;
         };
         auto noValue = [&]() -> bool {
-            if (hasInlineValue) error = name + " takes no value";
+            if (hasInlineValue)
+                error = name + " takes no value";
             return !hasInlineValue;
         };
 
         if (name == "--resources") {
-            if (!needValue()) return false;
-            if (value.empty()) return error = "--resources needs a folder", false;
+            if (!needValue())
+                return false;
+            if (value.empty())
+                return error = "--resources needs a folder", false;
             out.resources = value;
         } else if (name == "--store") {
-            if (!needValue()) return false;
-            if (value.empty()) return error = "--store needs a path", false;
+            if (!needValue())
+                return false;
+            if (value.empty())
+                return error = "--store needs a path", false;
             out.store = value;
         } else if (name == "--window") {
-            if (!needValue()) return false;
+            if (!needValue())
+                return false;
             if (!parseWindowSize(value, out.windowWidth, out.windowHeight)) {
                 return error = "--window wants WIDTHxHEIGHT, got '" + value + "'", false;
             }
         } else if (name == "--frames") {
-            if (!needValue()) return false;
-            if (!parsePositive(value, out.frames)) return error = "--frames wants a positive count", false;
+            if (!needValue())
+                return false;
+            if (!parsePositive(value, out.frames))
+                return error = "--frames wants a positive count", false;
         } else if (name == "--screenshot") {
-            if (!needValue()) return false;
-            if (value.empty()) return error = "--screenshot needs a path", false;
+            if (!needValue())
+                return false;
+            if (value.empty())
+                return error = "--screenshot needs a path", false;
             out.screenshot = value;
         } else if (name == "--fullscreen") {
-            if (!noValue()) return false;
+            if (!noValue())
+                return false;
             out.fullscreen = true;
         } else if (name == "--headless") {
-            if (!noValue()) return false;
+            if (!noValue())
+                return false;
             out.headless = true;
         } else if (name == "--help" || name == "-h") {
             out.help = true;

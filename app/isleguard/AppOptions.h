@@ -6,9 +6,9 @@
 namespace isleguard {
 
 struct AppOptions {
-    std::string resources;   // "" : the default resource root
-    std::string store;       // "" : environment, then the per-user default
-    int windowWidth = 0;     // 0: sized from the design resolution
+    std::string resources;  // "" : the default resource root
+    std::string store;      // "" : environment, then the per-user default
+    int windowWidth = 0;    // 0: sized from the design resolution
     int windowHeight = 0;
     bool fullscreen = false;
     bool headless = false;   // offscreen even with a display

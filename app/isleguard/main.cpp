@@ -38,7 +38,8 @@ int main(int argc, char** argv) {
     std::string error;
     if (!isleguard::parseAppOptions(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc), options,
                                     error)) {
-        std::fprintf(stderr, "%s: %s\n%s", program.c_str(), error.c_str(), isleguard::appUsage(program).c_str());
+        std::fprintf(stderr, "%s: %s\n%s", program.c_str(), error.c_str(),
+                     isleguard::appUsage(program).c_str());
         return 2;
     }
     if (options.help) {
@@ -76,7 +77,13 @@ int main(int argc, char** argv) {
             run.maxFrames = options.frames;
             run.screenshotPath = options.screenshot;
             eng::SdlRunResult result = eng::SdlRunner(backend).run(run);
-            if (!options.screenshot.empty() && !result.screenshotWritten) status = 1;
+            if (!options.screenshot.empty() && !result.screenshotWritten) {
+                if (result.frames < options.frames) {
+                    std::fprintf(stderr, "%s: the game ended after %d frames; no screenshot\n",
+                                 program.c_str(), result.frames);
+                }
+                status = 1;
+            }
         } else {
             std::fprintf(stderr, "%s: the game did not start\n", program.c_str());
             status = 1;

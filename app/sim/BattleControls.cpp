@@ -154,7 +154,8 @@ std::string BattleControls::upgrade(size_t slot) {
     if (level >= tower->getMaxLevel()) {
         return describeTower(slot, tower) + " is at its top level " + std::to_string(level);
     }
-    unsigned cost = mlSinglton<mlTowersInfo>::shared().getCost(tower->getName(), static_cast<unsigned>(level + 1));
+    unsigned cost =
+        mlSinglton<mlTowersInfo>::shared().getCost(tower->getName(), static_cast<unsigned>(level + 1));
     int held = getMoney();
     if (static_cast<long long>(held) < static_cast<long long>(cost)) {
         return "not enough money: level " + std::to_string(level + 1) + " of " + describeTower(slot, tower) +

@@ -8,7 +8,6 @@ fixes the stream serial number, so the bytes do not change between builds.
 import math
 import os
 import random
-import struct
 import subprocess
 import sys
 import tempfile
@@ -506,6 +505,20 @@ def track_battle():
     return out
 
 
+def echo(x, delay, gain, damp=0.35):
+    """Feedback echo around the loop: the echo of the last bar lands in the first,
+    so the loop stays seamless. Two passes let the wrapped tail settle."""
+    n = len(x)
+    d = int(delay * MSR)
+    out = array("f", x)
+    for _ in range(2):
+        lp = 0.0
+        for i in range(n):
+            lp += damp * (out[(i - d) % n] - lp)  # darker repeats sound further away
+            out[i] = x[i] + gain * lp
+    return out
+
+
 def write_music(name, x):
     x = normalize(x, 0.8)
     write(name, x, sr=MSR, quality=3, folder="music")
@@ -519,8 +532,8 @@ def main(which):
             # already loop-clean: no fades, or the loop point would dip
             write(name, normalize(x, peak))
     if which in ("all", "music"):
-        write_music("track0", track_menu())
-        write_music("game0", track_battle())
+        write_music("track0", echo(track_menu(), 0.375 * 60 / 84.0, 0.28))
+        write_music("game0", echo(track_battle(), 0.375 * 60 / 120.0, 0.16))
 
 
 if __name__ == "__main__":

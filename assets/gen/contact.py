@@ -156,31 +156,54 @@ def build(sheets, width=2400, cell=132, zoom=1.0, skip=None, extra=()):
     return page
 
 
+def screens():
+    """Whole screens put together by mockup.py, so the frames can be judged in place."""
+    try:
+        import mockup
+        return [mockup.menu(), mockup.mapscreen(), mockup.battle(0), mockup.battle(10), mockup.battle(20)]
+    except (OSError, ValueError, KeyError, AttributeError, TypeError) as e:
+        print("contact.py: no screen previews (%s)" % e)
+        return []
+
+
+def review_page(sheets):
+    # assembled units first, then every frame; the shock sparks of one creep stand for all
+    page = build(sheets, 2400, 112, 1.0, r"^(?!tank/)[a-z0-9]+/[1-5]\.png$", assembled())
+    shots = screens()
+    if not shots:
+        return page
+    sw, sh = 780, 439
+    rows = (len(shots) + 2) // 3
+    top = Image.new("RGBA", (2400, rows * (sh + 12) + 40), (70, 84, 62, 255))
+    ImageDraw.Draw(top).text((10, 8), "screens (mockup.py): main menu, map, a battle on each island", font=HEAD,
+                             fill=(255, 240, 200, 255))
+    for i, s in enumerate(shots):
+        top.paste(s.convert("RGB").resize((sw, sh), Image.LANCZOS), (10 + (i % 3) * (sw + 5), 40 + (i // 3) * (sh + 12)))
+    full = Image.new("RGBA", (2400, top.height + page.height), (70, 84, 62, 255))
+    full.paste(top, (0, 0))
+    full.paste(page, (0, top.height))
+    return full
+
+
 if __name__ == "__main__":
     args = sys.argv[1:]
     zoom, cell, width, skip = 1.0, 132, 2400, None
-    if "--zoom" in args:
-        i = args.index("--zoom")
-        zoom = float(args[i + 1])
-        del args[i:i + 2]
-    if "--cell" in args:
-        i = args.index("--cell")
-        cell = int(args[i + 1])
-        del args[i:i + 2]
-    if "--width" in args:
-        i = args.index("--width")
-        width = int(args[i + 1])
-        del args[i:i + 2]
-    if "--skip" in args:
-        i = args.index("--skip")
-        skip = args[i + 1]
-        del args[i:i + 2]
+    for flag in ("--zoom", "--cell", "--width", "--skip"):
+        if flag in args:
+            i = args.index(flag)
+            v = args[i + 1]
+            del args[i:i + 2]
+            if flag == "--zoom":
+                zoom = float(v)
+            elif flag == "--cell":
+                cell = int(v)
+            elif flag == "--width":
+                width = int(v)
+            else:
+                skip = v
     out = args[0] if args else os.path.join(ROOT, "docs", "art.png")
-    sheets = args[1:] or DEFAULT
     if args[1:]:
-        page = build(sheets, width, cell, zoom, skip)
+        page = build(args[1:], width, cell, zoom, skip)
     else:
-        # the review page: assembled units first, then every frame; the shock sparks
-        # of one creep stand for all sixteen
-        page = build(sheets, 2400, 112, 1.0, r"^(?!tank/)[a-z0-9]+/[1-5]\.png$", assembled())
+        page = review_page(DEFAULT)
     save_png(page.convert("RGB").quantize(256, dither=Image.Dither.NONE), out)

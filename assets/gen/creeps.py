@@ -3,10 +3,8 @@ shout cloud, particles, debris, wave icons and decorations."""
 import math
 
 import cairocffi as cairo
-from PIL import ImageFilter
 
 from lib import *  # noqa: F401,F403
-import lib
 
 UNIFORMS = {
     # id: (uniform, helmet/head gear, gear kind)
@@ -428,25 +426,23 @@ def shout_cloud():
     W, H = 190, 96
 
     def f(ctx):
-        pts = [(30, 80), (22, 93), (48, 78)]
-        path = p_multi(p_rrect(6, 4, 178, 76, 30), p_poly(pts))
-        flat(ctx, p_rrect(6, 4, 178, 76, 30), hexc("ffffff"), 0)
-        ctx.new_path()
-        p_rrect(6, 4, 178, 76, 30)(ctx)
-        ctx.move_to(30, 78)
-        ctx.line_to(16, 94)
-        ctx.line_to(52, 78)
-        ctx.close_path()
-        ctx.set_fill_rule(cairo.FILL_RULE_WINDING)
         g = cairo.LinearGradient(0, 4, 0, 80)
         g.add_color_stop_rgb(0, 1, 1, 1)
         g.add_color_stop_rgb(1, 0.88, 0.9, 0.94)
-        ctx.set_source(g)
-        ctx.fill_preserve()
-        set_color(ctx, OUTLINE)
-        ctx.set_line_width(3)
-        ctx.stroke()
-        del path
+        tail = p_poly([(28, 70), (14, 94), (56, 74)])
+        bubble = p_rrect(6, 4, 178, 76, 30)
+        # outline both shapes, then fill both again so the seam between them disappears
+        for shape in (tail, bubble):
+            ctx.new_path()
+            shape(ctx)
+            set_color(ctx, OUTLINE)
+            ctx.set_line_width(3)
+            ctx.stroke()
+        for shape in (tail, bubble):
+            ctx.new_path()
+            shape(ctx)
+            ctx.set_source(g)
+            ctx.fill()
     return draw(W, H, f)
 
 

@@ -2,7 +2,6 @@
 import math
 
 import cairocffi as cairo
-from PIL import ImageFilter
 
 from lib import *  # noqa: F401,F403
 

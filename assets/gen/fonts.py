@@ -68,7 +68,6 @@ def render(name, face, ttf, size, fill, stroke, scol, chars):
     for width in (256, 512, 1024, 2048):
         x = y = shelf = 1
         pos = {}
-        ok = True
         for cid, img, *_ in order:
             if x + img.width + 1 > width:
                 x, y, shelf = 1, y + shelf + 1, 0
@@ -116,8 +115,8 @@ def render(name, face, ttf, size, fill, stroke, scol, chars):
 
 
 def main():
-    for spec in FONTS:
-        render(*spec)
+    for params in FONTS:
+        render(*params)
     shutil.copyfile(LICENCE, os.path.join(RES, "fonts", "DejaVu-LICENSE.txt"))
 
 

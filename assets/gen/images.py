@@ -4,10 +4,9 @@ import math
 import cairocffi as cairo
 from PIL import Image, ImageChops, ImageDraw, ImageFilter
 
-import lib
 from lib import *  # noqa: F401,F403
 from maps import fractal, ramp
-from ui import AMBER, SLATE, SLATE_L, CREAM, BOLD, text_img, centre_paste, pill
+from ui import AMBER, SLATE, SLATE_L, CREAM, text_img, centre_paste
 
 SW, SH = 1366, 768
 

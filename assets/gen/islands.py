@@ -9,7 +9,6 @@ as large as the island picture, because the game centres it on the island.
 """
 import math
 import os
-import sys
 import xml.etree.ElementTree as ET
 
 import cairocffi as cairo

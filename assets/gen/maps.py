@@ -157,6 +157,36 @@ def scatter(island, seed, avoid, places):
     s, ctx = surface(W, H)
     px = avoid.load()
     kind = PALETTES[island]["detail"]
+    # a few larger features first: dirt patches, dry cracked earth, ice sheets
+    for _ in range(14):
+        x, y = r.uniform(40, W - 40), r.uniform(40, H - 40)
+        rad = r.uniform(18, 40)
+        if any(px[int(min(W - 1, max(0, x + dx))), int(min(H - 1, max(0, y + dy)))] > 10
+               for dx in (-rad, 0, rad) for dy in (-rad, 0, rad)):
+            continue
+        if any(math.hypot(x - a, (H - b) - y) < rad + 50 for a, b in places):
+            continue
+        pts = [(x + rad * r.uniform(0.7, 1.1) * math.cos(k * math.pi / 4), y + rad * 0.7 * r.uniform(0.7, 1.1) * math.sin(k * math.pi / 4))
+               for k in range(8)]
+        if kind == "grass":
+            flat(ctx, p_smooth(pts), (0.45, 0.36, 0.2, 0.28))
+        elif kind == "sand":
+            flat(ctx, p_smooth(pts), (0.62, 0.48, 0.3, 0.22))
+            for k in range(6):
+                a = r.uniform(0, 2 * math.pi)
+                ctx.move_to(x, y)
+                ctx.line_to(x + rad * 0.6 * math.cos(a), y + rad * 0.4 * math.sin(a))
+                ctx.line_to(x + rad * 0.9 * math.cos(a + 0.3), y + rad * 0.6 * math.sin(a + 0.3))
+            ctx.set_source_rgba(0.4, 0.3, 0.18, 0.45)
+            ctx.set_line_width(1.2)
+            ctx.stroke()
+        else:
+            flat(ctx, p_smooth(pts), (0.72, 0.86, 0.95, 0.55), 1.2, (0.55, 0.7, 0.82, 0.6))
+            ctx.move_to(x - rad * 0.5, y - rad * 0.2)
+            ctx.line_to(x - rad * 0.1, y - rad * 0.35)
+            ctx.set_source_rgba(1, 1, 1, 0.8)
+            ctx.set_line_width(2.5)
+            ctx.stroke()
     count = {"grass": 900, "sand": 420, "snow": 380}[kind]
     for _ in range(count):
         x, y = r.uniform(0, W), r.uniform(0, H)
@@ -227,6 +257,53 @@ def scatter(island, seed, avoid, places):
     return to_pil(s)
 
 
+def road_side(routes, seed, edge_m, road_m, island):
+    """Pebbles and tufts along the road edges."""
+    r = rng(seed)
+    s, ctx = surface(W, H)
+    em, rm = edge_m.load(), road_m.load()
+    n = 0
+    for _ in range(6000):
+        x, y = r.randint(2, W - 3), r.randint(2, H - 3)
+        if em[x, y] > 60 and rm[x, y] < 40:
+            n += 1
+            if n > 110:
+                break
+            rad = r.uniform(1.4, 3.2)
+            col = {0: (0.55, 0.52, 0.46), 1: (0.62, 0.5, 0.36), 2: (0.5, 0.56, 0.62)}[island]
+            body(ctx, p_circle(x, y, rad), col + (0.95,), 0.9, radial=True, amount=0.4)
+    return to_pil(s)
+
+
+def craters(seed, avoid, places, island):
+    """A few shell craters: the islands are at war. Lit from the top left (dark inner top-left rim)."""
+    r = rng(seed)
+    s, ctx = surface(W, H)
+    px = avoid.load()
+    made = []
+    for _ in range(60):
+        if len(made) >= 3:
+            break
+        x, y = r.uniform(60, W - 60), r.uniform(60, H - 60)
+        rad = r.uniform(12, 22)
+        if any(math.hypot(x - a, y - b) < 160 for a, b in made):
+            continue
+        if any(px[int(x + dx), int(y + dy)] > 0 for dx in (-rad, 0, rad) for dy in (-rad, 0, rad)):
+            continue
+        if any(math.hypot(x - a, (H - b) - y) < rad + 60 for a, b in places):
+            continue
+        made.append((x, y))
+        rim = {0: (0.42, 0.36, 0.24), 1: (0.7, 0.56, 0.36), 2: (0.82, 0.86, 0.9)}[island]
+        flat(ctx, p_ellipse(x, y, rad * 1.35, rad * 1.2), rim + (0.55,))
+        g = cairo.LinearGradient(x - rad, y - rad, x + rad, y + rad)
+        g.add_color_stop_rgba(0, 0.08, 0.06, 0.05, 0.75)
+        g.add_color_stop_rgba(1, 0.3, 0.25, 0.2, 0.35)
+        ctx.set_source(g)
+        ctx.arc(x, y, rad, 0, 2 * math.pi)
+        ctx.fill()
+    return to_pil(s).filter(ImageFilter.GaussianBlur(1.2))
+
+
 def background(index, path):
     island = min(2, max(0, index // 9))
     pal = PALETTES[island]
@@ -264,8 +341,25 @@ def background(index, path):
         rim = ImageChops.subtract(road_m, ImageChops.offset(road_m, 2, 2)).point(lambda v: v // 3)
         ground = Image.composite(Image.new("RGBA", (W, H), (255, 255, 240, 255)), ground, rim)
 
+    if routes:
+        ground.alpha_composite(road_side(routes, seed + 7, edge_m, road_m, island))
+    ground.alpha_composite(craters(seed + 8, stroke_mask(routes, 90) if routes else Image.new("L", (W, H), 0), places, island))
+
+    # each level of an island gets its own slight cast, so the nine do not look cloned
+    r = rng(seed + 9)
+    k = [1 + r.uniform(-0.04, 0.04) for _ in range(3)]
+    if island == 2:  # snow only gets lighter or darker, a colour cast would look dirty
+        k = [sum(k) / 3] * 3
+    ground = Image.merge("RGBA", [c.point(lambda v, f=f: min(255, int(v * f))) for c, f in zip(ground.split()[:3], k)]
+                         + [ground.getchannel("A")])
+
     # overall light: brighter at the top left, a touch darker at the bottom right
     s, ctx = surface(W, H)
+    g = cairo.RadialGradient(W / 2, H / 2, 300, W / 2, H / 2, 720)
+    g.add_color_stop_rgba(0, 0, 0, 0, 0)
+    g.add_color_stop_rgba(1, 0, 0.02, 0.04, 0.22)
+    ctx.set_source(g)
+    ctx.paint()
     g = cairo.LinearGradient(0, 0, W, H)
     g.add_color_stop_rgba(0, 1, 1, 0.95, 0.10)
     g.add_color_stop_rgba(0.5, 1, 1, 1, 0)

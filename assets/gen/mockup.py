@@ -4,14 +4,13 @@ the game places them (battle, map, main menu). Not used by the game.
 mockup.py battle|map|menu <out.png> [level]
 """
 import math
-import os
 import sys
 import xml.etree.ElementTree as ET
 
 from PIL import Image
 
 from contact import read_frames
-from lib import RES, res, surface, to_pil, paste_img
+from lib import res, surface, to_pil, paste_img
 
 W, H = 1366, 768
 _cache = {}

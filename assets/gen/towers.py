@@ -92,7 +92,10 @@ def ackack_turret(n):
             body(ctx, p_circle(-20, 0, 4.5), STEEL, 1.3, radial=True)  # sight
         if n >= 5:
             flat(ctx, p_rrect(8, -13, 4, 26, 1), GOLD, 1)
-        pips(ctx, -9, 0, n) if n < 3 else pips(ctx, -9, 9, n, vertical=False)
+        if n < 3:
+            pips(ctx, -9, 0, n)
+        else:
+            pips(ctx, -9, 9, n, vertical=False)
         gloss(ctx, shield, 0.25)
     return draw(S, S, f)
 
@@ -258,7 +261,7 @@ def firegun_turret(n):
         body(ctx, p_circle(2, 0, 6.5), STEEL, 1.4, radial=True)
         if n >= 5:
             flat(ctx, p_rrect(-9, -13, 24, 3, 1), GOLD)
-        pips(ctx, -18, 0 if tanks == 2 else 0, n, vertical=True, col=GOLD) if False else pips(ctx, 2, 0, n, vertical=False, col=hexc("fff0c0"))
+        pips(ctx, 2, 0, n, vertical=False, col=hexc("fff0c0"))
         gloss(ctx, p_rrect(-10, -14, 26, 28, 6), 0.25)
     return draw(S, S, f)
 
@@ -446,7 +449,7 @@ def nitrogen_turret(n):
             ctx.restore()
         body(ctx, p_circle(0, 0, 12), ACCENT["nitrogen"], 2, radial=True)
         flat(ctx, p_poly(regular(0, 0, 7, 6, 0)), hexc("eaf8ff"), 1.2)
-        pips(ctx, 0, 0, n, vertical=False, col=hexc("1c3a4a")) if n > 0 else None
+        pips(ctx, 0, 0, n, vertical=False, col=hexc("1c3a4a"))
     return draw(S, S, f)
 
 

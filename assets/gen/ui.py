@@ -463,8 +463,12 @@ def general():
         for x, y, col in ((58, 190, hexc("d03a30")), (72, 190, hexc("3a6ad0")), (58, 204, hexc("e8c040")), (72, 204, hexc("3aa050"))):
             flat(ctx, p_rrect(x - 6, y - 4, 12, 8, 1.5), col, 1.2)
         body(ctx, p_star(140, 196, 10, 4.5), hexc("f0c030"), 1.5)
-        for x in (30, 170):
-            body(ctx, p_rrect(x - 22, 160, 44, 12, 3), hexc("e8c040"), 2)
+        for x, a in ((44, -0.5), (156, 0.5)):
+            ctx.save()
+            ctx.translate(x, 176)
+            ctx.rotate(a)
+            body(ctx, p_rrect(-20, -6, 40, 12, 3), hexc("e8c040"), 2)
+            ctx.restore()
         # neck and head
         body(ctx, p_rrect(84, 126, 32, 34, 8), hexc("e0aa80"), 2.5)
         body(ctx, p_ellipse(100, 100, 42, 46), hexc("eab890"), 3, radial=True)
@@ -494,20 +498,23 @@ def tutorial_cloud():
     W, H = 520, 210
 
     def f(ctx):
-        ctx.new_path()
-        p_rrect(30, 6, W - 36, H - 12, 36)(ctx)
-        ctx.move_to(34, 120)
-        ctx.line_to(4, 150)
-        ctx.line_to(34, 150)
-        ctx.close_path()
         g = cairo.LinearGradient(0, 0, 0, H)
         g.add_color_stop_rgb(0, 1, 0.99, 0.95)
         g.add_color_stop_rgb(1, 0.9, 0.88, 0.8)
-        ctx.set_source(g)
-        ctx.fill_preserve()
-        set_color(ctx, OUTLINE)
-        ctx.set_line_width(3.5)
-        ctx.stroke()
+        tail = p_poly([(40, 112), (2, 156), (40, 146)])
+        bubble = p_rrect(30, 6, W - 36, H - 12, 36)
+        # outline both shapes, then fill both again so the seam between them disappears
+        for shape in (tail, bubble):
+            ctx.new_path()
+            shape(ctx)
+            set_color(ctx, OUTLINE)
+            ctx.set_line_width(3.5)
+            ctx.stroke()
+        for shape in (tail, bubble):
+            ctx.new_path()
+            shape(ctx)
+            ctx.set_source(g)
+            ctx.fill()
         ctx.new_path()
         p_rrect(38, 14, W - 52, H - 28, 30)(ctx)
         set_color(ctx, alpha(AMBER, 0.9))

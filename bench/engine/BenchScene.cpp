@@ -3,11 +3,12 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <random>
-#include <unistd.h>
 
 #include "engine/platform/FileService.h"
 #include "engine/render/Sprite.h"
@@ -29,7 +30,8 @@ void paintFrame(uint8_t* rgba, int pitch, int index) {
         for (int x = 0; x < kCell; ++x) {
             float d = std::hypot(x + 0.5f - cx, y + 0.5f - cy);
             float a = std::clamp(r - d, 0.f, 1.f);
-            if (x > kCell * 3 / 4 && std::abs(y - kCell / 2) < 4) a = 0.f;
+            if (x > kCell * 3 / 4 && std::abs(y - kCell / 2) < 4)
+                a = 0.f;
             uint8_t* p = rgba + y * pitch + x * 4;
             p[0] = uint8_t(128 + (index * 37) % 128);
             p[1] = uint8_t(128 + (index * 71) % 128);
@@ -44,7 +46,8 @@ void paintFrame(uint8_t* rgba, int pitch, int index) {
 SheetFolder::SheetFolder() {
     m_dir = std::filesystem::temp_directory_path() / ("isleguard-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(m_dir);
-    SDL_Surface* sheet = SDL_CreateRGBSurfaceWithFormat(0, kSheetSize, kSheetSize, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* sheet =
+        SDL_CreateRGBSurfaceWithFormat(0, kSheetSize, kSheetSize, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_FillRect(sheet, nullptr, 0);
     std::ofstream plist(m_dir / kSheet);
     plist << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
@@ -54,7 +57,8 @@ SheetFolder::SheetFolder() {
         int y = (i / kPerRow) * (kCell + 8) + 4;
         paintFrame(static_cast<uint8_t*>(sheet->pixels) + y * sheet->pitch + x * 4, sheet->pitch, i);
         plist << "<key>unit" << i << ".png</key>\n<dict>\n"
-              << "<key>frame</key><string>{{" << x << "," << y << "},{" << kCell << "," << kCell << "}}</string>\n"
+              << "<key>frame</key><string>{{" << x << "," << y << "},{" << kCell << "," << kCell
+              << "}}</string>\n"
               << "<key>offset</key><string>{0,0}</string>\n<key>rotated</key><false/>\n"
               << "<key>sourceSize</key><string>{" << kCell << "," << kCell << "}</string>\n</dict>\n";
     }
@@ -75,18 +79,25 @@ BenchScene buildScene(int count) {
     eng::SpriteFrameCache::shared().addSpriteFramesWithFile(SheetFolder::kSheet);
     std::mt19937 rng(20261222);
     std::uniform_real_distribution<float> unit(0.f, 1.f);
+    // BENCH_PLAIN=1: no tints, as most of a battle's sprites are.
+    const char* plainEnv = std::getenv("BENCH_PLAIN");
+    const bool plain = plainEnv && *plainEnv && *plainEnv != '0';
     BenchScene s;
     s.scene = eng::Scene::create();
     s.sprites.reserve(size_t(count));
     for (int i = 0; i < count; ++i) {
-        std::string name = std::string(SheetFolder::kSheet) + "::unit" + std::to_string(i % SheetFolder::kFrames) + ".png";
+        std::string name =
+            std::string(SheetFolder::kSheet) + "::unit" + std::to_string(i % SheetFolder::kFrames) + ".png";
         eng::Sprite* sprite = eng::Sprite::createWithSpriteFrameName(name);
-        if (!sprite) continue;
+        if (!sprite)
+            continue;
         sprite->setPosition(unit(rng) * kDesignWidth, unit(rng) * kDesignHeight);
         sprite->setRotation(unit(rng) * 360.f);
         sprite->setScale(0.75f + unit(rng) * 0.5f);
-        sprite->setColor(eng::Color3B{uint8_t(155 + unit(rng) * 100), uint8_t(155 + unit(rng) * 100),
-                                      uint8_t(155 + unit(rng) * 100)});
+        eng::Color3B tint{uint8_t(155 + unit(rng) * 100), uint8_t(155 + unit(rng) * 100),
+                          uint8_t(155 + unit(rng) * 100)};
+        if (!plain)
+            sprite->setColor(tint);
         s.scene->addChild(sprite);
         s.sprites.push_back(sprite);
     }
@@ -94,7 +105,8 @@ BenchScene buildScene(int count) {
 }
 
 void animate(BenchScene& s, float degrees) {
-    for (eng::Sprite* sprite : s.sprites) sprite->setRotation(sprite->getRotation() + degrees);
+    for (eng::Sprite* sprite : s.sprites)
+        sprite->setRotation(sprite->getRotation() + degrees);
 }
 
 }  // namespace bench

@@ -26,7 +26,8 @@ void runFrames(benchmark::State& state, bool moving) {
 
     eng::Renderer::shared().resetStats();
     for (auto _ : state) {
-        if (moving) bench::animate(scene, 1.f);
+        if (moving)
+            bench::animate(scene, 1.f);
         engine.stepFrame(kDt);
     }
     const auto& stats = eng::Renderer::shared().getStats();
@@ -35,13 +36,17 @@ void runFrames(benchmark::State& state, bool moving) {
     state.counters["batches/frame"] = double(stats.batches) / frames;
     state.counters["quads/frame"] = double(stats.quads) / frames;
     // Time per sprite: the frame's time spread over its sprites.
-    state.counters["per_sprite"] = benchmark::Counter(double(scene.sprites.size()) * frames,
-                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_sprite"] = benchmark::Counter(
+        double(scene.sprites.size()) * frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     engine.shutdown();
 }
 
-void BM_EngineFrameStill(benchmark::State& state) { runFrames(state, false); }
-void BM_EngineFrameMoving(benchmark::State& state) { runFrames(state, true); }
+void BM_EngineFrameStill(benchmark::State& state) {
+    runFrames(state, false);
+}
+void BM_EngineFrameMoving(benchmark::State& state) {
+    runFrames(state, true);
+}
 
 }  // namespace
 

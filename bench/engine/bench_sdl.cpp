@@ -29,14 +29,17 @@ constexpr float kDt = 1.f / 45.f;
 class CapturingRender : public eng::RenderBackend {
 public:
     explicit CapturingRender(eng::SdlRenderBackend& inner) : m_inner(inner) {}
-    eng::TextureId createTexture(int w, int h, const uint8_t* px) override { return m_inner.createTexture(w, h, px); }
+    eng::TextureId createTexture(int w, int h, const uint8_t* px) override {
+        return m_inner.createTexture(w, h, px);
+    }
     eng::TextureId createRenderTarget(int w, int h) override { return m_inner.createRenderTarget(w, h); }
     void destroyTexture(eng::TextureId id) override { m_inner.destroyTexture(id); }
     int screenWidth() const override { return m_inner.screenWidth(); }
     int screenHeight() const override { return m_inner.screenHeight(); }
     void setTarget(eng::TextureId t) override { m_inner.setTarget(t); }
     void clear(const eng::Color4F& c) override { m_inner.clear(c); }
-    void drawQuads(eng::TextureId texture, eng::BlendMode blend, const eng::Quad* quads, size_t count) override {
+    void drawQuads(eng::TextureId texture, eng::BlendMode blend, const eng::Quad* quads,
+                   size_t count) override {
         if (m_capturing) {
             m_texture = texture;
             m_quads.insert(m_quads.end(), quads, quads + count);
@@ -87,6 +90,7 @@ struct World {
 };
 
 World* g_world = nullptr;
+std::string g_summary;
 
 // Waits for the renderer to finish the frame, the same way for every contender.
 void finishFrame(SDL_Renderer* r) {
@@ -125,9 +129,11 @@ void setUpWorld() {
         for (const eng::Vertex& v : q.v) {
             w->vertices.push_back(SDL_Vertex{{v.x, v.y}, {v.r, v.g, v.b, v.a}, {v.u, v.v}});
         }
-        for (int i : {0, 1, 2, 2, 1, 3}) w->indices.push_back(base + i);
+        for (int i : {0, 1, 2, 2, 1, 3})
+            w->indices.push_back(base + i);
         eng::sdl::CopyQuad c;
-        if (eng::sdl::quadAsCopy(q, tw, th, c)) w->copies.push_back(c);
+        if (eng::sdl::quadAsCopy(q, tw, th, c))
+            w->copies.push_back(c);
     }
     std::printf("renderer: %s%s, %zu sprites, %zu quads captured, %zu expressible as copies\n",
                 w->sdl->getRendererName().c_str(), w->sdl->isHeadless() ? " (offscreen)" : " (window)",
@@ -179,9 +185,10 @@ void frameRawStrided(World& w) {
     beginRaw(w);
     SDL_SetTextureColorMod(w.texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(w.texture, 255);
-    SDL_RenderGeometryRaw(w.renderer, w.texture, &v->x, sizeof(eng::Vertex), reinterpret_cast<const SDL_Color*>(&v->r),
-                          sizeof(eng::Vertex), &v->u, sizeof(eng::Vertex), int(quads.size() * 4), w.indices.data(),
-                          int(w.indices.size()), sizeof(int));
+    SDL_RenderGeometryRaw(w.renderer, w.texture, &v->x, sizeof(eng::Vertex),
+                          reinterpret_cast<const SDL_Color*>(&v->r), sizeof(eng::Vertex), &v->u,
+                          sizeof(eng::Vertex), int(quads.size() * 4), w.indices.data(), int(w.indices.size()),
+                          sizeof(int));
     endRaw(w);
 }
 
@@ -199,27 +206,32 @@ void frameRawCopy(World& w) {
 }
 
 void perQuad(benchmark::State& state, size_t quads) {
-    state.counters["per_quad"] = benchmark::Counter(double(quads) * double(state.iterations()),
-                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_quad"] =
+        benchmark::Counter(double(quads) * double(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_EngineThroughSdl(benchmark::State& state) {
-    for (auto _ : state) frameEngine(*g_world, state.range(0) != 0);
+    for (auto _ : state)
+        frameEngine(*g_world, state.range(0) != 0);
     perQuad(state, g_world->spriteCount);
 }
 
 void BM_RawGeometry(benchmark::State& state) {
-    for (auto _ : state) frameRawGeometry(*g_world);
+    for (auto _ : state)
+        frameRawGeometry(*g_world);
     perQuad(state, g_world->vertices.size() / 4);
 }
 
 void BM_RawGeometryStrided(benchmark::State& state) {
-    for (auto _ : state) frameRawStrided(*g_world);
+    for (auto _ : state)
+        frameRawStrided(*g_world);
     perQuad(state, g_world->vertices.size() / 4);
 }
 
 void BM_RawCopyEx(benchmark::State& state) {
-    for (auto _ : state) frameRawCopy(*g_world);
+    for (auto _ : state)
+        frameRawCopy(*g_world);
     perQuad(state, g_world->copies.size());
 }
 
@@ -243,12 +255,14 @@ void BM_EngineOverRaw(benchmark::State& state) {
         timed(kRawCopy, [&] { frameRawCopy(w); });
     }
     auto median = [](std::vector<double> v) {
-        if (v.empty()) return 0.0;
+        if (v.empty())
+            return 0.0;
         std::nth_element(v.begin(), v.begin() + long(v.size() / 2), v.end());
         return v[v.size() / 2];
     };
     double m[kCount];
-    for (int i = 0; i < kCount; ++i) m[i] = median(samples[i]);
+    for (int i = 0; i < kCount; ++i)
+        m[i] = median(samples[i]);
     const double raw = std::min({m[kRawGeometry], m[kRawStrided], m[kRawCopy]});
     state.counters["engine_geometry_ms"] = m[kEngineGeometry];
     state.counters["engine_copy_ms"] = m[kEngineCopy];
@@ -257,11 +271,16 @@ void BM_EngineOverRaw(benchmark::State& state) {
     state.counters["raw_copy_ms"] = m[kRawCopy];
     state.counters["ratio_geometry"] = m[kEngineGeometry] / raw;
     state.counters["ratio_copy"] = m[kEngineCopy] / raw;
-    std::printf("medians over %zu rounds (ms/frame): raw geometry %.2f, raw strided %.2f, raw copy %.2f; "
-                "engine geometry %.2f, engine copy %.2f\n"
-                "engine / fastest raw: geometry path %.3f, copy path %.3f (goal <= 1.15)\n",
-                samples[0].size(), m[kRawGeometry], m[kRawStrided], m[kRawCopy], m[kEngineGeometry],
-                m[kEngineCopy], m[kEngineGeometry] / raw, m[kEngineCopy] / raw);
+    // The benchmark library calls this more than once while it sizes the run;
+    // the last call has the most rounds and is the one printed at the end.
+    char line[512];
+    std::snprintf(line, sizeof line,
+                  "medians over %zu rounds (ms/frame): raw geometry %.2f, raw strided %.2f, raw copy %.2f; "
+                  "engine geometry %.2f, engine copy %.2f\n"
+                  "engine / fastest raw: geometry path %.3f, copy path %.3f (goal <= 1.15)\n",
+                  samples[0].size(), m[kRawGeometry], m[kRawStrided], m[kRawCopy], m[kEngineGeometry],
+                  m[kEngineCopy], m[kEngineGeometry] / raw, m[kEngineCopy] / raw);
+    g_summary = line;
 }
 
 }  // namespace
@@ -277,6 +296,8 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     setUpWorld();
     benchmark::RunSpecifiedBenchmarks();
+    if (!g_summary.empty())
+        std::printf("\n%s", g_summary.c_str());
     tearDownWorld();
     benchmark::Shutdown();
     SDL_Quit();

@@ -60,7 +60,9 @@ bool isUnsignedNumber(const std::string& text) {
     return true;
 }
 
-float distance(Pt a, Pt b) { return std::hypot(a.x - b.x, a.y - b.y); }
+float distance(Pt a, Pt b) {
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
 
 static float distanceToSegment(Pt p, Pt a, Pt b) {
     float dx = b.x - a.x;
@@ -110,9 +112,7 @@ std::optional<std::map<std::string, std::string>> readStringTable(const std::str
         return std::nullopt;
     }
     std::map<std::string, std::string> out;
-    forEachEntry(dict, [&](const std::string& key, pugi::xml_node value) {
-        out[key] = value.text().get();
-    });
+    forEachEntry(dict, [&](const std::string& key, pugi::xml_node value) { out[key] = value.text().get(); });
     return out;
 }
 
@@ -169,9 +169,13 @@ const std::string& resourceRoot() {
     return root;
 }
 
-std::string resourcePath(const std::string& relative) { return resourceRoot() + "/" + relative; }
+std::string resourcePath(const std::string& relative) {
+    return resourceRoot() + "/" + relative;
+}
 
-bool fileExists(const std::string& path) { return std::filesystem::is_regular_file(path); }
+bool fileExists(const std::string& path) {
+    return std::filesystem::is_regular_file(path);
+}
 
 pugi::xml_parse_result loadXml(pugi::xml_document& doc, const std::string& path) {
     return doc.load_file(path.c_str());

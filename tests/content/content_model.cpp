@@ -13,7 +13,8 @@ const std::vector<std::string>& creepIds() {
 }
 
 const std::vector<std::string>& towerKinds() {
-    static const std::vector<std::string> kinds = {"ackack", "flaregun", "laser", "nitrogen", "firegun", "tesla"};
+    static const std::vector<std::string> kinds = {"ackack",   "flaregun", "laser",
+                                                   "nitrogen", "firegun",  "tesla"};
     return kinds;
 }
 
@@ -24,7 +25,8 @@ static float resist(pugi::xml_node positive, const char* name) {
 void readCreeps(const pugi::xml_document& doc, Catalogue& cat, Problems& problems) {
     auto root = doc.document_element();
     if (std::string(root.name()) != "creeps") {
-        problems.push_back("creeps.xml: document element is <" + std::string(root.name()) + ">, not <creeps>");
+        problems.push_back("creeps.xml: document element is <" + std::string(root.name()) +
+                           ">, not <creeps>");
         return;
     }
     for (auto e : root.children()) {
@@ -81,7 +83,8 @@ void readTowers(const pugi::xml_document& doc, const std::string& root, Catalogu
         auto file = std::make_shared<pugi::xml_document>();
         std::string path = root + "/" + t.ini;
         if (t.ini.empty() || !file->load_file(path.c_str())) {
-            problems.push_back("towers.xml: " + t.name + " definition file '" + t.ini + "' missing or unreadable");
+            problems.push_back("towers.xml: " + t.name + " definition file '" + t.ini +
+                               "' missing or unreadable");
         } else {
             cat.docs.push_back(file);
             auto def = file->document_element();
@@ -154,7 +157,8 @@ static void readRoutes(pugi::xml_node routes, Level& level, const std::string& w
     }
 }
 
-static void readWave(pugi::xml_node w, int number, Level& level, const std::string& where, Problems& problems) {
+static void readWave(pugi::xml_node w, int number, Level& level, const std::string& where,
+                     Problems& problems) {
     std::string at = where + " wave " + std::to_string(number);
     Wave wave;
     std::string type = w.attribute("routetype").value();
@@ -187,20 +191,26 @@ static void readWave(pugi::xml_node w, int number, Level& level, const std::stri
             }
             Entry e;
             e.name = c.attribute("name").value();
-            if (e.name.empty()) e.name = d.name;
+            if (e.name.empty())
+                e.name = d.name;
             e.healthRate = c.attribute("healthrate").as_float();
-            if (e.healthRate == 0) e.healthRate = d.healthRate;
+            if (e.healthRate == 0)
+                e.healthRate = d.healthRate;
             e.score = static_cast<unsigned>(c.attribute("score").as_int());
-            if (e.score == 0) e.score = d.score;
+            if (e.score == 0)
+                e.score = d.score;
             e.delay = c.attribute("delay").as_float();
-            if (e.delay == 0) e.delay = d.delay;
+            if (e.delay == 0)
+                e.delay = d.delay;
             std::string lane = c.attribute("routesubtype").value();
             if (!laneFromWord(lane, e.lane)) {
                 problems.push_back(at + ": routesubtype '" + lane + "' is not a lane word");
             }
-            if (e.lane == -1) e.lane = d.lane;
+            if (e.lane == -1)
+                e.lane = d.lane;
             e.routeIndex = c.attribute("routeindex").as_int();
-            if (e.routeIndex == 0) e.routeIndex = d.routeIndex;
+            if (e.routeIndex == 0)
+                e.routeIndex = d.routeIndex;
             wave.entries.push_back(e);
         }
     }
@@ -246,7 +256,8 @@ Level readLevel(const pugi::xml_node& root, int index, Problems& problems) {
         readWave(w, ++number, level, where, problems);
     }
     for (auto e = root.child("tutorial").child("event"); e; e = e.next_sibling("event")) {
-        TutorialEvent ev{e.attribute("text").value(), e.attribute("arrow").value(), e.attribute("closed").as_bool()};
+        TutorialEvent ev{e.attribute("text").value(), e.attribute("arrow").value(),
+                         e.attribute("closed").as_bool()};
         level.tutorial[e.attribute("event").value()] = ev;
     }
     for (auto d : root.child("decorations").children()) {
@@ -257,8 +268,11 @@ Level readLevel(const pugi::xml_node& root, int index, Problems& problems) {
         dec.element = d.name();
         dec.kind = letters(dec.element);
         std::string digits = dec.element.substr(dec.kind.size());
-        dec.frame = dec.kind == "tree" ? "tree" + (digits.empty() ? std::string("0") : std::to_string(std::atoi(digits.c_str()))) + ".png"
-                                       : dec.kind + ".png";
+        dec.frame =
+            dec.kind == "tree"
+                ? "tree" + (digits.empty() ? std::string("0") : std::to_string(std::atoi(digits.c_str()))) +
+                      ".png"
+                : dec.kind + ".png";
         dec.at = Pt{d.attribute("x").as_float(), d.attribute("y").as_float()};
         level.decorations.push_back(dec);
     }

@@ -67,8 +67,8 @@ void readTowers(const pugi::xml_document& doc, const std::string& root, Catalogu
 
 struct Route {
     int name = 0;
-    std::string type;  // as written
-    bool fly = false;  // exactly "fly"
+    std::string type;          // as written
+    bool fly = false;          // exactly "fly"
     std::vector<Pt> lanes[3];  // main, left, right
 };
 
@@ -88,7 +88,7 @@ struct Wave {
 
 struct Decoration {
     std::string element;
-    std::string kind;  // letters before the first digit
+    std::string kind;   // letters before the first digit
     std::string frame;  // creep-sheet frame it shows
     Pt at;
 };

@@ -44,7 +44,8 @@ Problems checkLanguageTables(const std::map<std::string, std::map<std::string, s
 std::set<std::string> requiredTextKeys(const std::vector<Level>& levels);
 
 // Frame names (inside each sheet) that the data implies.
-std::map<std::string, std::set<std::string>> impliedFrames(const Catalogue& cat, const std::vector<Level>& levels,
+std::map<std::string, std::set<std::string>> impliedFrames(const Catalogue& cat,
+                                                           const std::vector<Level>& levels,
                                                            const std::set<std::string>& playButtonFrames);
 
 }  // namespace content

@@ -9,7 +9,9 @@ static bool endsWith(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-static bool isAir(const std::string& id) { return id.rfind("rotorplane", 0) == 0 || id == "plane"; }
+static bool isAir(const std::string& id) {
+    return id.rfind("rotorplane", 0) == 0 || id == "plane";
+}
 static bool isMeat(const std::string& id) {
     return id == "infantry" || id == "infantrysecond" || id == "marine" || id == "beret";
 }
@@ -58,14 +60,16 @@ static float value(pugi::xml_node level, const char* setting, float fallback = 0
 
 // An effect rate without a time (or the other way round) does nothing and is a slip.
 static void checkEffectPairs(pugi::xml_node positive, const std::string& at, Problems& p) {
-    for (auto [rate, time] : {std::pair{"fireRate", "fireTime"}, {"iceRate", "iceTime"}, {"electroRate", "electroTime"}}) {
+    for (auto [rate, time] :
+         {std::pair{"fireRate", "fireTime"}, {"iceRate", "iceTime"}, {"electroRate", "electroTime"}}) {
         float r = positive.attribute(rate).as_float();
         float t = positive.attribute(time).as_float();
         if ((r > 0) != (t > 0)) {
             p.push_back(at + ": " + rate + " and " + time + " must both be set");
         }
     }
-    if (positive.attribute("velocityRate").as_float(1) < 1 && positive.attribute("velocityTime").as_float() <= 0) {
+    if (positive.attribute("velocityRate").as_float(1) < 1 &&
+        positive.attribute("velocityTime").as_float() <= 0) {
         p.push_back(at + ": a slowing velocityRate needs a velocityTime above 0");
     }
 }

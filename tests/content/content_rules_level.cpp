@@ -16,12 +16,16 @@ constexpr float kTreeClear = 80;     // trees draw over towers
 
 const char* kLaneNames[3] = {"main", "left", "right"};
 
-bool insideField(Pt p) { return p.x >= 0 && p.x <= kFieldWidth && p.y >= 0 && p.y <= kFieldHeight; }
+bool insideField(Pt p) {
+    return p.x >= 0 && p.x <= kFieldWidth && p.y >= 0 && p.y <= kFieldHeight;
+}
 bool nearField(Pt p) {
     return p.x >= -kEdgeSlack && p.x <= kFieldWidth && p.y >= -kEdgeSlack && p.y <= kFieldHeight + kEdgeSlack;
 }
 
-std::string str(Pt p) { return "(" + std::to_string(int(p.x)) + "," + std::to_string(int(p.y)) + ")"; }
+std::string str(Pt p) {
+    return "(" + std::to_string(int(p.x)) + "," + std::to_string(int(p.y)) + ")";
+}
 
 void checkRoute(const Route& r, const std::string& at, Problems& p) {
     if (r.type != "normal" && r.type != "fly") {
@@ -57,7 +61,8 @@ void checkRoute(const Route& r, const std::string& at, Problems& p) {
             p.push_back(at + " " + kLaneNames[l] + ": ends far from the main lane's end");
         }
     }
-    if (r.lanes[1].size() >= 2 && r.lanes[2].size() >= 2 && distance(r.lanes[1][0], r.lanes[2][0]) < 2 * kLaneMin) {
+    if (r.lanes[1].size() >= 2 && r.lanes[2].size() >= 2 &&
+        distance(r.lanes[1][0], r.lanes[2][0]) < 2 * kLaneMin) {
         p.push_back(at + ": left and right lanes start on top of each other");
     }
 }
@@ -73,7 +78,8 @@ float nearestGround(Pt q, const Level& level, int lane) {
 }
 
 float nearestGroundAnyLane(Pt q, const Level& level) {
-    return std::fmin(nearestGround(q, level, 0), std::fmin(nearestGround(q, level, 1), nearestGround(q, level, 2)));
+    return std::fmin(nearestGround(q, level, 0),
+                     std::fmin(nearestGround(q, level, 1), nearestGround(q, level, 2)));
 }
 
 // Clear of the money, health and crystal counters at the top left, and on the first
@@ -125,7 +131,8 @@ void checkSlots(const Level& level, const Catalogue& cat, const std::string& at,
 }
 
 int layerRoutes(const Level& level, bool fly) {
-    return static_cast<int>(std::count_if(level.routes.begin(), level.routes.end(), [&](auto& r) { return r.fly == fly; }));
+    return static_cast<int>(
+        std::count_if(level.routes.begin(), level.routes.end(), [&](auto& r) { return r.fly == fly; }));
 }
 
 bool towerHits(const Catalogue& cat, const std::string& kind, bool fly) {
@@ -172,15 +179,15 @@ void checkWaves(const Level& level, const Catalogue& cat, const std::string& at,
             p.push_back(wa + ": routetype " + wave.routeType + " but the creeps make it " + want);
         }
         for (bool fly : {false, true}) {
-            if ((fly ? air : ground) &&
-                std::none_of(allowed.begin(), allowed.end(), [&](auto& k) { return towerHits(cat, k, fly); })) {
+            if ((fly ? air : ground) && std::none_of(allowed.begin(), allowed.end(),
+                                                     [&](auto& k) { return towerHits(cat, k, fly); })) {
                 p.push_back(wa + ": no allowed tower can hit its " + (fly ? "air" : "ground") + " creeps");
             }
         }
     }
     if (creeps <= level.health) {
-        p.push_back(at + ": " + std::to_string(creeps) + " creeps cannot take " + std::to_string(level.health) +
-                    " health, so the level is won without towers");
+        p.push_back(at + ": " + std::to_string(creeps) + " creeps cannot take " +
+                    std::to_string(level.health) + " health, so the level is won without towers");
     }
 }
 
@@ -224,8 +231,9 @@ Problems checkLevel(const Level& level, const Catalogue& cat) {
     }
     const int* s = level.stars;
     if (!(1 <= s[0] && s[0] <= s[1] && s[1] <= s[2] && s[2] <= level.health)) {
-        p.push_back(at + ": stars " + std::to_string(s[0]) + "/" + std::to_string(s[1]) + "/" + std::to_string(s[2]) +
-                    " must ascend from 1 to at most healths " + std::to_string(level.health));
+        p.push_back(at + ": stars " + std::to_string(s[0]) + "/" + std::to_string(s[1]) + "/" +
+                    std::to_string(s[2]) + " must ascend from 1 to at most healths " +
+                    std::to_string(level.health));
     } else if (s[2] * 10 < level.health * 8) {
         p.push_back(at + ": the third star should ask for a nearly clean defence");
     }
@@ -272,7 +280,8 @@ Problems checkTutorial(const Level& level, const Catalogue& cat) {
         }
     }
     // Nothing but a tap closes these; upgflaregun also holds the waves until it closes.
-    for (const char* e : {"startwave", "buylaser", "waverotorplanes", "upgflaregun", "finishgame", "failedgame"}) {
+    for (const char* e :
+         {"startwave", "buylaser", "waverotorplanes", "upgflaregun", "finishgame", "failedgame"}) {
         auto i = level.tutorial.find(e);
         if (i != level.tutorial.end() && !i->second.closed) {
             p.push_back(at + ": event " + e + " must be closable");
@@ -317,15 +326,35 @@ Problems checkTutorial(const Level& level, const Catalogue& cat) {
     if (!laser || laser->maxLevel < 4 || laser->costs.size() < 4 || laser->costs[0] > 150) {
         p.push_back(at + ": the laser needs 4 levels and a price of at most 150");
     }
+    // Money the waves before the helicopters can pay, all kills counted.
+    long long earned = level.money;
     bool helicopters = false;
-    for (size_t w = 1; w < level.waves.size(); ++w) {
+    for (size_t w = 0; w < level.waves.size() && !helicopters; ++w) {
         auto& wave = level.waves[w];
-        if (!wave.entries.empty() && wave.entries[0].name == "rotorplane1" && wave.routeType != "normal") {
+        if (w > 0 && !wave.entries.empty() && wave.entries[0].name == "rotorplane1" &&
+            wave.routeType != "normal") {
             helicopters = true;
+            break;
+        }
+        for (auto& e : wave.entries) {
+            earned += static_cast<long long>(e.score) * (e.name == "infantry" ? 3 : 1);
         }
     }
     if (!helicopters) {
         p.push_back(at + ": no later wave starts with rotorplane1, so waverotorplanes never shows");
+    }
+    const Tower* flaregun = tower("flaregun");
+    if (helicopters && ackack && laser && flaregun && ackack->costs.size() >= 3 && laser->costs.size() >= 3 &&
+        !flaregun->costs.empty()) {
+        // The script asks for the gun and the laser at level 3, then a rocket launcher.
+        long long asked = 0;
+        for (int i = 0; i < 3; ++i)
+            asked += ackack->costs[i] + laser->costs[i];
+        asked += flaregun->costs[0];
+        if (earned < asked) {
+            p.push_back(at + ": the waves before the helicopters pay " + std::to_string(earned) +
+                        ", the script asks " + std::to_string(asked));
+        }
     }
     return p;
 }

@@ -197,21 +197,25 @@ static std::vector<std::string> towerFiles(const std::string& kind, int maxLevel
         if (kind == "ackack" || kind == "firegun") {
             f.push_back("turret" + n(lv) + ".png");
         } else if (kind == "flaregun") {
-            for (int i = 1; i <= 8; ++i) f.push_back("anim" + n(lv) + "_" + n(i) + ".png");
+            for (int i = 1; i <= 8; ++i)
+                f.push_back("anim" + n(lv) + "_" + n(i) + ".png");
         } else if (kind == "laser") {
             f.push_back("turret_base" + n(lv) + ".png");
             f.push_back("turret_gun" + n(lv) + ".png");
             f.push_back("laser" + n(lv) + "_0.png");
             f.push_back("laser" + n(lv) + "_1.png");
-            for (int i = 0; i <= (lv <= 3 ? 3 : 6); ++i) f.push_back("indicator/" + n(lv) + "_" + n(i) + ".png");
+            for (int i = 0; i <= (lv <= 3 ? 3 : 6); ++i)
+                f.push_back("indicator/" + n(lv) + "_" + n(i) + ".png");
         } else if (kind == "nitrogen" || kind == "tesla") {
             f.push_back("carriage" + n(lv) + ".png");
-            if (kind == "nitrogen") f.push_back("turret" + n(lv) + ".png");
+            if (kind == "nitrogen")
+                f.push_back("turret" + n(lv) + ".png");
         }
     }
     if (kind == "ackack") {
         f.insert(f.end(), {"carriage.png", "shoot.png", "bullet.png", "light123.png"});
-        if (maxLevel >= 4) f.push_back("light45.png");
+        if (maxLevel >= 4)
+            f.push_back("light45.png");
     } else if (kind == "flaregun") {
         f.insert(f.end(), {"carriage.png", "racket.png"});
     } else if (kind == "firegun") {
@@ -220,31 +224,40 @@ static std::vector<std::string> towerFiles(const std::string& kind, int maxLevel
         f.insert(f.end(), {"carriage.png", "shine.png", "turret_flap.png"});
     } else if (kind == "nitrogen") {
         f.push_back("shadow.png");
-        for (int i = 1; i <= 11; ++i) f.push_back("animation/circle0_" + n(i) + ".png");
-        if (maxLevel >= 5) f.insert(f.end(), {"animation/circle5_1.png", "animation/circle5_2.png"});
+        for (int i = 1; i <= 11; ++i)
+            f.push_back("animation/circle0_" + n(i) + ".png");
+        if (maxLevel >= 5)
+            f.insert(f.end(), {"animation/circle5_1.png", "animation/circle5_2.png"});
     } else if (kind == "tesla") {
-        for (int i = 0; i <= 4; ++i) f.push_back("amperage" + n(i) + ".png");
-        if (maxLevel >= 3) f.push_back("circlesmall.png");
-        if (maxLevel >= 4) f.push_back("circlebig.png");
+        for (int i = 0; i <= 4; ++i)
+            f.push_back("amperage" + n(i) + ".png");
+        if (maxLevel >= 3)
+            f.push_back("circlesmall.png");
+        if (maxLevel >= 4)
+            f.push_back("circlebig.png");
     }
     return f;
 }
 
-std::map<std::string, std::set<std::string>> impliedFrames(const Catalogue& cat, const std::vector<Level>& levels,
+std::map<std::string, std::set<std::string>> impliedFrames(const Catalogue& cat,
+                                                           const std::vector<Level>& levels,
                                                            const std::set<std::string>& playButtonFrames) {
     std::map<std::string, std::set<std::string>> out;
     auto& creep = out["plist/creep.plist"];
     for (auto& [id, c] : cat.creeps) {
-        for (auto& f : creepFiles(id)) creep.insert(c.directory + f);
+        for (auto& f : creepFiles(id))
+            creep.insert(c.directory + f);
     }
     for (auto& level : levels) {
-        for (auto& d : level.decorations) creep.insert(d.frame);
+        for (auto& d : level.decorations)
+            creep.insert(d.frame);
     }
     auto& towers = out["plist/towers.plist"];
     auto& interface = out["plist/interface.plist"];
     auto& gamescene = out["plist/gamescene.plist"];
     for (auto& [kind, t] : cat.towers) {
-        for (auto& f : towerFiles(kind, t.maxLevel)) towers.insert(t.images + f);
+        for (auto& f : towerFiles(kind, t.maxLevel))
+            towers.insert(t.images + f);
         interface.insert(kind + ".png");
         interface.insert(kind + "_un.png");
         gamescene.insert(kind + ".png");

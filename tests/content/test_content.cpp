@@ -11,17 +11,20 @@ namespace {
 
 std::string joined(const Problems& p) {
     std::string out;
-    for (auto& line : p) out += "\n  " + line;
+    for (auto& line : p)
+        out += "\n  " + line;
     return out;
 }
 
-#define EXPECT_CLEAN(problems)                      \
-    do {                                            \
-        Problems found_ = (problems);               \
+#define EXPECT_CLEAN(problems)                         \
+    do {                                               \
+        Problems found_ = (problems);                  \
         EXPECT_TRUE(found_.empty()) << joined(found_); \
     } while (0)
 
-TEST(GameData, EveryFileParsesAndReadsCleanly) { EXPECT_CLEAN(gameData().readProblems); }
+TEST(GameData, EveryFileParsesAndReadsCleanly) {
+    EXPECT_CLEAN(gameData().readProblems);
+}
 
 TEST(GameData, CreepCatalogue) {
     const auto& cat = gameData().catalogue;
@@ -31,7 +34,9 @@ TEST(GameData, CreepCatalogue) {
     }
 }
 
-TEST(GameData, TowerCatalogueAndDefinitions) { EXPECT_CLEAN(checkTowers(gameData().catalogue)); }
+TEST(GameData, TowerCatalogueAndDefinitions) {
+    EXPECT_CLEAN(checkTowers(gameData().catalogue));
+}
 
 TEST(GameData, EveryLevelKeepsTheLevelRules) {
     for (auto& level : gameData().levels) {
@@ -53,7 +58,8 @@ TEST(GameData, TowerKindsArriveOneAfterAnotherOnTheFirstIsland) {
         EXPECT_GE(allowed.size(), before) << "map" << i << " offers fewer towers than the level before";
         before = allowed.size();
         for (auto& kind : {"ackack", "flaregun"}) {
-            EXPECT_NE(std::find(allowed.begin(), allowed.end(), kind), allowed.end()) << "map" << i << " " << kind;
+            EXPECT_NE(std::find(allowed.begin(), allowed.end(), kind), allowed.end())
+                << "map" << i << " " << kind;
         }
     }
     EXPECT_EQ(before, towerKinds().size());
@@ -70,7 +76,8 @@ TEST(GameData, IslandLocations) {
         std::optional<Frame> picture;
         std::string name = "island" + std::to_string(island) + ".png";
         if (auto frames = sheet("plist/islands/island_" + std::to_string(island) + ".plist")) {
-            if (frames->count(name)) picture = frames->at(name);
+            if (frames->count(name))
+                picture = frames->at(name);
         }
         EXPECT_CLEAN(checkLocations(doc, island, picture));
     }

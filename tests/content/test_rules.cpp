@@ -16,7 +16,8 @@ bool mentions(const Problems& p, const std::string& text) {
 
 std::string joined(const Problems& p) {
     std::string out;
-    for (auto& line : p) out += "\n  " + line;
+    for (auto& line : p)
+        out += "\n  " + line;
     return out;
 }
 
@@ -24,7 +25,8 @@ std::string joined(const Problems& p) {
 std::string edit(std::string text, const std::string& from, const std::string& to) {
     auto at = text.find(from);
     EXPECT_NE(at, std::string::npos) << "fixture has no '" << from << "'";
-    if (at != std::string::npos) text.replace(at, from.size(), to);
+    if (at != std::string::npos)
+        text.replace(at, from.size(), to);
     return text;
 }
 
@@ -94,7 +96,8 @@ TEST(CreepRules, FaultsAreFound) {
     };
     for (auto& c : cases) {
         std::string xml = edit(kCreeps, c.from, c.to);
-        if (std::string(c.from) == "<creeps>") xml = edit(xml, "</creeps>", "</creep2>");
+        if (std::string(c.from) == "<creeps>")
+            xml = edit(xml, "</creeps>", "</creep2>");
         Problems p;
         auto cat = creepsFrom(xml, p);
         auto more = checkCreeps(cat);
@@ -109,19 +112,22 @@ protected:
     std::filesystem::path dir;
     void SetUp() override {
         dir = std::filesystem::temp_directory_path() /
-              ("isleguard_content_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+              ("isleguard_content_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+               "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(dir / "ini/towers");
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
 
     static std::string level(const std::string& kind, int n) {
-        std::string s = "<level" + std::to_string(n) + "><radiusdamage value=\"150\"/><anglevelocity value=\"8\"/>";
+        std::string s =
+            "<level" + std::to_string(n) + "><radiusdamage value=\"150\"/><anglevelocity value=\"8\"/>";
         if (kind == "ackack") {
             s += "<delayshots value=\"0.2\"/><bulletpos0 value=\"20x-5\"/><bulletpos1 value=\"20x5\"/>";
         }
-        if (kind == "laser" || kind == "nitrogen") s += "<delayoneshoot value=\"1\"/>";
-        if (kind == "laser") s += "<timeshoot value=\"1\"/>";
+        if (kind == "laser" || kind == "nitrogen")
+            s += "<delayoneshoot value=\"1\"/>";
+        if (kind == "laser")
+            s += "<timeshoot value=\"1\"/>";
         if (kind == "firegun" || kind == "tesla") {
             s += "<effects><positive damage=\"0.5\" fireRate=\"2\" fireTime=\"3\"/></effects>";
         } else {
@@ -131,7 +137,8 @@ protected:
     }
     static std::string definition(const std::string& kind) {
         std::string s = "<tower name=\"" + kind + "\" maxlevel=\"3\">";
-        for (int n = 1; n <= 3; ++n) s += level(kind, n);
+        for (int n = 1; n <= 3; ++n)
+            s += level(kind, n);
         return s + "</tower>";
     }
     static std::string catalogueXml() {
@@ -165,7 +172,8 @@ TEST_F(TowerFixture, CleanFixtureHasNoProblems) {
 
 TEST_F(TowerFixture, DefinitionFaultsAreFound) {
     const Case cases[] = {
-        {"turret that never turns", "<anglevelocity value=\"8\"/>", "<anglevelocity value=\"0\"/>", "anglevelocity"},
+        {"turret that never turns", "<anglevelocity value=\"8\"/>", "<anglevelocity value=\"0\"/>",
+         "anglevelocity"},
         {"shell without flight time", "<delayshots value=\"0.2\"/>", "", "delayshots"},
         {"gun numbers with a gap", "<bulletpos1 value=\"20x5\"/>", "<bulletpos2 value=\"20x5\"/>", "gap"},
         {"bad gun offset", "value=\"20x-5\"", "value=\"20,-5\"", "is not XxY"},
@@ -190,7 +198,8 @@ TEST_F(TowerFixture, DefinitionFaultsAreFound) {
 TEST_F(TowerFixture, CatalogueFaultsAreFound) {
     // The anti-aircraft gun comes first in the fixture, so each edit hits its entry.
     const Case cases[] = {
-        {"fewer prices than levels", "<cost value=\"60,40,80\"/>", "<cost value=\"60,40\"/>", "2 prices for 3 levels"},
+        {"fewer prices than levels", "<cost value=\"60,40,80\"/>", "<cost value=\"60,40\"/>",
+         "2 prices for 3 levels"},
         {"spaced price list", "<cost value=\"60,40,80\"/>", "<cost value=\"60, 40,80\"/>",
          "' 40' is not a positive number"},
         {"refund above the price", "<sell value=\"0.5\"/>", "<sell value=\"1.5\"/>", "sell rate"},
@@ -239,12 +248,14 @@ Catalogue fixtureCatalogue() {
     ackack.name = "ackack";
     ackack.maxLevel = 3;
     ackack.costs = {60, 50, 80};
-    for (float d : {8.f, 10.f, 12.f}) ackack.levels.push_back(TowerLevel{{}, 140, d, true, true});
+    for (float d : {8.f, 10.f, 12.f})
+        ackack.levels.push_back(TowerLevel{{}, 140, d, true, true});
     Tower laser;
     laser.name = "laser";
     laser.maxLevel = 4;
     laser.costs = {120, 90, 130, 180};
-    for (int i = 0; i < 4; ++i) laser.levels.push_back(TowerLevel{{}, 160, 60, true, false});
+    for (int i = 0; i < 4; ++i)
+        laser.levels.push_back(TowerLevel{{}, 160, 60, true, false});
     cat.towers["ackack"] = ackack;
     cat.towers["laser"] = laser;
     return cat;
@@ -291,18 +302,20 @@ TEST(LevelRules, FaultsAreFound) {
         {"stars out of order", "star1=\"3\"", "star1=\"7\"", "must ascend"},
         {"third star too easy", "star3=\"9\"", "star3=\"6\"", "nearly clean"},
         {"lane of one point", "<left><point x=\"-20\" y=\"420\"/>", "<left>", "at least 2 points"},
-        {"route into the strip", "<point x=\"900\" y=\"400\"/>", "<point x=\"1100\" y=\"400\"/>", "outside the field"},
+        {"route into the strip", "<point x=\"900\" y=\"400\"/>", "<point x=\"1100\" y=\"400\"/>",
+         "outside the field"},
         {"route leaves the field midway", "<main><point x=\"-20\" y=\"400\"/>",
          "<main><point x=\"-20\" y=\"400\"/><point x=\"400\" y=\"-200\"/>", "outside the field"},
-        {"lane far from main", "<point x=\"900\" y=\"420\"/>", "<point x=\"900\" y=\"470\"/>", "from the main lane"},
-        {"lanes on top of each other", "<right><point x=\"-20\" y=\"380\"/>", "<right><point x=\"-20\" y=\"420\"/>",
-         "on top of each other"},
+        {"lane far from main", "<point x=\"900\" y=\"420\"/>", "<point x=\"900\" y=\"470\"/>",
+         "from the main lane"},
+        {"lanes on top of each other", "<right><point x=\"-20\" y=\"380\"/>",
+         "<right><point x=\"-20\" y=\"420\"/>", "on top of each other"},
         {"air route in capitals", "type=\"fly\"", "type=\"FLY\"", "has no air route"},
         {"duplicate route", "name=\"1\"", "name=\"0\"", "duplicate route"},
-        {"slot on the road", "<place x=\"550\" y=\"480\"/>", "<place x=\"550\" y=\"480\"/><place x=\"700\" y=\"400\"/>",
-         "on the road"},
-        {"slot far from roads", "<place x=\"550\" y=\"480\"/>", "<place x=\"550\" y=\"480\"/><place x=\"750\" y=\"700\"/>",
-         "out of reach"},
+        {"slot on the road", "<place x=\"550\" y=\"480\"/>",
+         "<place x=\"550\" y=\"480\"/><place x=\"700\" y=\"400\"/>", "on the road"},
+        {"slot far from roads", "<place x=\"550\" y=\"480\"/>",
+         "<place x=\"550\" y=\"480\"/><place x=\"750\" y=\"700\"/>", "out of reach"},
         {"slots overlap", "<place x=\"250\" y=\"320\"/>", "<place x=\"170\" y=\"320\"/>", "overlaps"},
         {"slot under a tree", "<tree1 x=\"800\" y=\"100\"", "<tree1 x=\"120\" y=\"300\"", "hidden by tree"},
         {"slot under the counters", "<place x=\"550\" y=\"480\"/>",
@@ -315,20 +328,25 @@ TEST(LevelRules, FaultsAreFound) {
         {"empty wave", "<creep/><creep delay=\"2\"/>", "", "no creeps"},
         {"unknown creep", "defaultname=\"infantry\"", "defaultname=\"soldier\"", "not in creeps.xml"},
         {"no tower for the air", "star3=\"9\"", "star3=\"9\" exclude=\"ackack\"", "can hit its air"},
-        {"spaced exclude", "star3=\"9\"", "star3=\"9\" exclude=\"ackack, laser\"", "' laser' is not a tower kind"},
+        {"spaced exclude", "star3=\"9\"", "star3=\"9\" exclude=\"ackack, laser\"",
+         "' laser' is not a tower kind"},
         {"too few creeps to lose", "healths=\"10\" star1=\"3\" star2=\"6\" star3=\"9\"",
          "healths=\"20\" star1=\"3\" star2=\"6\" star3=\"19\"", "won without towers"},
         {"no money for a tower", "startscore=\"200\"", "startscore=\"50\"", "buys no tower"},
-        {"route index beyond the layer", "<creep delay=\"2\"/>", "<creep delay=\"2\" routeindex=\"3\"/>", "route index 3"},
-        {"unknown lane word", "<creep delay=\"2\"/>", "<creep delay=\"2\" routesubtype=\"middle\"/>", "lane word"},
-        {"zero health rate", "defaulthealthrate=\"1\" defaultscore=\"5\" defaultdelay=\"1\" defaultroutesubtype",
+        {"route index beyond the layer", "<creep delay=\"2\"/>", "<creep delay=\"2\" routeindex=\"3\"/>",
+         "route index 3"},
+        {"unknown lane word", "<creep delay=\"2\"/>", "<creep delay=\"2\" routesubtype=\"middle\"/>",
+         "lane word"},
+        {"zero health rate",
+         "defaulthealthrate=\"1\" defaultscore=\"5\" defaultdelay=\"1\" defaultroutesubtype",
          "defaulthealthrate=\"0\" defaultscore=\"5\" defaultdelay=\"1\" defaultroutesubtype", "health rate"},
         {"missing slots element", "<towerplaces>", "<places>", "no <towerplaces>"},
         {"decoration name", "<stone3 x=\"700\"", "<stone3b x=\"700\"", "letters then digits"},
     };
     for (auto& c : cases) {
         std::string xml = edit(kLevel, c.from, c.to);
-        if (std::string(c.to) == "<places>") xml = edit(xml, "</towerplaces>", "</places>");
+        if (std::string(c.to) == "<places>")
+            xml = edit(xml, "</towerplaces>", "</places>");
         auto p = levelProblems(xml);
         EXPECT_TRUE(mentions(p, c.expect)) << c.name << joined(p);
     }
@@ -361,23 +379,33 @@ TEST(TutorialRules, CleanFixtureHasNoProblems) {
 
 TEST(TutorialRules, FaultsAreFound) {
     const Case cases[] = {
-        {"waves never start", "<event event=\"startwave\"", "<event event=\"startwave2\"", "event startwave missing"},
-        {"hint nobody can close", "tut_startwave\" arrow=\"20x400\" closed=\"true\"", "tut_startwave\" arrow=\"20x400\"",
-         "startwave must be closable"},
+        {"waves never start", "<event event=\"startwave\"", "<event event=\"startwave2\"",
+         "event startwave missing"},
+        {"hint nobody can close", "tut_startwave\" arrow=\"20x400\" closed=\"true\"",
+         "tut_startwave\" arrow=\"20x400\"", "startwave must be closable"},
         {"arrow without x", "arrow=\"1266x561\"", "arrow=\"1266,561\"", "not a point"},
         {"other towers left in", "exclude=\"nitrogen,firegun,tesla\"", "exclude=\"nitrogen,firegun\"",
          "exclude must be"},
         {"gun unaffordable", "startscore=\"200\"", "startscore=\"150\"", "does not pay"},
-        {"no helicopter wave", "defaultname=\"rotorplane1\"", "defaultname=\"beret\"", "waverotorplanes never"},
-        {"slot under the hint", "<place x=\"700\" y=\"320\"/>", "<place x=\"100\" y=\"120\"/>", "under the interface"},
+        {"no helicopter wave", "defaultname=\"rotorplane1\"", "defaultname=\"beret\"",
+         "waverotorplanes never"},
+        {"slot under the hint", "<place x=\"700\" y=\"320\"/>", "<place x=\"100\" y=\"120\"/>",
+         "under the interface"},
     };
     for (auto& c : cases) {
         std::string xml = edit(tutorialLevel(), c.from, c.to);
-        if (std::string(c.to) == "defaultname=\"beret\"") xml = edit(xml, "routetype=\"fly\"", "routetype=\"normal\"");
+        if (std::string(c.to) == "defaultname=\"beret\"")
+            xml = edit(xml, "routetype=\"fly\"", "routetype=\"normal\"");
         auto p = levelProblems(xml, 0);
         EXPECT_TRUE(mentions(p, c.expect)) << c.name << joined(p);
     }
     auto cat = fixtureCatalogue();
+    Tower flaregun;
+    flaregun.name = "flaregun";
+    flaregun.costs = {10000};  // more than the first wave can ever pay
+    cat.towers["flaregun"] = flaregun;
+    EXPECT_TRUE(mentions(levelProblems(tutorialLevel(), 0, cat), "the script asks"));
+    cat = fixtureCatalogue();
     cat.towers["laser"].costs[0] = 200;  // collectgold150 fires at 150: the laser must cost no more
     EXPECT_TRUE(mentions(levelProblems(tutorialLevel(), 0, cat), "price of at most 150"));
     cat = fixtureCatalogue();
@@ -390,7 +418,9 @@ TEST(TutorialRules, FaultsAreFound) {
 
 TEST(LocationRules, NineMarkersInsideTheIsland) {
     std::string good = "<locations>";
-    for (int i = 0; i < 9; ++i) good += "<location point=\"" + std::to_string(60 + i * 60) + "x" + std::to_string(100 + (i % 2) * 90) + "\"/>";
+    for (int i = 0; i < 9; ++i)
+        good += "<location point=\"" + std::to_string(60 + i * 60) + "x" +
+                std::to_string(100 + (i % 2) * 90) + "\"/>";
     good += "</locations>";
     auto check = [](const std::string& xml, std::optional<Frame> pic = Frame{640, 520}) {
         pugi::xml_document doc;
@@ -414,12 +444,15 @@ TEST(LanguageRules, IndexNeedsBothTablesAndAKnownDefault) {
         return std::pair{files, p};
     };
     auto [files, p] = index(
-        "<lang><languages default=\"en\"><l en=\"lang/en.plist\" x=\"y\"/><l ru=\"lang/ru.plist\"/></languages></lang>");
+        "<lang><languages default=\"en\"><l en=\"lang/en.plist\" x=\"y\"/><l "
+        "ru=\"lang/ru.plist\"/></languages></lang>");
     EXPECT_TRUE(p.empty()) << joined(p);
     EXPECT_EQ(files.paths.at("en"), "lang/en.plist");  // only the first attribute counts
     EXPECT_FALSE(files.paths.count("x"));
-    EXPECT_TRUE(mentions(index("<lang><languages default=\"de\"><l en=\"a\"/></languages></lang>").second, "no ru table"));
-    EXPECT_TRUE(mentions(index("<lang><languages default=\"de\"><l en=\"a\"/></languages></lang>").second, "'de' names no table"));
+    EXPECT_TRUE(mentions(index("<lang><languages default=\"de\"><l en=\"a\"/></languages></lang>").second,
+                         "no ru table"));
+    EXPECT_TRUE(mentions(index("<lang><languages default=\"de\"><l en=\"a\"/></languages></lang>").second,
+                         "'de' names no table"));
     EXPECT_TRUE(mentions(index("<languages default=\"en\"/>").second, "no <languages>"));
 }
 

@@ -2,11 +2,11 @@
 
 #include <SDL_image.h>
 
+#include <unistd.h>
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 #include "engine/backend/sdl/SdlHandles.h"
 #include "engine/platform/FileService.h"
@@ -35,8 +35,8 @@ void writePng(const std::string& path, int width, int height, const PixelFn& pix
             p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
         }
     }
-    eng::sdl::SurfacePtr surface(
-        SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), width, height, 32, width * 4, SDL_PIXELFORMAT_RGBA32));
+    eng::sdl::SurfacePtr surface(SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), width, height, 32, width * 4,
+                                                                    SDL_PIXELFORMAT_RGBA32));
     ASSERT_TRUE(surface) << SDL_GetError();
     ASSERT_EQ(IMG_SavePNG(surface.get(), path.c_str()), 0) << IMG_GetError();
 }
@@ -48,7 +48,8 @@ void writeText(const std::string& path, const std::string& text) {
 }
 
 eng::Color4B Picture::at(int x, int y) const {
-    if (x < 0 || y < 0 || x >= width || y >= height) return eng::Color4B{0, 0, 0, 0};
+    if (x < 0 || y < 0 || x >= width || y >= height)
+        return eng::Color4B{0, 0, 0, 0};
     const uint8_t* p = &rgba[(size_t(y) * size_t(width) + size_t(x)) * 4];
     return eng::Color4B{p[0], p[1], p[2], p[3]};
 }
@@ -58,7 +59,8 @@ eng::Color4B Picture::at(int x, int y) const {
     auto off = [&](uint8_t a, uint8_t e) { return std::abs(int(a) - int(e)) > tolerance; };
     bool bad = off(actual.r, expected.r) || off(actual.g, expected.g) || off(actual.b, expected.b) ||
                (withAlpha && off(actual.a, expected.a));
-    if (!bad) return ::testing::AssertionSuccess();
+    if (!bad)
+        return ::testing::AssertionSuccess();
     std::ostringstream s;
     s << "got (" << int(actual.r) << "," << int(actual.g) << "," << int(actual.b) << "," << int(actual.a)
       << "), expected (" << int(expected.r) << "," << int(expected.g) << "," << int(expected.b) << ","

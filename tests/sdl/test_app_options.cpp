@@ -56,20 +56,13 @@ TEST(AppOptionsTest, AcceptedCommandLines) {
 
 TEST(AppOptionsTest, RejectedCommandLines) {
     const std::vector<std::vector<std::string>> cases = {
-        {"--bogus"},
-        {"extra"},
-        {"--frames"},
-        {"--frames", "0"},
-        {"--frames", "-3"},
-        {"--frames", "ten"},
-        {"--frames", "10x"},
-        {"--window", "800"},
-        {"--window", "0x600"},
-        {"--window", "800x"},
-        {"--fullscreen=yes"},
-        {"--screenshot", "alone.png"},
-        {"--store", ""},
-        {"--resources"},
+        {"--bogus"},           {"extra"},
+        {"--frames"},          {"--frames", "0"},
+        {"--frames", "-3"},    {"--frames", "ten"},
+        {"--frames", "10x"},   {"--window", "800"},
+        {"--window", "0x600"}, {"--window", "800x"},
+        {"--fullscreen=yes"},  {"--screenshot", "alone.png"},
+        {"--store", ""},       {"--resources"},
     };
     for (const auto& args : cases) {
         AppOptions o;

@@ -26,7 +26,8 @@ TEST(ImageLoaderTest, PngKeepsEveryTexelAndItsAlpha) {
     ASSERT_EQ(img.height, 7);
     Picture p{img.width, img.height, img.rgba};
     for (int y = 0; y < 7; ++y) {
-        for (int x = 0; x < 12; ++x) ASSERT_TRUE(colorNear(p.at(x, y), pattern(x, y), 0, true)) << x << "," << y;
+        for (int x = 0; x < 12; ++x)
+            ASSERT_TRUE(colorNear(p.at(x, y), pattern(x, y), 0, true)) << x << "," << y;
     }
 }
 
@@ -39,7 +40,8 @@ TEST(ImageLoaderTest, PalettedAndJpegImagesComeOutAsRgba) {
         SDL_SetPaletteColors(indexed->format->palette, colors, 0, 2);
         auto* px = static_cast<uint8_t*>(indexed->pixels);
         for (int y = 0; y < 2; ++y) {
-            for (int x = 0; x < 4; ++x) px[y * indexed->pitch + x] = uint8_t((x + y) % 2);
+            for (int x = 0; x < 4; ++x)
+                px[y * indexed->pitch + x] = uint8_t((x + y) % 2);
         }
         ASSERT_EQ(IMG_SavePNG(indexed.get(), dir.file("i.png").c_str()), 0) << IMG_GetError();
 
@@ -88,8 +90,10 @@ TEST(ImageLoaderTest, LoadsFromSeveralThreadsAtOnce) {
             }
         });
     }
-    for (auto& th : threads) th.join();
-    for (int g : good) EXPECT_EQ(g, 20);
+    for (auto& th : threads)
+        th.join();
+    for (int g : good)
+        EXPECT_EQ(g, 20);
 }
 
 }  // namespace

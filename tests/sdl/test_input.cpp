@@ -33,7 +33,8 @@ protected:
         auto touches = std::make_shared<eng::TouchListenerAllAtOnce>();
         auto record = [this](eng::TouchPhase phase) {
             return [this, phase](const std::vector<eng::Touch*>& list) {
-                for (eng::Touch* t : list) m_touches.push_back({phase, t->getId(), t->getLocation()});
+                for (eng::Touch* t : list)
+                    m_touches.push_back({phase, t->getId(), t->getLocation()});
             };
         };
         touches->onTouchesBegan = record(eng::TouchPhase::Began);
@@ -85,10 +86,10 @@ protected:
         e.motion.y = y;
         SDL_PushEvent(&e);
     }
-    static void pushFinger(Uint32 type, SDL_FingerID finger, float x, float y) {
+    static void pushFinger(Uint32 type, SDL_FingerID finger, float x, float y, SDL_TouchID device = 1) {
         SDL_Event e{};
         e.type = type;
-        e.tfinger.touchId = 1;
+        e.tfinger.touchId = device;
         e.tfinger.fingerId = finger;
         e.tfinger.x = x;
         e.tfinger.y = y;
@@ -149,8 +150,9 @@ TEST_F(InputTest, FingersGetSmallIdsAndFollowTheBarsAfterAResize) {
     pushFinger(SDL_FINGERDOWN, 9002, 0.75f, 0.5f);
     pushFinger(SDL_FINGERMOTION, 7001, 0.3f, 0.4f);
     pushFinger(SDL_FINGERUP, 7001, 0.3f, 0.4f);
-    pushFinger(SDL_FINGERDOWN, 5003, 0.5f, 0.5f);  // reuses the freed id 1
-    pushFinger(SDL_FINGERMOTION, 4242, 0.5f, 0.5f);  // never went down: ignored
+    pushFinger(SDL_FINGERDOWN, 5003, 0.5f, 0.5f);                  // reuses the freed id 1
+    pushFinger(SDL_FINGERMOTION, 4242, 0.5f, 0.5f);                // never went down: ignored
+    pushFinger(SDL_FINGERDOWN, 1, 0.5f, 0.5f, SDL_MOUSE_TOUCHID);  // the mouse again: ignored
     frame();
     ASSERT_EQ(m_touches.size(), 5u);
     expectTouch(0, eng::TouchPhase::Began, 1, expectedDesign(250, 500));

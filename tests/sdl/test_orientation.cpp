@@ -68,7 +68,8 @@ protected:
     Picture draw(const Pose& pose) {
         eng::Scene* scene = eng::Scene::create();
         eng::Sprite* s = eng::Sprite::create("quarters.png");
-        if (pose.storedTurned) s->setTextureRect(eng::Rect(0, 0, 16, 16), true, eng::Size(16, 16));
+        if (pose.storedTurned)
+            s->setTextureRect(eng::Rect(0, 0, 16, 16), true, eng::Size(16, 16));
         s->setPosition(50, 50);
         s->setRotation(pose.rotation);
         s->setScale(pose.scaleX, pose.scaleY);
@@ -93,8 +94,10 @@ protected:
     static void quarterCentre(const Pose& pose, int quarter, float& px, float& py) {
         float x = (quarter % 2 == 0) ? -4.f : 4.f;
         float y = (quarter < 2) ? 4.f : -4.f;
-        if (pose.flipX) x = -x;
-        if (pose.flipY) y = -y;
+        if (pose.flipX)
+            x = -x;
+        if (pose.flipY)
+            y = -y;
         x *= pose.scaleX;
         y *= pose.scaleY;
         const float r = pose.rotation * float(M_PI) / 180.f;
@@ -118,12 +121,14 @@ protected:
 
 TEST_F(OrientationTest, GeometryCallKeepsEveryPoseTheRightWayRound) {
     backend().sdlRenderer().setCopyPathEnabled(false);
-    for (const Pose& pose : kPoses) checkPose(pose, "geometry");
+    for (const Pose& pose : kPoses)
+        checkPose(pose, "geometry");
 }
 
 TEST_F(OrientationTest, CopyCallKeepsEveryPoseTheRightWayRound) {
     backend().sdlRenderer().setCopyPathEnabled(true);
-    for (const Pose& pose : kPoses) checkPose(pose, "copy");
+    for (const Pose& pose : kPoses)
+        checkPose(pose, "copy");
 }
 
 // Which quads the copy call takes: the same poses built as raw quads, plus the
@@ -136,7 +141,8 @@ TEST(CopyQuadTest, AcceptsRigidPosesAndRefusesTheRest) {
         const float ys[4] = {20, 20 + by, 20 + ay, 20 + ay + by};
         const float us[4] = {0.25f, 0.25f, 0.75f, 0.75f};
         const float vs[4] = {0.f, 0.5f, 0.f, 0.5f};
-        for (int i = 0; i < 4; ++i) q.v[i] = eng::Vertex{xs[i], ys[i], us[i], vs[i], 200, 100, 50, 128};
+        for (int i = 0; i < 4; ++i)
+            q.v[i] = eng::Vertex{xs[i], ys[i], us[i], vs[i], 200, 100, 50, 128};
         return q;
     };
     struct Case {
@@ -167,7 +173,8 @@ TEST(CopyQuadTest, AcceptsRigidPosesAndRefusesTheRest) {
         eng::sdl::CopyQuad out;
         bool ok = eng::sdl::quadAsCopy(k.q, 64, 32, out);
         EXPECT_EQ(ok, k.accepted) << k.what;
-        if (!ok || !k.accepted) return;
+        if (!ok || !k.accepted)
+            return;
         EXPECT_NEAR(out.angle, k.angle, 1e-3) << k.what;
         EXPECT_EQ(int(out.flip), k.flip) << k.what;
         EXPECT_EQ(out.src.x, 16) << k.what;
@@ -177,7 +184,8 @@ TEST(CopyQuadTest, AcceptsRigidPosesAndRefusesTheRest) {
         EXPECT_NEAR(out.dst.h, 16.f, 1e-3f) << k.what;
         EXPECT_EQ(out.color.a, 128) << k.what;
     };
-    for (const Case& k : cases) check(k);
+    for (const Case& k : cases)
+        check(k);
     check(perCorner);
     check(turnedUvs);
     check(halfTexel);

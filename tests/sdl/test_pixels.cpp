@@ -39,8 +39,9 @@ protected:
         writePng(scratch().file("halves.png"), 16, 8, [](int x, int) { return x < 8 ? kRed : kGreen; });
         writePng(scratch().file("white.png"), 16, 16, [](int, int) { return kWhite; });
         writePng(scratch().file("red.png"), 8, 8, [](int, int) { return kRed; });
-        writePng(scratch().file("tiny.png"), 16, 16,
-                 [](int x, int y) { return x < 4 && y < 10 ? kWhite : Color4B{0, 0, 0, 0}; });
+        writePng(scratch().file("tiny.png"), 16, 16, [](int x, int y) {
+            return x < 4 && y < 10 ? kWhite : Color4B{0, 0, 0, 0};
+        });
         writeText(scratch().file("tiny.fnt"), kTinyFont);
         install(320, 240);
     }
@@ -52,7 +53,8 @@ protected:
         for (int i = from; i <= to; ++i) {
             Color4B c = vertical ? p.at(fixed, i) : p.at(i, fixed);
             if (!colorNear(c, kBackground, 8)) {
-                if (first < 0) first = i;
+                if (first < 0)
+                    first = i;
                 last = i;
             }
         }

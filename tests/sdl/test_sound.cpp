@@ -19,7 +19,8 @@ void writeWav(const std::string& path, int ms) {
     const int rate = 22050;
     const int samples = rate * ms / 1000;
     std::vector<int16_t> pcm(static_cast<size_t>(samples));
-    for (int i = 0; i < samples; ++i) pcm[size_t(i)] = int16_t((i % 50 < 25) ? 800 : -800);
+    for (int i = 0; i < samples; ++i)
+        pcm[size_t(i)] = int16_t((i % 50 < 25) ? 800 : -800);
     auto u32 = [](uint32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); };
     auto u16 = [](uint16_t v) { return std::string(reinterpret_cast<const char*>(&v), 2); };
     const uint32_t dataBytes = uint32_t(samples * 2);
@@ -35,7 +36,8 @@ protected:
         writeWav(m_dir.file("loop.wav"), 300);
         writeWav(m_dir.file("blip.wav"), 20);
         m_sound = std::make_unique<eng::SdlSound>();
-        if (!m_sound->isAudible()) GTEST_SKIP() << "no dummy audio driver: " << SDL_GetError();
+        if (!m_sound->isAudible())
+            GTEST_SKIP() << "no dummy audio driver: " << SDL_GetError();
     }
     void TearDown() override { m_sound.reset(); }
 
@@ -95,10 +97,12 @@ TEST_F(SoundTest, ShortEffectFinishesAndMoreEffectsThanChannelsAllPlay) {
     EXPECT_FALSE(s.isEffectActive(blip)) << "a 20 ms effect should be over";
 
     std::set<int> ids;
-    for (int i = 0; i < 40; ++i) ids.insert(s.playEffect(m_dir.file("loop.wav"), true, 1.f, 0.f, 1.f));
+    for (int i = 0; i < 40; ++i)
+        ids.insert(s.playEffect(m_dir.file("loop.wav"), true, 1.f, 0.f, 1.f));
     EXPECT_EQ(ids.size(), 40u);
     EXPECT_EQ(ids.count(-1), 0u);
-    for (int id : ids) EXPECT_TRUE(s.isEffectActive(id)) << id;
+    for (int id : ids)
+        EXPECT_TRUE(s.isEffectActive(id)) << id;
 }
 
 TEST_F(SoundTest, VolumesReachTheMixer) {

@@ -2,6 +2,7 @@
 // one, reporting every completed flush through a pipe; the parent kills it with
 // SIGKILL at a random moment and reopens the store. The store must hold one
 // whole state, never a mix, and never one older than the last reported flush.
+#include <cerrno>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -151,6 +152,19 @@ int main() {
             runChild(path, fds[1], 0);
         }
         ::close(fds[1]);
+        // Wait for the child's first finished flush so that, however slow or loaded the
+        // machine, the kill lands while the child is busy writing and not while it starts up.
+        int first = 0;
+        ssize_t gotFirst = 0;
+        do {
+            gotFirst = ::read(fds[0], &first, sizeof(first));
+        } while (gotFirst < 0 && errno == EINTR);
+        int reported = lastKnown;
+        int reports = 0;
+        if (gotFirst == static_cast<ssize_t>(sizeof(first))) {
+            reported = first;
+            ++reports;
+        }
         std::this_thread::sleep_for(std::chrono::microseconds(delayMicros(rng)));
         ::kill(child, SIGKILL);
         int status = 0;
@@ -160,8 +174,8 @@ int main() {
             ++failures;
         }
         ::fcntl(fds[0], F_SETFL, O_NONBLOCK);
-        int reported = lastKnown;
-        if (readLastReport(fds[0], reported) > 0) {
+        reports += readLastReport(fds[0], reported);
+        if (reports > 0) {
             ++roundsWithData;
         }
         ::close(fds[0]);

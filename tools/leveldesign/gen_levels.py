@@ -165,7 +165,7 @@ def fmt(v):
     return str(int(v)) if float(v).is_integer() else str(v)
 
 
-ISLAND_REWARD = [1.6, 1.8, 2.0]  # kill rewards grow with the islands, like the armies
+ISLAND_REWARD = [1.6, 2.2, 2.6]  # kill rewards grow with the islands, like the armies
 
 
 def score_for(name, index, level, rate=1.0):

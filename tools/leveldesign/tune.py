@@ -20,7 +20,8 @@ from levels import LEVELS  # noqa: E402
 
 SEEDS = (1, 2, 3)
 K_MIN, K_MAX = 0.75, 4.0
-MONEY = (1.0, 1.3, 1.6, 2.0)
+K_CAP = (1.5, 2.0, 2.0)  # beyond this the early levels only grow long, not interesting
+MONEY = (1.0, 1.3, 1.6, 2.0, 2.5, 3.0)
 
 
 def target(index):
@@ -54,7 +55,7 @@ def choose(index, results):
     for money in MONEY:
         good = [k for (i, m, k), h in results.items() if i == index and m == money and h >= target(index)]
         if good:
-            return max(good), money
+            return min(max(good), K_CAP[index // 9]), money
     (_, money, k), _ = max(((key, h) for key, h in results.items() if key[0] == index), key=lambda kv: kv[1])
     return k, money
 

@@ -10,12 +10,14 @@
 #include "engine/render/Animation.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/Engine.h"
+#include "game/Particles.h"
 #include "game/creep.h"
 #include "game/gameboard.h"
 #include "resources.h"
 #include "scenes/GameGS.h"
 #include "support/Assert.h"
 #include "support/AudioEngine.h"
+#include "support/ImageManager.h"
 #include "support/support.h"
 
 static const int kZOrderCarriage = 19;
@@ -27,6 +29,13 @@ static const float kRacketContactRadius = 5.f;
 static const float kRacketBlastRadius = 1.f;
 static const float kRacketVelocity = 150.f;
 static const float kPi = 3.14159265358979f;
+
+// The flame and the smoke need the creep sheet's fire frame; tools that run
+// battles without art fly rockets without them.
+static bool exhaustFrameExists() {
+    eng::SpriteFrame* frame = mlSinglton<ImageManager>::shared().spriteFrame(kPlistCreep + "fire.png");
+    return frame && frame->getTexture();
+}
 
 static void releaseSprite(eng::Sprite*& sprite) {
     if (sprite) {
@@ -183,6 +192,12 @@ mlBullet* mlFlareGun::createBullet(const eng::Point& gunPosition, float) {
     eng::Point offset(gunPosition.x * c - gunPosition.y * s, -gunPosition.x * s - gunPosition.y * c);
     racket->setPosition(getPosition() + offset);
     racket->setForceTarget(getTarget());
+    if (exhaustFrameExists()) {
+        if (GameGS* scene = GameGS::getInstance()) {
+            Smoke* smoke = Smoke::createSmoke(racket, eng::Point(-20.f, 0.f) * DesignScale, 10.f * DesignScale);
+            scene->addObject(smoke, kZOrderRacketFire);
+        }
+    }
     return racket;
 }
 
@@ -199,7 +214,16 @@ mlRacket* mlRacket::create(const std::string& image) {
     return racket;
 }
 
-mlRacket::mlRacket() {}
+mlRacket::mlRacket() {
+    GameGS* scene = GameGS::getInstance();
+    if (scene && exhaustFrameExists()) {
+        m_fire = ParticleRacketFire::create(5);
+        if (m_fire) {
+            m_fire->retain();
+            scene->addObject(m_fire, kZOrderRacketFire);
+        }
+    }
+}
 
 mlRacket::~mlRacket() {
     onRemoveFromParent();

@@ -27,16 +27,20 @@ bool SdlBackend::displayMissing() {
 
 DeviceLanguage SdlBackend::languageFromCode(const std::string& code) {
     std::string lang = code.substr(0, code.find_first_of("_-.@"));
-    for (char& c : lang) c = char(std::tolower(static_cast<unsigned char>(c)));
-    if (lang == "en") return DeviceLanguage::English;
-    if (lang == "ru") return DeviceLanguage::Russian;
+    for (char& c : lang)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (lang == "en")
+        return DeviceLanguage::English;
+    if (lang == "ru")
+        return DeviceLanguage::Russian;
     return DeviceLanguage::Other;
 }
 
 DeviceLanguage SdlBackend::detectLanguage() {
     DeviceLanguage result = DeviceLanguage::Other;
     if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
-        if (locales[0].language) result = languageFromCode(locales[0].language);
+        if (locales[0].language)
+            result = languageFromCode(locales[0].language);
         SDL_free(locales);
     }
     return result;
@@ -54,7 +58,8 @@ SdlBackend::~SdlBackend() {
     m_render.reset();
     m_renderer.reset();
     m_window.reset();
-    if (m_videoInitialised) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (m_videoInitialised)
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 void SdlBackend::openWindow(const SdlBackendOptions& options) {
@@ -64,8 +69,8 @@ void SdlBackend::openWindow(const SdlBackendOptions& options) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        if (wantHeadless) throw std::runtime_error(std::string("SDL video: ") + SDL_GetError());
-        // A display was named but cannot be reached: draw offscreen rather than fail.
+        // The display (or the driver the environment named) cannot be reached:
+        // draw offscreen rather than fail.
         log("no display (%s); drawing offscreen", SDL_GetError());
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -85,10 +90,12 @@ void SdlBackend::openWindow(const SdlBackendOptions& options) {
         h = std::max(1, int(float(h) * fit));
     }
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    m_window.reset(SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                                    flags));
-    if (!m_window) throw std::runtime_error(std::string("SDL window: ") + SDL_GetError());
+    if (options.fullscreen)
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    m_window.reset(
+        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags));
+    if (!m_window)
+        throw std::runtime_error(std::string("SDL window: ") + SDL_GetError());
     // Some room to draw in, so the design-to-pixel mapping stays invertible.
     SDL_SetWindowMinimumSize(m_window.get(), 64, 36);
 
@@ -97,6 +104,9 @@ void SdlBackend::openWindow(const SdlBackendOptions& options) {
     if (m_headless) {
         // No GPU to speak of offscreen; an explicit choice in the environment still wins.
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+        // Otherwise SDL shows the software renderer's window surface through a
+        // hidden OpenGL context, which loads a GL driver for nothing.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         m_renderer.reset(SDL_CreateRenderer(m_window.get(), -1, SDL_RENDERER_TARGETTEXTURE));
     } else {
         m_renderer.reset(
@@ -106,7 +116,8 @@ void SdlBackend::openWindow(const SdlBackendOptions& options) {
             m_renderer.reset(SDL_CreateRenderer(m_window.get(), -1, SDL_RENDERER_SOFTWARE));
         }
     }
-    if (!m_renderer) throw std::runtime_error(std::string("SDL renderer: ") + SDL_GetError());
+    if (!m_renderer)
+        throw std::runtime_error(std::string("SDL renderer: ") + SDL_GetError());
     SDL_SetRenderDrawColor(m_renderer.get(), 0, 0, 0, 255);
     SDL_RenderClear(m_renderer.get());
     SDL_RenderPresent(m_renderer.get());
@@ -132,13 +143,16 @@ void SdlBackend::toggleFullscreen() {
 Vec2 SdlBackend::windowToPixels(float x, float y) const {
     int ww = 0, wh = 0;
     SDL_GetWindowSize(m_window.get(), &ww, &wh);
-    if (ww <= 0 || wh <= 0) return Vec2(x, y);
-    return Vec2(x * float(m_render->screenWidth()) / float(ww), y * float(m_render->screenHeight()) / float(wh));
+    if (ww <= 0 || wh <= 0)
+        return Vec2(x, y);
+    return Vec2(x * float(m_render->screenWidth()) / float(ww),
+                y * float(m_render->screenHeight()) / float(wh));
 }
 
 std::string SdlBackend::getRendererName() const {
     SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(m_renderer.get(), &info) != 0 || !info.name) return "unknown";
+    if (SDL_GetRendererInfo(m_renderer.get(), &info) != 0 || !info.name)
+        return "unknown";
     return info.name;
 }
 

@@ -19,7 +19,8 @@ bool sameColor(const Vertex& a, const Vertex& b) {
 // Rounds a texel coordinate to a whole number, or fails.
 bool wholeTexel(float t, int& out) {
     float r = std::round(t);
-    if (std::fabs(t - r) > kTexelTolerance) return false;
+    if (std::fabs(t - r) > kTexelTolerance)
+        return false;
     out = int(r);
     return true;
 }
@@ -28,9 +29,12 @@ bool wholeTexel(float t, int& out) {
 // renderer can take its fast path for them.
 double snapAngle(double degrees) {
     double quarter = std::round(degrees / 90.0) * 90.0;
-    if (std::fabs(degrees - quarter) < 1e-3) degrees = quarter;
-    if (degrees < 0.0) degrees += 360.0;
-    if (degrees >= 360.0) degrees -= 360.0;
+    if (std::fabs(degrees - quarter) < 1e-3)
+        degrees = quarter;
+    if (degrees < 0.0)
+        degrees += 360.0;
+    if (degrees >= 360.0)
+        degrees -= 360.0;
     return degrees;
 }
 
@@ -41,16 +45,19 @@ bool quadAsCopy(const Quad& quad, int textureWidth, int textureHeight, CopyQuad&
     const Vertex& bl = quad.v[1];
     const Vertex& tr = quad.v[2];
     const Vertex& br = quad.v[3];
-    if (!sameColor(tl, bl) || !sameColor(tl, tr) || !sameColor(tl, br)) return false;
+    if (!sameColor(tl, bl) || !sameColor(tl, tr) || !sameColor(tl, br))
+        return false;
 
     // The picture must be an upright texel rectangle.
-    if (tl.u != bl.u || tr.u != br.u || tl.v != tr.v || bl.v != br.v) return false;
+    if (tl.u != bl.u || tr.u != br.u || tl.v != tr.v || bl.v != br.v)
+        return false;
     int sx0, sx1, sy0, sy1;
     if (!wholeTexel(tl.u * float(textureWidth), sx0) || !wholeTexel(tr.u * float(textureWidth), sx1) ||
         !wholeTexel(tl.v * float(textureHeight), sy0) || !wholeTexel(bl.v * float(textureHeight), sy1)) {
         return false;
     }
-    if (sx0 == sx1 || sy0 == sy1) return false;
+    if (sx0 == sx1 || sy0 == sy1)
+        return false;
     bool uvFlipH = sx1 < sx0;
     bool uvFlipV = sy1 < sy0;
 
@@ -63,10 +70,12 @@ bool quadAsCopy(const Quad& quad, int textureWidth, int textureHeight, CopyQuad&
     }
     const float w = std::sqrt(e1x * e1x + e1y * e1y);
     const float h = std::sqrt(e2x * e2x + e2y * e2y);
-    if (w <= 0.f || h <= 0.f) return false;
+    if (w <= 0.f || h <= 0.f)
+        return false;
     // Perpendicular edges; the test is on the far corner's drift, in pixels.
     const float dot = e1x * e2x + e1y * e2y;
-    if (std::fabs(dot) / std::fmax(w, h) > kPositionTolerance) return false;
+    if (std::fabs(dot) / std::fmax(w, h) > kPositionTolerance)
+        return false;
 
     const float cross = e1x * e2y - e1y * e2x;
     bool mirrored = cross < 0.f;
@@ -86,8 +95,10 @@ bool quadAsCopy(const Quad& quad, int textureWidth, int textureHeight, CopyQuad&
     out.dst = SDL_FRect{cx - w * 0.5f, cy - h * 0.5f, w, h};
     out.angle = snapAngle(angle);
     int flip = SDL_FLIP_NONE;
-    if (mirrored != uvFlipH) flip |= SDL_FLIP_HORIZONTAL;
-    if (uvFlipV) flip |= SDL_FLIP_VERTICAL;
+    if (mirrored != uvFlipH)
+        flip |= SDL_FLIP_HORIZONTAL;
+    if (uvFlipV)
+        flip |= SDL_FLIP_VERTICAL;
     out.flip = SDL_RendererFlip(flip);
     out.color = SDL_Color{tl.r, tl.g, tl.b, tl.a};
     return true;

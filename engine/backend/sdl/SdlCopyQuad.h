@@ -11,9 +11,9 @@
 namespace eng::sdl {
 
 struct CopyQuad {
-    SDL_Rect src{};            // texels
-    SDL_FRect dst{};           // the unturned rectangle, centred where the quad is
-    double angle = 0.0;        // degrees, clockwise on the y-down screen, about dst's centre
+    SDL_Rect src{};      // texels
+    SDL_FRect dst{};     // the unturned rectangle, centred where the quad is
+    double angle = 0.0;  // degrees, clockwise on the y-down screen, about dst's centre
     SDL_RendererFlip flip = SDL_FLIP_NONE;
     SDL_Color color{255, 255, 255, 255};
 };

@@ -18,7 +18,8 @@ void initDecoders() {
     static std::once_flag once;
     std::call_once(once, [] {
         int wanted = IMG_INIT_PNG | IMG_INIT_JPG;
-        if ((IMG_Init(wanted) & wanted) != wanted) log("image decoders: %s", IMG_GetError());
+        if ((IMG_Init(wanted) & wanted) != wanted)
+            log("image decoders: %s", IMG_GetError());
     });
 }
 
@@ -31,7 +32,8 @@ SdlImageLoader::SdlImageLoader() {
 bool SdlImageLoader::load(const std::string& fullPath, Image& out) {
     initDecoders();
     sdl::SurfacePtr loaded(IMG_Load(fullPath.c_str()));
-    if (!loaded) return false;
+    if (!loaded)
+        return false;
     sdl::SurfacePtr rgba(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0));
     if (!rgba) {
         log("cannot convert image %s: %s", fullPath.c_str(), SDL_GetError());
@@ -43,12 +45,14 @@ bool SdlImageLoader::load(const std::string& fullPath, Image& out) {
     out.width = w;
     out.height = h;
     out.rgba.resize(rowBytes * size_t(h));
-    if (SDL_MUSTLOCK(rgba.get())) SDL_LockSurface(rgba.get());
+    if (SDL_MUSTLOCK(rgba.get()))
+        SDL_LockSurface(rgba.get());
     const auto* src = static_cast<const uint8_t*>(rgba->pixels);
     for (int y = 0; y < h; ++y) {
         std::memcpy(out.rgba.data() + rowBytes * size_t(y), src + size_t(rgba->pitch) * size_t(y), rowBytes);
     }
-    if (SDL_MUSTLOCK(rgba.get())) SDL_UnlockSurface(rgba.get());
+    if (SDL_MUSTLOCK(rgba.get()))
+        SDL_UnlockSurface(rgba.get());
     return true;
 }
 

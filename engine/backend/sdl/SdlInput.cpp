@@ -14,17 +14,23 @@ Vec2 SdlInput::toDesign(const Vec2& framePixels) const {
 
 unsigned SdlInput::claimFingerId(SDL_FingerID finger) {
     auto it = m_fingers.find(finger);
-    if (it != m_fingers.end()) return it->second;
+    if (it != m_fingers.end())
+        return it->second;
     // The lowest id not in use, so ids stay small and the mouse keeps 0.
     std::set<unsigned> used;
-    for (const auto& entry : m_fingers) used.insert(entry.second);
+    for (const auto& entry : m_fingers)
+        used.insert(entry.second);
     unsigned id = 1;
-    while (used.count(id)) ++id;
+    while (used.count(id))
+        ++id;
     m_fingers[finger] = id;
     return id;
 }
 
 void SdlInput::fingerEvent(const SDL_TouchFingerEvent& finger, Uint32 type) {
+    // Fingers SDL makes up from the mouse: the mouse is already finger 0.
+    if (finger.touchId == SDL_MOUSE_TOUCHID)
+        return;
     Engine& engine = Engine::shared();
     // Finger positions are fractions of the window.
     Vec2 pixels(finger.x * float(m_backend.sdlRenderer().screenWidth()),
@@ -37,7 +43,8 @@ void SdlInput::fingerEvent(const SDL_TouchFingerEvent& finger, Uint32 type) {
         return;
     }
     auto it = m_fingers.find(finger.fingerId);
-    if (it == m_fingers.end()) return;  // went down before we were listening
+    if (it == m_fingers.end())
+        return;  // went down before we were listening
     unsigned id = it->second;
     if (type == SDL_FINGERMOTION) {
         m_fingerPositions[finger.fingerId] = design;
@@ -111,14 +118,16 @@ SdlInput::Result SdlInput::handle(const SDL_Event& event) {
             }
             Vec2 design = toDesign(m_backend.windowToPixels(float(event.button.x), float(event.button.y)));
             bool down = event.type == SDL_MOUSEBUTTONDOWN;
-            if (down == m_mouseDown) return Result::Ignored;  // a press or release we already had
+            if (down == m_mouseDown)
+                return Result::Ignored;  // a press or release we already had
             m_mouseDown = down;
             m_lastMouse = design;
             engine.queueTouch(down ? TouchPhase::Began : TouchPhase::Ended, kMouseTouchId, design);
             return Result::Handled;
         }
         case SDL_MOUSEMOTION: {
-            if (event.motion.which == SDL_TOUCH_MOUSEID || !m_mouseDown) return Result::Ignored;
+            if (event.motion.which == SDL_TOUCH_MOUSEID || !m_mouseDown)
+                return Result::Ignored;
             m_lastMouse = toDesign(m_backend.windowToPixels(float(event.motion.x), float(event.motion.y)));
             engine.queueTouch(TouchPhase::Moved, kMouseTouchId, m_lastMouse);
             return Result::Handled;

@@ -49,9 +49,11 @@ SdlRenderBackend::~SdlRenderBackend() {
 void SdlRenderBackend::refreshScreenSize() {
     // The output size follows the selected target, so read it with the screen selected.
     SDL_Texture* current = SDL_GetRenderTarget(m_renderer);
-    if (current) SDL_SetRenderTarget(m_renderer, nullptr);
+    if (current)
+        SDL_SetRenderTarget(m_renderer, nullptr);
     SDL_GetRendererOutputSize(m_renderer, &m_screenWidth, &m_screenHeight);
-    if (current) SDL_SetRenderTarget(m_renderer, current);
+    if (current)
+        SDL_SetRenderTarget(m_renderer, current);
 }
 
 TextureId SdlRenderBackend::add(sdl::TexturePtr texture, int width, int height, bool target) {
@@ -78,7 +80,8 @@ SDL_Texture* SdlRenderBackend::getSdlTexture(TextureId id) const {
 }
 
 TextureId SdlRenderBackend::createTexture(int width, int height, const uint8_t* pixels) {
-    if (width <= 0 || height <= 0) return 0;
+    if (width <= 0 || height <= 0)
+        return 0;
     sdl::TexturePtr t(
         SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height));
     if (!t) {
@@ -92,7 +95,8 @@ TextureId SdlRenderBackend::createTexture(int width, int height, const uint8_t* 
 }
 
 TextureId SdlRenderBackend::createRenderTarget(int width, int height) {
-    if (width <= 0 || height <= 0) return 0;
+    if (width <= 0 || height <= 0)
+        return 0;
     sdl::TexturePtr t(
         SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width, height));
     if (!t) {
@@ -110,8 +114,10 @@ TextureId SdlRenderBackend::createRenderTarget(int width, int height) {
 
 void SdlRenderBackend::destroyTexture(TextureId id) {
     auto it = m_textures.find(id);
-    if (it == m_textures.end()) return;
-    if (m_target == id) setTarget(0);
+    if (it == m_textures.end())
+        return;
+    if (m_target == id)
+        setTarget(0);
     m_textures.erase(it);
 }
 
@@ -123,7 +129,8 @@ void SdlRenderBackend::setTarget(TextureId target) {
     }
     m_target = target;
     SDL_SetRenderTarget(m_renderer, e ? e->texture.get() : nullptr);
-    if (target == 0) refreshScreenSize();
+    if (target == 0)
+        refreshScreenSize();
 }
 
 void SdlRenderBackend::clear(const Color4F& color) {
@@ -135,7 +142,8 @@ void SdlRenderBackend::setModulation(Entry& e, const SDL_Color& c) {
     if (c.r != e.mod.r || c.g != e.mod.g || c.b != e.mod.b) {
         SDL_SetTextureColorMod(e.texture.get(), c.r, c.g, c.b);
     }
-    if (c.a != e.mod.a) SDL_SetTextureAlphaMod(e.texture.get(), c.a);
+    if (c.a != e.mod.a)
+        SDL_SetTextureAlphaMod(e.texture.get(), c.a);
     e.mod = c;
 }
 
@@ -148,11 +156,14 @@ const Quad* SdlRenderBackend::avoidSoftwareQuarterTurnBug(const Quad* quads, siz
         return tl.x == tr.x && bl.x == br.x && tl.y == bl.y && tr.y == br.y && tl.y != tr.y;
     };
     size_t first = 0;
-    while (first < count && !affected(quads[first])) ++first;
-    if (first == count) return quads;
+    while (first < count && !affected(quads[first]))
+        ++first;
+    if (first == count)
+        return quads;
     m_scratch.assign(quads, quads + count);
     for (size_t i = first; i < count; ++i) {
-        if (affected(m_scratch[i])) m_scratch[i].v[0].x += 1e-3f;
+        if (affected(m_scratch[i]))
+            m_scratch[i].v[0].x += 1e-3f;
     }
     return m_scratch.data();
 }
@@ -171,13 +182,14 @@ void SdlRenderBackend::drawGeometry(SDL_Texture* texture, const Quad* quads, siz
             idx[3] = b + 2, idx[4] = b + 1, idx[5] = b + 3;
         }
     }
-    if (m_software) quads = avoidSoftwareQuarterTurnBug(quads, count);
+    if (m_software)
+        quads = avoidSoftwareQuarterTurnBug(quads, count);
     for (size_t start = 0; start < count; start += kChunk) {
         size_t n = std::min(kChunk, count - start);
         const Vertex* v = &quads[start].v[0];
         SDL_RenderGeometryRaw(m_renderer, texture, &v->x, sizeof(Vertex),
-                              reinterpret_cast<const SDL_Color*>(&v->r), sizeof(Vertex), &v->u, sizeof(Vertex),
-                              int(n * 4), m_indices.data(), int(n * 6), sizeof(int));
+                              reinterpret_cast<const SDL_Color*>(&v->r), sizeof(Vertex), &v->u,
+                              sizeof(Vertex), int(n * 4), m_indices.data(), int(n * 6), sizeof(int));
     }
 }
 
@@ -192,7 +204,8 @@ void SdlRenderBackend::drawWithCopies(Entry& e, const Quad* quads, size_t count)
         }
     };
     for (size_t i = 0; i < count; ++i) {
-        if (!sdl::quadAsCopy(quads[i], e.width, e.height, copy)) continue;
+        if (!sdl::quadAsCopy(quads[i], e.width, e.height, copy))
+            continue;
         flushRun(i);
         runStart = i + 1;
         setModulation(e, copy.color);
@@ -202,7 +215,8 @@ void SdlRenderBackend::drawWithCopies(Entry& e, const Quad* quads, size_t count)
 }
 
 void SdlRenderBackend::drawQuads(TextureId texture, BlendMode blend, const Quad* quads, size_t count) {
-    if (count == 0) return;
+    if (count == 0)
+        return;
     SDL_BlendMode mode = toSdl(blend);
     if (texture == 0) {
         SDL_SetRenderDrawBlendMode(m_renderer, mode);
@@ -210,7 +224,8 @@ void SdlRenderBackend::drawQuads(TextureId texture, BlendMode blend, const Quad*
         return;
     }
     Entry* e = find(texture);
-    if (!e) return;
+    if (!e)
+        return;
     if (e->blend != mode) {
         SDL_SetTextureBlendMode(e->texture.get(), mode);
         e->blend = mode;
@@ -235,7 +250,8 @@ bool SdlRenderBackend::readCurrent(int width, int height, std::vector<uint8_t>& 
 }
 
 void SdlRenderBackend::present() {
-    if (m_target != 0) setTarget(0);
+    if (m_target != 0)
+        setTarget(0);
     if (m_captureRequested) {
         m_captureRequested = false;
         m_captureWidth = m_captureHeight = 0;
@@ -248,7 +264,8 @@ void SdlRenderBackend::present() {
 }
 
 bool SdlRenderBackend::takeCapture(int& width, int& height, std::vector<uint8_t>& rgba) {
-    if (m_captureWidth <= 0) return false;
+    if (m_captureWidth <= 0)
+        return false;
     width = m_captureWidth;
     height = m_captureHeight;
     rgba = std::move(m_capture);
@@ -261,16 +278,19 @@ bool SdlRenderBackend::readPixels(TextureId target, int& width, int& height, std
     TextureId previous = m_target;
     if (target != 0) {
         Entry* e = find(target);
-        if (!e || !e->target) return false;
+        if (!e || !e->target)
+            return false;
         width = e->width;
         height = e->height;
     } else {
         width = m_screenWidth;
         height = m_screenHeight;
     }
-    if (previous != target) setTarget(target);
+    if (previous != target)
+        setTarget(target);
     bool ok = readCurrent(width, height, rgba);
-    if (previous != target) setTarget(previous);
+    if (previous != target)
+        setTarget(previous);
     return ok;
 }
 

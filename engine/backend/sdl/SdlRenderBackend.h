@@ -37,7 +37,9 @@ public:
     void refreshScreenSize();
 
     // Quads the copy call reproduces exactly go through it instead of the geometry
-    // call. Off by default: see the engine benchmarks for when it pays.
+    // call. Off by default: on tinted sprite batches it measured no faster with
+    // the OpenGL renderer and about half again slower with the software one
+    // (bench/engine).
     void setCopyPathEnabled(bool enabled) { m_copyPath = enabled; }
     bool isCopyPathEnabled() const { return m_copyPath; }
 

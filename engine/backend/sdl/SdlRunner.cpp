@@ -24,8 +24,10 @@ bool SdlRunner::pumpEvents() {
     SDL_Event event;
     bool keepGoing = true;
     while (SDL_PollEvent(&event)) {
-        if (m_hook && m_hook(event)) continue;
-        if (m_input.handle(event) == SdlInput::Result::Quit) keepGoing = false;
+        if (m_hook && m_hook(event))
+            continue;
+        if (m_input.handle(event) == SdlInput::Result::Quit)
+            keepGoing = false;
     }
     return keepGoing;
 }
@@ -36,7 +38,8 @@ bool SdlRunner::captureScreenshot(const std::string& path) {
     std::vector<uint8_t> rgba;
     // The engine may not have drawn the screen (no scene yet); then the
     // screen is whatever it holds.
-    if (!render.takeCapture(w, h, rgba) && !render.readPixels(0, w, h, rgba)) return false;
+    if (!render.takeCapture(w, h, rgba) && !render.readPixels(0, w, h, rgba))
+        return false;
     return savePng(path, w, h, rgba, true);
 }
 
@@ -51,7 +54,8 @@ SdlRunResult SdlRunner::run(const SdlRunOptions& options) {
     bool first = true;
 
     while (!engine.isEnded()) {
-        if (!pumpEvents()) break;
+        if (!pumpEvents())
+            break;
         if (engine.isPaused()) {
             SDL_WaitEventTimeout(nullptr, kBackgroundWaitMs);
             last = Clock::now();
@@ -61,28 +65,33 @@ SdlRunResult SdlRunner::run(const SdlRunOptions& options) {
         const double interval = std::max(engine.getAnimationInterval(), 1e-4);
         Clock::time_point now = Clock::now();
         double dt = interval;
-        if (!options.fixedStep && !first) dt = std::chrono::duration<double>(now - last).count();
+        if (!options.fixedStep && !first)
+            dt = std::chrono::duration<double>(now - last).count();
         last = now;
         first = false;
 
         const bool lastFrame = options.maxFrames > 0 && result.frames + 1 >= options.maxFrames;
         const bool capture = lastFrame && !options.screenshotPath.empty();
         m_backend.setWantsScreenDrawn(!headless || capture);
-        if (capture) m_backend.sdlRenderer().requestCapture();
+        if (capture)
+            m_backend.sdlRenderer().requestCapture();
         engine.stepFrame(float(dt));
         ++result.frames;
         if (capture) {
             result.screenshotWritten = captureScreenshot(options.screenshotPath);
-            if (!result.screenshotWritten) log("screenshot %s not written", options.screenshotPath.c_str());
+            if (!result.screenshotWritten)
+                log("screenshot %s not written", options.screenshotPath.c_str());
         }
-        if (lastFrame) break;
+        if (lastFrame)
+            break;
 
         if (paced) {
             auto step = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(interval));
             next += step;
             now = Clock::now();
             // After a stall, start afresh rather than rush to catch up.
-            if (next < now - step) next = now;
+            if (next < now - step)
+                next = now;
             std::this_thread::sleep_until(next);
         }
     }

@@ -19,7 +19,8 @@ int toMixVolume(float v) {
 }  // namespace
 
 SdlSound::SdlSound(bool openDevice) {
-    if (!openDevice) return;
+    if (!openDevice)
+        return;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         log("no audio: %s", SDL_GetError());
         return;
@@ -49,7 +50,8 @@ SdlSound::~SdlSound() {
 }
 
 void SdlSound::playMusic(const std::string& fullPath, bool loop) {
-    if (!m_open) return;
+    if (!m_open)
+        return;
     Mix_HaltMusic();
     m_music.reset(Mix_LoadMUS(fullPath.c_str()));
     if (!m_music) {
@@ -61,25 +63,30 @@ void SdlSound::playMusic(const std::string& fullPath, bool loop) {
 }
 
 void SdlSound::stopMusic() {
-    if (m_open) Mix_HaltMusic();
+    if (m_open)
+        Mix_HaltMusic();
 }
 
 void SdlSound::pauseMusic() {
-    if (m_open) Mix_PauseMusic();
+    if (m_open)
+        Mix_PauseMusic();
 }
 
 void SdlSound::resumeMusic() {
-    if (m_open) Mix_ResumeMusic();
+    if (m_open)
+        Mix_ResumeMusic();
 }
 
 void SdlSound::setMusicVolume(float volume) {
     m_musicVolume = std::clamp(volume, 0.f, 1.f);
-    if (m_open) Mix_VolumeMusic(toMixVolume(m_musicVolume));
+    if (m_open)
+        Mix_VolumeMusic(toMixVolume(m_musicVolume));
 }
 
 Mix_Chunk* SdlSound::chunkFor(const std::string& fullPath) {
     auto it = m_chunks.find(fullPath);
-    if (it != m_chunks.end()) return it->second.get();
+    if (it != m_chunks.end())
+        return it->second.get();
     sdl::ChunkPtr chunk(Mix_LoadWAV(fullPath.c_str()));
     if (!chunk) {
         log("cannot play sound %s: %s", fullPath.c_str(), Mix_GetError());
@@ -91,21 +98,26 @@ Mix_Chunk* SdlSound::chunkFor(const std::string& fullPath) {
 
 int SdlSound::freeChannel() {
     for (size_t c = 0; c < m_channels.size(); ++c) {
-        if (!Mix_Playing(int(c))) return int(c);  // paused channels count as playing
+        if (!Mix_Playing(int(c)))
+            return int(c);  // paused channels count as playing
     }
     // Every channel busy: widen the mixer rather than drop the sound.
     int count = int(m_channels.size());
-    if (count >= kMaxChannels) return -1;
+    if (count >= kMaxChannels)
+        return -1;
     m_channels.resize(size_t(Mix_AllocateChannels(std::min(count * 2, kMaxChannels))));
     return int(m_channels.size()) > count ? count : -1;
 }
 
 int SdlSound::playEffect(const std::string& fullPath, bool loop, float /*pitch*/, float pan, float gain) {
-    if (!m_open) return m_nextId++;
+    if (!m_open)
+        return m_nextId++;
     Mix_Chunk* chunk = chunkFor(fullPath);
-    if (!chunk) return -1;
+    if (!chunk)
+        return -1;
     int channel = freeChannel();
-    if (channel < 0) return -1;
+    if (channel < 0)
+        return -1;
     // Volume and pan go on before the channel starts, so the first samples are right too.
     int id = m_nextId++;
     m_channels[size_t(channel)] = ChannelUse{id, std::clamp(gain, 0.f, 1.f)};
@@ -123,9 +135,11 @@ int SdlSound::playEffect(const std::string& fullPath, bool loop, float /*pitch*/
 }
 
 int SdlSound::channelOf(int id) const {
-    if (id <= 0) return -1;
+    if (id <= 0)
+        return -1;
     for (size_t c = 0; c < m_channels.size(); ++c) {
-        if (m_channels[c].id == id) return Mix_Playing(int(c)) ? int(c) : -1;
+        if (m_channels[c].id == id)
+            return Mix_Playing(int(c)) ? int(c) : -1;
     }
     return -1;
 }
@@ -141,39 +155,48 @@ void SdlSound::applyChannelVolume(int channel) {
 
 void SdlSound::stopEffect(int id) {
     int c = channelOf(id);
-    if (c < 0) return;
+    if (c < 0)
+        return;
     Mix_HaltChannel(c);
     m_channels[size_t(c)].id = 0;
 }
 
 void SdlSound::pauseEffect(int id) {
     int c = channelOf(id);
-    if (c >= 0) Mix_Pause(c);
+    if (c >= 0)
+        Mix_Pause(c);
 }
 
 void SdlSound::resumeEffect(int id) {
     int c = channelOf(id);
-    if (c >= 0) Mix_Resume(c);
+    if (c >= 0)
+        Mix_Resume(c);
 }
 
 void SdlSound::pauseAllEffects() {
-    if (m_open) Mix_Pause(-1);
+    if (m_open)
+        Mix_Pause(-1);
 }
 
 void SdlSound::resumeAllEffects() {
-    if (m_open) Mix_Resume(-1);
+    if (m_open)
+        Mix_Resume(-1);
 }
 
 void SdlSound::stopAllEffects() {
-    if (!m_open) return;
+    if (!m_open)
+        return;
     Mix_HaltChannel(-1);
-    for (ChannelUse& c : m_channels) c.id = 0;
+    for (ChannelUse& c : m_channels)
+        c.id = 0;
 }
 
 void SdlSound::setEffectsVolume(float volume) {
     m_effectsVolume = std::clamp(volume, 0.f, 1.f);
-    if (!m_open) return;
-    for (size_t c = 0; c < m_channels.size(); ++c) applyChannelVolume(int(c));
+    if (!m_open)
+        return;
+    for (size_t c = 0; c < m_channels.size(); ++c)
+        applyChannelVolume(int(c));
 }
 
 }  // namespace eng

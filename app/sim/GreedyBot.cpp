@@ -1,0 +1,170 @@
+#include "app/sim/GreedyBot.h"
+
+#include <cmath>
+#include <limits>
+
+#include "app/sim/BattleControls.h"
+#include "game/gameboard.h"
+#include "game/tower.h"
+
+namespace sim {
+
+namespace {
+
+float distanceToSegment(const eng::Point& p, const eng::Point& a, const eng::Point& b) {
+    eng::Point ab = b - a;
+    float lengthSquared = ab.x * ab.x + ab.y * ab.y;
+    if (lengthSquared <= 0.f) {
+        return p.distance(a);
+    }
+    float t = ((p.x - a.x) * ab.x + (p.y - a.y) * ab.y) / lengthSquared;
+    t = std::fmax(0.f, std::fmin(1.f, t));
+    return p.distance(a + ab * t);
+}
+
+// Length of the segment a-b inside the circle.
+float segmentLengthWithin(const eng::Point& center, float radius, const eng::Point& a, const eng::Point& b) {
+    eng::Point d = b - a;
+    eng::Point f = a - center;
+    float qa = d.x * d.x + d.y * d.y;
+    if (qa <= 0.f) {
+        return 0.f;
+    }
+    float qb = 2.f * (f.x * d.x + f.y * d.y);
+    float qc = f.x * f.x + f.y * f.y - radius * radius;
+    float discriminant = qb * qb - 4.f * qa * qc;
+    if (discriminant <= 0.f) {
+        return 0.f;
+    }
+    float root = std::sqrt(discriminant);
+    float t1 = std::fmax(0.f, (-qb - root) / (2.f * qa));
+    float t2 = std::fmin(1.f, (-qb + root) / (2.f * qa));
+    return t2 > t1 ? (t2 - t1) * std::sqrt(qa) : 0.f;
+}
+
+int rating(const std::string& id) {
+    const mlTowersInfo& info = mlSinglton<mlTowersInfo>::shared();
+    return info.getDamage(id) + info.getFirerate(id) + info.getRadius(id);
+}
+
+}  // namespace
+
+float GreedyBot::distanceToRoutes(const eng::Point& point, const std::vector<TripleRoute>& routes) {
+    float best = std::numeric_limits<float>::max();
+    for (const TripleRoute& route : routes) {
+        for (size_t i = 0; i < route.main.size(); ++i) {
+            const eng::Point& a = route.main[i];
+            const eng::Point& b = i + 1 < route.main.size() ? route.main[i + 1] : a;
+            best = std::fmin(best, distanceToSegment(point, a, b));
+        }
+    }
+    return best;
+}
+
+float GreedyBot::routeLengthWithin(const eng::Point& center, float radius,
+                                   const std::vector<TripleRoute>& routes) {
+    float length = 0.f;
+    for (const TripleRoute& route : routes) {
+        for (size_t i = 0; i + 1 < route.main.size(); ++i) {
+            length += segmentLengthWithin(center, radius, route.main[i], route.main[i + 1]);
+        }
+    }
+    return length;
+}
+
+bool GreedyBot::next(const BattleControls& controls, PlanAction& action) {
+    return chooseBuild(controls, action) || chooseUpgrade(controls, action);
+}
+
+bool GreedyBot::chooseBuild(const BattleControls& controls, PlanAction& action) const {
+    const std::vector<TripleRoute>& routes = controls.getBoard()->getCreepsRoutes();
+    int slot = -1;
+    float nearest = std::numeric_limits<float>::max();
+    for (size_t i = 0; i < controls.getSlotCount(); ++i) {
+        if (!controls.isSlotFree(i)) {
+            continue;
+        }
+        float distance = distanceToRoutes(controls.getSlotPosition(i), routes);
+        if (distance < nearest) {
+            nearest = distance;
+            slot = static_cast<int>(i);
+        }
+    }
+    if (slot < 0) {
+        return false;
+    }
+    const mlTowersInfo& info = mlSinglton<mlTowersInfo>::shared();
+    long long money = controls.getMoney();
+    std::string best;
+    for (const std::string& id : controls.getBuildableKinds()) {
+        if (static_cast<long long>(info.getCost(id, 1)) > money) {
+            continue;
+        }
+        if (best.empty() || rating(id) > rating(best) ||
+            (rating(id) == rating(best) && info.getCost(id, 1) < info.getCost(best, 1))) {
+            best = id;
+        }
+    }
+    if (best.empty()) {
+        return false;
+    }
+    action.verb = PlanVerb::build;
+    action.slot = slot;
+    action.tower = best;
+    return true;
+}
+
+bool GreedyBot::chooseUpgrade(const BattleControls& controls, PlanAction& action) const {
+    const std::vector<TripleRoute>& routes = controls.getBoard()->getCreepsRoutes();
+    const mlTowersInfo& info = mlSinglton<mlTowersInfo>::shared();
+    long long money = controls.getMoney();
+    int slot = -1;
+    float most = -1.f;
+    for (size_t i = 0; i < controls.getSlotCount(); ++i) {
+        mlTower* tower = controls.getTowerOnSlot(i);
+        if (!tower || tower->getLevel() >= tower->getMaxLevel()) {
+            continue;
+        }
+        unsigned cost = info.getCost(tower->getName(), static_cast<unsigned>(tower->getLevel() + 1));
+        if (static_cast<long long>(cost) > money) {
+            continue;
+        }
+        float covered = routeLengthWithin(tower->getPosition(), tower->getRadiusDamage(), routes);
+        if (covered > most) {
+            most = covered;
+            slot = static_cast<int>(i);
+        }
+    }
+    if (slot < 0) {
+        return false;
+    }
+    action.verb = PlanVerb::upgrade;
+    action.slot = slot;
+    action.tower.clear();
+    return true;
+}
+
+namespace {
+
+class IdleBot : public SimBot {
+public:
+    bool next(const BattleControls&, PlanAction&) override { return false; }
+};
+
+}  // namespace
+
+std::unique_ptr<SimBot> makeBot(const std::string& name) {
+    if (name == "greedy") {
+        return std::make_unique<GreedyBot>();
+    }
+    if (name == "none") {
+        return std::make_unique<IdleBot>();
+    }
+    return nullptr;
+}
+
+const char* knownBots() {
+    return "greedy, none";
+}
+
+}  // namespace sim

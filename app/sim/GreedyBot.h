@@ -1,0 +1,36 @@
+#pragma once
+// The greedy player, for balance work. It spends money as soon as it can, by
+// this rule, checked before every frame until nothing more can be done:
+//  1. When a tower slot is free and the money covers a kind the build panel
+//     offers: build the best-rated affordable kind (highest sum of the damage,
+//     fire-rate and range ratings; ties: the cheaper, then catalogue order) on
+//     the free slot nearest to a route (ties: the earlier slot in the level file).
+//  2. Otherwise, when the money covers the next level of a tower below its top
+//     level: upgrade the one whose attack radius covers the most route length
+//     (ties: the earlier slot).
+//  3. Otherwise wait. It never sells.
+// It sees only what a player sees: money, slots, its towers and their range
+// circles, and the roads on the map.
+#include <vector>
+
+#include "app/sim/SimBot.h"
+#include "engine/base/Types.h"
+#include "game/routes.h"
+
+namespace sim {
+
+class GreedyBot : public SimBot {
+public:
+    bool next(const BattleControls& controls, PlanAction& action) override;
+
+    // Geometry of the rule, on the main lanes of the level's routes.
+    static float distanceToRoutes(const eng::Point& point, const std::vector<TripleRoute>& routes);
+    static float routeLengthWithin(const eng::Point& center, float radius,
+                                   const std::vector<TripleRoute>& routes);
+
+private:
+    bool chooseBuild(const BattleControls& controls, PlanAction& action) const;
+    bool chooseUpgrade(const BattleControls& controls, PlanAction& action) const;
+};
+
+}  // namespace sim

@@ -1,0 +1,160 @@
+#include "app/sim/SimOptions.h"
+
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+
+#include "app/sim/SimBot.h"
+
+namespace sim {
+
+namespace {
+
+bool parseLong(const std::string& text, long& value) {
+    if (text.empty()) {
+        return false;
+    }
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtol(text.c_str(), &end, 10);
+    return errno == 0 && *end == '\0';
+}
+
+}  // namespace
+
+bool parseSimOptions(const std::vector<std::string>& args, SimOptions& options, std::string& error) {
+    options = SimOptions();
+    bool haveLevel = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string name = args[i];
+        std::string value;
+        bool inlineValue = false;
+        size_t equals = name.find('=');
+        if (name.rfind("--", 0) == 0 && equals != std::string::npos) {
+            value = name.substr(equals + 1);
+            name = name.substr(0, equals);
+            inlineValue = true;
+        }
+        auto takeValue = [&]() {
+            if (inlineValue) {
+                return true;
+            }
+            if (i + 1 >= args.size()) {
+                error = name + " needs a value";
+                return false;
+            }
+            value = args[++i];
+            return true;
+        };
+        if (name == "--help" || name == "-h") {
+            options.help = true;
+        } else if (name == "--fast") {
+            if (inlineValue) {
+                error = "--fast takes no value";
+                return false;
+            }
+            options.fast = true;
+        } else if (name == "--level") {
+            long level = 0;
+            if (!takeValue()) {
+                return false;
+            }
+            if (!parseLong(value, level) || level < 0 || level > INT_MAX) {
+                error = "--level needs a level index (0, 1, ...), not \"" + value + "\"";
+                return false;
+            }
+            options.level = static_cast<int>(level);
+            haveLevel = true;
+        } else if (name == "--plan") {
+            if (!takeValue()) {
+                return false;
+            }
+            options.planFile = value;
+        } else if (name == "--bot") {
+            if (!takeValue()) {
+                return false;
+            }
+            if (!makeBot(value)) {
+                error = "unknown bot \"" + value + "\" (known bots: " + knownBots() + ")";
+                return false;
+            }
+            options.bot = value;
+        } else if (name == "--seed") {
+            if (!takeValue()) {
+                return false;
+            }
+            if (!parseLong(value, options.seed)) {
+                error = "--seed needs an integer, not \"" + value + "\"";
+                return false;
+            }
+            options.seeded = true;
+        } else if (name == "--max-seconds") {
+            if (!takeValue()) {
+                return false;
+            }
+            char* end = nullptr;
+            options.maxSeconds = std::strtod(value.c_str(), &end);
+            if (value.empty() || *end != '\0' || !std::isfinite(options.maxSeconds) ||
+                options.maxSeconds < 0) {
+                error = "--max-seconds needs a number of simulated seconds, not \"" + value + "\"";
+                return false;
+            }
+        } else if (name == "--resources") {
+            if (!takeValue()) {
+                return false;
+            }
+            options.resources = value;
+        } else if (name == "--store") {
+            if (!takeValue()) {
+                return false;
+            }
+            if (value.empty()) {
+                error = "--store needs a file path";
+                return false;
+            }
+            options.store = value;
+        } else if (name == "--report") {
+            if (!takeValue()) {
+                return false;
+            }
+            if (value == "json") {
+                options.report = ReportFormat::json;
+            } else if (value == "text") {
+                options.report = ReportFormat::text;
+            } else {
+                error = "--report is json or text, not \"" + value + "\"";
+                return false;
+            }
+        } else {
+            error = "unknown argument \"" + args[i] + "\"";
+            return false;
+        }
+    }
+    if (!haveLevel && !options.help) {
+        error = "--level N is required";
+        return false;
+    }
+    return true;
+}
+
+std::string simUsage(const std::string& program) {
+    return "usage: " + program +
+           " --level N [--plan FILE] [--bot NAME] [--fast] [--seed S] [--max-seconds T]\n"
+           "       [--resources DIR] [--store PATH] [--report json|text]\n"
+           "Plays level N headless at 1/45 s per frame and prints a report on standard output.\n"
+           "  --plan FILE       player actions, one a line: \"at SECONDS ACTION\" or \"at wave N ACTION\",\n"
+           "                    ACTION is build SLOT TOWER-ID, upgrade SLOT, sell SLOT, fast on, fast off\n"
+           "  --bot NAME        a built-in player: " +
+           knownBots() +
+           "\n"
+           "  --fast            fast mode (time scale 1.95) from the start\n"
+           "  --seed S          seed the random source with S (unseeded otherwise)\n"
+           "  --max-seconds T   stop after T simulated seconds with the result \"timeout\" (3600)\n"
+           "  --resources DIR   game data folder (default: found beside the program or in the sources)\n"
+           "  --store PATH      progress store to use or create (default: a temporary one)\n"
+           "  --report FORMAT   json (default) or text\n"
+           "Exit status: 0 a finished run, 2 bad arguments or files, 3 the level cannot be loaded.\n";
+}
+
+}  // namespace sim

@@ -1,0 +1,428 @@
+#include "app/sim/SimRunner.h"
+
+#include <stdlib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <pugixml.hpp>
+#include <set>
+#include <stdexcept>
+
+#include "app/sim/BattleControls.h"
+#include "app/sim/SimBot.h"
+#include "app/sim/SimTime.h"
+#include "consts.h"
+#include "engine/backend/headless/HeadlessBackend.h"
+#include "engine/base/Log.h"
+#include "engine/platform/FileService.h"
+#include "engine/platform/KeyValueStore.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/scene/Engine.h"
+#include "game/WaveGenerator.h"
+#include "game/creep.h"
+#include "game/factory.h"
+#include "game/gameboard.h"
+#include "game/tower.h"
+#include "scenes/GameGS.h"
+#include "scenes/Tutorial.h"
+#include "support/ScoreCounter.h"
+
+namespace fs = std::filesystem;
+
+namespace sim {
+
+namespace {
+
+// The sheets the loading screen brings in for a battle.
+const char* const kBattleSheets[] = {"plist/creep.plist", "plist/towers.plist", "plist/explosions.plist",
+                                     "plist/gamescene.plist", "plist/interface.plist"};
+
+// The recording sound backend keeps every call; forgetting them now and then
+// keeps a long run's memory flat.
+const uint64_t kFramesBetweenSoundResets = 450;
+
+struct LoadError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// A fresh store in a folder of its own, gone when the run ends.
+class TemporaryStore {
+public:
+    bool create(std::string& error) {
+        std::string pattern = (fs::temp_directory_path() / "isleguard-sim-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) {
+            error = "cannot make a temporary store folder in " + fs::temp_directory_path().string();
+            return false;
+        }
+        m_folder = pattern;
+        return true;
+    }
+    std::string path() const { return (fs::path(m_folder) / "store.xml").string(); }
+    ~TemporaryStore() {
+        if (!m_folder.empty()) {
+            // Close first: the store flushes on close and must not write it back afterwards.
+            eng::KeyValueStore::shared().close();
+            std::error_code ignored;
+            fs::remove_all(m_folder, ignored);
+        }
+    }
+
+private:
+    std::string m_folder;
+};
+
+// Assertions while the level loads mean bad level data: they end the run with
+// "cannot be loaded" instead of a crash. Later ones stop the program as usual.
+class FatalGuard {
+public:
+    FatalGuard() {
+        eng::setFatalHandler([](const std::string& message) { throw LoadError(message); });
+    }
+    void release() { eng::setFatalHandler({}); }
+    ~FatalGuard() { release(); }
+};
+
+std::string levelName(int level) {
+    return kLevelFilePrefix + std::to_string(level) + ".xml";
+}
+
+// Why the plan cannot be used on this level; empty when it can.
+std::string checkPlan(const std::vector<PlanAction>& plan, size_t slots, size_t waves) {
+    for (const PlanAction& action : plan) {
+        std::string where = "line " + std::to_string(action.line) + ": ";
+        if (action.atWave && action.wave > waves) {
+            return where + "wave " + std::to_string(action.wave) + " does not exist, the level has " +
+                   std::to_string(waves) + " waves";
+        }
+        bool usesSlot = action.verb == PlanVerb::build || action.verb == PlanVerb::upgrade ||
+                        action.verb == PlanVerb::sell;
+        if (usesSlot && static_cast<size_t>(action.slot) >= slots) {
+            return where + "slot " + std::to_string(action.slot) + " does not exist, the level has " +
+                   std::to_string(slots) + " tower slots (0 to " + std::to_string(slots ? slots - 1 : 0) +
+                   ")";
+        }
+        if (action.verb == PlanVerb::build && !BattleControls::isKnownKind(action.tower)) {
+            return where + "unknown tower \"" + action.tower + "\"";
+        }
+    }
+    return "";
+}
+
+// Why the waves cannot be played; empty when every creep id builds a creep.
+std::string checkWaves() {
+    std::set<std::string> checked;
+    unsigned number = 0;
+    for (const WaveInfo& wave : mlSinglton<WaveGenerator>::shared().getWaves()) {
+        ++number;
+        for (const std::string& id : wave.creeps) {
+            if (!checked.insert(id).second) {
+                continue;
+            }
+            mlFactory& factory = mlSinglton<mlFactory>::shared();
+            if (!factory.isRegistered(id) || !dynamic_cast<mlCreep*>(factory.buildRaw(id))) {
+                return "wave " + std::to_string(number) + " sends \"" + id + "\", which is not a creep";
+            }
+        }
+    }
+    return "";
+}
+
+class Battle {
+public:
+    Battle(const SimOptions& options, const std::vector<PlanAction>& plan, SimReport& report)
+        : m_options(options), m_plan(plan), m_report(report), m_done(plan.size(), false) {}
+
+    int run(std::string& error);
+
+private:
+    int load(std::string& error);
+    void play();
+    void collect();
+    void dismissTutorialHints();
+    void carryOutDueActions();
+    void letBotAct();
+    std::string carryOut(const PlanAction& action);
+
+    const SimOptions& m_options;
+    const std::vector<PlanAction>& m_plan;
+    SimReport& m_report;
+    std::vector<bool> m_done;
+    eng::HeadlessBackend m_backend;
+    GameGS* m_scene = nullptr;
+    GameBoard* m_board = nullptr;
+    std::unique_ptr<BattleControls> m_controls;
+    std::unique_ptr<SimBot> m_bot;
+    eng::RefPtr<Tutorial> m_dismissedHint;
+    long long m_ticks = 0;
+    uint64_t m_frames = 0;
+};
+
+int Battle::run(std::string& error) {
+    auto started = std::chrono::steady_clock::now();
+    m_backend.setWantsScreenDrawn(false);
+    eng::Engine& engine = eng::Engine::shared();
+    engine.install(m_backend);
+    int status = load(error);
+    if (status == kExitFinished) {
+        play();
+        collect();
+    }
+    m_report.wallMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started)
+            .count();
+    m_dismissedHint.reset();
+    m_controls.reset();
+    engine.shutdown();
+    return status;
+}
+
+int Battle::load(std::string& error) {
+    eng::Engine& engine = eng::Engine::shared();
+    engine.setDesignResolution(1366.f * DesignScale, 768.f * DesignScale, eng::ResolutionPolicy::ShowAll);
+    engine.setAnimationInterval(kFrameStep);
+
+    std::string levelPath = eng::FileService::shared().fullPathForFilename(levelName(m_options.level));
+    pugi::xml_document doc;
+    pugi::xml_parse_result parsed = doc.load_file(levelPath.c_str());
+    if (!parsed || !doc.document_element()) {
+        error = "level " + std::to_string(m_options.level) + " cannot be loaded: " + levelPath + ": " +
+                (parsed ? "no root element" : parsed.description());
+        return kExitLevelNotLoaded;
+    }
+    std::vector<eng::Point> slots;
+    GameBoard::loadTowerPlaces(slots, doc.document_element().child("towerplaces"));
+
+    for (const char* sheet : kBattleSheets) {
+        if (eng::FileService::shared().isFileExist(sheet)) {
+            eng::SpriteFrameCache::shared().addSpriteFramesWithFile(sheet);
+        }
+    }
+
+    FatalGuard guard;
+    try {
+        engine.runWithScene(GameGS::createScene());
+        engine.stepFrame(0.f);
+        m_scene = GameGS::getInstance();
+        m_board = m_scene->getGameBoard();
+        m_board->loadLevel(m_options.level);
+        error = checkWaves();
+    } catch (const LoadError& e) {
+        error = "level " + std::to_string(m_options.level) + " cannot be loaded: " + e.what();
+        return kExitLevelNotLoaded;
+    }
+    guard.release();
+    if (!error.empty()) {
+        error = "level " + std::to_string(m_options.level) + " cannot be loaded: " + error;
+        return kExitLevelNotLoaded;
+    }
+
+    m_report.wavesTotal = static_cast<unsigned>(mlSinglton<WaveGenerator>::shared().getWaves().size());
+    error = checkPlan(m_plan, slots.size(), m_report.wavesTotal);
+    if (!error.empty()) {
+        error = m_options.planFile + ": " + error;
+        return kExitBadInput;
+    }
+    m_controls = std::make_unique<BattleControls>(m_scene, std::move(slots));
+    if (!m_options.bot.empty()) {
+        m_bot = makeBot(m_options.bot);
+    }
+    return kExitFinished;
+}
+
+void Battle::play() {
+    eng::Engine& engine = eng::Engine::shared();
+    if (m_options.fast) {
+        m_controls->setFast(true);
+    }
+    // The first tap on the field.
+    m_board->startGame();
+    long long limit = std::llround(m_options.maxSeconds * kTicksPerSecond);
+    while (!m_board->getGameFinished() && m_ticks < limit) {
+        dismissTutorialHints();
+        carryOutDueActions();
+        letBotAct();
+        float scale = engine.getTimeScale();
+        engine.stepFrame(kFrameStep);
+        m_ticks += ticksPerFrame(scale);
+        ++m_frames;
+        if (m_frames % kFramesBetweenSoundResets == 0) {
+            m_backend.recordingSound().clear();
+        }
+    }
+}
+
+// Hints are tapped away as soon as they show, so the script never holds the
+// waves waiting for the player; its steps that start, pause and resume the
+// waves still run. A hint stays current while it fades out, hence the memory.
+void Battle::dismissTutorialHints() {
+    Tutorial* hint = m_board->getTutorialManager().getCurrentEvent();
+    if (hint && hint != m_dismissedHint.get()) {
+        m_dismissedHint = hint;
+        hint->close(nullptr);
+    }
+}
+
+void Battle::carryOutDueActions() {
+    unsigned announced = mlSinglton<WaveGenerator>::shared().getWaveIndex();
+    for (size_t i = 0; i < m_plan.size(); ++i) {
+        const PlanAction& action = m_plan[i];
+        bool due = action.atWave ? announced >= action.wave : isDue(action.seconds, m_ticks);
+        if (m_done[i] || !due) {
+            continue;
+        }
+        m_done[i] = true;
+        std::string reason = carryOut(action);
+        if (!reason.empty()) {
+            m_report.rejected.push_back({action.line, m_ticks, describeAction(action), reason});
+        }
+    }
+}
+
+void Battle::letBotAct() {
+    if (!m_bot) {
+        return;
+    }
+    PlanAction action;
+    while (!m_board->getGameFinished() && m_bot->next(*m_controls, action)) {
+        std::string reason = carryOut(action);
+        if (!reason.empty()) {
+            // The bot only proposes what the controls allow; a refusal is its own fault.
+            eng::log("bot %s: %s refused: %s", m_options.bot.c_str(), describeAction(action).c_str(),
+                     reason.c_str());
+            break;
+        }
+    }
+}
+
+std::string Battle::carryOut(const PlanAction& action) {
+    ActionRecord record;
+    record.ticks = m_ticks;
+    record.action = verbName(action.verb);
+    std::string reason;
+    size_t slot = static_cast<size_t>(action.slot);
+    switch (action.verb) {
+        case PlanVerb::build:
+            reason = m_controls->build(slot, action.tower);
+            record.tower = action.tower;
+            break;
+        case PlanVerb::upgrade:
+        case PlanVerb::sell:
+            if (slot < m_controls->getSlotCount()) {
+                if (mlTower* tower = m_controls->getTowerOnSlot(slot)) {
+                    record.tower = tower->getName();
+                }
+            }
+            reason = action.verb == PlanVerb::upgrade ? m_controls->upgrade(slot) : m_controls->sell(slot);
+            break;
+        case PlanVerb::fastOn:
+        case PlanVerb::fastOff:
+            m_controls->setFast(action.verb == PlanVerb::fastOn);
+            break;
+    }
+    if (!reason.empty()) {
+        return reason;
+    }
+    bool usesSlot = action.verb != PlanVerb::fastOn && action.verb != PlanVerb::fastOff;
+    record.slot = usesSlot ? action.slot : -1;
+    record.plan = "at " + formatTime(m_ticks) + " " + describeAction(action);
+    m_report.actions.push_back(record);
+    return "";
+}
+
+void Battle::collect() {
+    SimReport& r = m_report;
+    const StatisticsWindow::InitParams& statistics = m_board->getStatistics();
+    ScoreCounter& score = mlSinglton<ScoreCounter>::shared();
+    bool finished = m_board->getGameFinished();
+    r.level = m_options.level;
+    r.healthTotal = statistics.healthTotal;
+    r.healthLeft = finished ? statistics.healthLeft : score.getMoney(kMoneyHealth);
+    r.result = !finished ? "timeout" : statistics.healthLeft > 0 ? "victory" : "defeat";
+    r.stars = finished ? statistics.stars : 0;
+    r.moneyEarned = statistics.moneyEarned;
+    r.moneySpent = statistics.moneySpent;
+    r.moneyLeft = score.getMoney(kMoneyBattle);
+    r.crystalsFound = statistics.crystals;
+    r.damageByTower = m_board->getDamageByName();
+    r.bestTower = statistics.bestTower;
+    if (!finished) {
+        // The same rule as the end of the game: the most damage, ties to the name sorting last.
+        float most = 0;
+        for (const auto& [name, damage] : r.damageByTower) {
+            if (r.bestTower.empty() || damage >= most) {
+                r.bestTower = name;
+                most = damage;
+            }
+        }
+    }
+    r.wavesStarted = m_board->getWavesStarted();
+
+    // Every creep is on the field or on the removed list; each one that reached
+    // the base cost exactly one health.
+    unsigned removed = 0;
+    for (mlCreep* creep : m_board->getCreeps()) {
+        ++r.creepsByKind[creep->getName()];
+    }
+    for (mlObject* object : m_board->getRemovedObjects()) {
+        if (m_board->isCreep(object)) {
+            ++removed;
+            ++r.creepsByKind[object->getName()];
+        }
+    }
+    r.creepsCreated = static_cast<unsigned>(m_board->getCreeps().size()) + removed;
+    int escaped = r.healthTotal - score.getMoney(kMoneyHealth);
+    r.creepsEscaped = escaped > 0 ? static_cast<unsigned>(escaped) : 0;
+    r.creepsKilled = removed > r.creepsEscaped ? removed - r.creepsEscaped : 0;
+    r.ticks = m_ticks;
+    r.frames = m_frames;
+    r.seeded = m_options.seeded;
+    r.seed = m_options.seed;
+    // Plan lines never reached.
+    for (size_t i = 0; i < m_plan.size(); ++i) {
+        if (!m_done[i]) {
+            m_report.rejected.push_back({m_plan[i].line, m_ticks, describeAction(m_plan[i]),
+                                         "not carried out: the battle ended before it was due"});
+        }
+    }
+}
+
+}  // namespace
+
+int runSimulation(const SimOptions& options, const std::vector<PlanAction>& plan, SimReport& report,
+                  std::string& error) {
+    report = SimReport();
+    report.level = options.level;
+    if (options.seeded) {
+        srand48(options.seed);
+    }
+    std::error_code code;
+    if (options.resources.empty() || !fs::is_directory(options.resources, code)) {
+        error = "resource folder not found: \"" + options.resources + "\"";
+        return kExitBadInput;
+    }
+    eng::FileService::shared().setResourceRoot(options.resources);
+
+    TemporaryStore temporary;
+    eng::KeyValueStore& store = eng::KeyValueStore::shared();
+    if (options.store.empty()) {
+        if (!temporary.create(error)) {
+            return kExitBadInput;
+        }
+        store.open(temporary.path());
+    } else if (!store.open(options.store)) {
+        error = "the store " + options.store + " cannot be read";
+        store.openInMemory();
+        return kExitBadInput;
+    }
+
+    Battle battle(options, plan, report);
+    int status = battle.run(error);
+    store.flush();
+    if (!options.store.empty()) {
+        store.close();
+    }
+    return status;
+}
+
+}  // namespace sim

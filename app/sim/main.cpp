@@ -1,0 +1,61 @@
+// isleguard-sim: plays one level headless and prints a report. The report alone
+// goes to standard output; every log line goes to standard error.
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/sim/Plan.h"
+#include "app/sim/SimOptions.h"
+#include "app/sim/SimReport.h"
+#include "app/sim/SimRunner.h"
+#include "engine/base/Log.h"
+#include "engine/platform/FileService.h"
+
+int main(int argc, char** argv) {
+    const std::string program = argc > 0 ? argv[0] : "isleguard-sim";
+    eng::setLogSink([](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); });
+
+    sim::SimOptions options;
+    std::string error;
+    if (!sim::parseSimOptions(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc), options,
+                              error)) {
+        std::fprintf(stderr, "%s: %s\n%s", program.c_str(), error.c_str(), sim::simUsage(program).c_str());
+        return sim::kExitBadInput;
+    }
+    if (options.help) {
+        std::fputs(sim::simUsage(program).c_str(), stdout);
+        return sim::kExitFinished;
+    }
+
+    std::vector<sim::PlanAction> plan;
+    if (!options.planFile.empty()) {
+        std::ifstream file(options.planFile);
+        if (!file) {
+            std::fprintf(stderr, "%s: cannot read the plan file %s\n", program.c_str(),
+                         options.planFile.c_str());
+            return sim::kExitBadInput;
+        }
+        std::stringstream text;
+        text << file.rdbuf();
+        if (!sim::parsePlan(text.str(), plan, error)) {
+            std::fprintf(stderr, "%s: %s: %s\n", program.c_str(), options.planFile.c_str(), error.c_str());
+            return sim::kExitBadInput;
+        }
+    }
+    if (options.resources.empty()) {
+        options.resources = eng::findDefaultResourceRoot(program, ISLEGUARD_SOURCE_RESOURCES);
+    }
+
+    sim::SimReport report;
+    int status = sim::runSimulation(options, plan, report, error);
+    if (status != sim::kExitFinished) {
+        std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
+        return status;
+    }
+    std::string written = options.report == sim::ReportFormat::json ? sim::writeJsonReport(report)
+                                                                    : sim::writeTextReport(report);
+    std::fputs(written.c_str(), stdout);
+    return sim::kExitFinished;
+}

@@ -1,0 +1,161 @@
+#!/usr/bin/env python3
+"""Runs the real isleguard-sim binary on the shipped levels and checks what a
+user of it relies on: exit statuses, the report alone on standard output, the
+store files, and that a bot run replays as a plan.
+
+usage: check_sim.py BINARY RESOURCES CASE
+"""
+import json
+import os
+import subprocess
+import sys
+import tempfile
+
+BINARY, RESOURCES, CASE = sys.argv[1], sys.argv[2], sys.argv[3]
+
+REQUIRED_KEYS = [
+    "level", "result", "stars", "health_left", "health_total", "money_earned", "money_spent",
+    "money_left", "crystals_found", "best_tower", "waves_total", "waves_started", "creeps_created",
+    "creeps_killed", "creeps_escaped", "sim_seconds", "frames", "wall_ms", "rejected",
+    "damage_by_tower", "actions",
+]
+
+
+def run(*args, env=None):
+    return subprocess.run([BINARY, "--resources", RESOURCES, *args], capture_output=True, text=True,
+                          env=env, timeout=120)
+
+
+def report(*args):
+    done = run(*args)
+    check(done.returncode == 0, "exit status %d for %s: %s" % (done.returncode, args, done.stderr[-2000:]))
+    try:
+        return json.loads(done.stdout)
+    except json.JSONDecodeError as error:
+        fail("standard output is not one JSON object (%s):\n%s" % (error, done.stdout[:2000]))
+
+
+def fail(message):
+    print("FAIL: " + message)
+    sys.exit(1)
+
+
+def check(condition, message):
+    if not condition:
+        fail(message)
+
+
+def without_wall_time(r):
+    r = dict(r)
+    r.pop("wall_ms")
+    return r
+
+
+def write(folder, name, text):
+    path = os.path.join(folder, name)
+    with open(path, "w") as f:
+        f.write(text)
+    return path
+
+
+def level0_defeat():
+    # Without towers the first level is lost: every escaped creep costs one health.
+    for bot in ([], ["--bot", "none"]):
+        r = report("--level", "0", "--report", "json", *bot)
+        check(r["result"] == "defeat", "result %s" % r["result"])
+        check(r["health_left"] == 0, "health_left %s" % r["health_left"])
+        check(r["creeps_escaped"] == r["health_total"], "escaped %s of %s" % (r["creeps_escaped"], r["health_total"]))
+        check(r["stars"] == 0 and r["actions"] == [] and r["money_spent"] == 0, "a run that built nothing")
+        check(1 <= r["waves_started"] <= r["waves_total"], "waves %s of %s" % (r["waves_started"], r["waves_total"]))
+        check(r["frames"] > 0 and r["sim_seconds"] > 0, "no time passed")
+        print("level 0 %s: %s after %.3f s simulated, %d ms wall" % (bot, r["result"], r["sim_seconds"], r["wall_ms"]))
+
+
+def report_alone_on_stdout():
+    done = run("--level", "0", "--max-seconds", "20")
+    check(done.returncode == 0, "exit status %d" % done.returncode)
+    r = json.loads(done.stdout)  # nothing but the object
+    missing = [key for key in REQUIRED_KEYS if key not in r]
+    check(not missing, "missing keys %s" % missing)
+    check(r["result"] == "timeout" and abs(r["sim_seconds"] - 20) < 0.05, "a 20 s run: %s" % r["sim_seconds"])
+    check(r["level"] == 0, "level %s" % r["level"])
+
+
+def text_report():
+    done = run("--level", "0", "--report", "text", "--max-seconds", "10")
+    check(done.returncode == 0, "exit status %d" % done.returncode)
+    check(done.stdout.startswith("Level 0: timeout, 0 stars\n"), done.stdout[:200])
+    for line in ("  health ", "  waves ", "  creeps ", "Damage by tower", "Rejected plan lines"):
+        check(line in done.stdout, "no %r in the text report" % line)
+
+
+def bad_arguments():
+    cases = [
+        ([], "--level N is required"),
+        (["--level", "0", "--bot", "clever"], 'unknown bot "clever"'),
+        (["--level", "0", "--report", "yaml"], "--report is json or text"),
+        (["--level", "0", "--wobble"], 'unknown argument "--wobble"'),
+        (["--level", "0", "--resources", "/nonexistent/folder"], "resource folder not found"),
+    ]
+    for args, text in cases:
+        done = subprocess.run([BINARY, *args], capture_output=True, text=True, timeout=60)
+        check(done.returncode == 2, "%s: exit status %d" % (args, done.returncode))
+        check(text in done.stderr, "%s: no %r in %r" % (args, text, done.stderr[-500:]))
+        check(done.stdout == "", "%s: something on standard output" % args)
+
+
+def bad_plan():
+    with tempfile.TemporaryDirectory() as folder:
+        cases = [
+            ("at 0 build 1 ackack\nat soon sell 1\n", "line 2: expected a time in seconds"),
+            ("at 0 build 99 ackack\n", "line 1: slot 99 does not exist"),
+            ("at wave 500 fast on\n", "line 1: wave 500 does not exist"),
+            ("at 1 build 0 catapult\n", 'line 1: unknown tower "catapult"'),
+        ]
+        for text, message in cases:
+            done = run("--level", "0", "--plan", write(folder, "plan.txt", text))
+            check(done.returncode == 2, "%r: exit status %d" % (text, done.returncode))
+            check(message in done.stderr, "%r: no %r in %r" % (text, message, done.stderr[-500:]))
+            check(done.stdout == "", "%r: something on standard output" % text)
+        done = run("--level", "0", "--plan", os.path.join(folder, "missing.txt"))
+        check(done.returncode == 2 and "cannot read the plan file" in done.stderr, "missing plan file")
+        # A line that cannot be carried out is only reported.
+        r = report("--level", "0", "--max-seconds", "5", "--plan",
+                   write(folder, "plan.txt", "# comment\nat 1 upgrade 3\n"))
+        check(r["rejected"] and r["rejected"][0]["line"] == 2 and "no tower on slot 3" in r["rejected"][0]["reason"],
+              "rejected %s" % r["rejected"])
+
+
+def level_not_loaded():
+    done = run("--level", "999")
+    check(done.returncode == 3, "exit status %d" % done.returncode)
+    check("level 999 cannot be loaded" in done.stderr and done.stdout == "", done.stderr[-500:])
+
+
+def store_files():
+    with tempfile.TemporaryDirectory() as folder:
+        scratch = os.path.join(folder, "tmp")
+        os.mkdir(scratch)
+        env = dict(os.environ, TMPDIR=scratch)
+        done = run("--level", "0", "--max-seconds", "5", env=env)
+        check(done.returncode == 0, "exit status %d" % done.returncode)
+        check(os.listdir(scratch) == [], "left behind: %s" % os.listdir(scratch))
+        store = os.path.join(folder, "progress", "store.xml")
+        done = run("--level", "0", "--max-seconds", "5", "--store", store, env=env)
+        check(done.returncode == 0 and os.path.isfile(store), "no store written at %s" % store)
+
+
+def bot_replay():
+    first = report("--level", "0", "--bot", "greedy", "--seed", "7")
+    check(first["actions"], "the greedy bot did nothing")
+    check(first["rejected"] == [], "the bot was refused: %s" % first["rejected"])
+    with tempfile.TemporaryDirectory() as folder:
+        plan = write(folder, "plan.txt", "".join(a["plan"] + "\n" for a in first["actions"]))
+        replay = report("--level", "0", "--plan", plan, "--seed", "7")
+    check(without_wall_time(replay) == without_wall_time(first), "the replay differs:\n%s\n%s" % (
+        json.dumps(without_wall_time(first), indent=1), json.dumps(without_wall_time(replay), indent=1)))
+    print("greedy on level 0: %s, %d stars, %d actions" % (first["result"], first["stars"], len(first["actions"])))
+
+
+globals()[CASE]()
+print("ok: " + CASE)

@@ -1,0 +1,140 @@
+// The greedy player: the geometry of its rule, its choices on a fixture level,
+// and that any bot run replays as a plan to the same report.
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "SimTestSupport.h"
+#include "app/sim/GreedyBot.h"
+#include "app/sim/SimRunner.h"
+#include "game/tower.h"
+
+namespace {
+
+using sim::GreedyBot;
+
+TEST(GreedyBotGeometry, DistanceAndCoveredLengthOfRoutes) {
+    TripleRoute bend;
+    bend.main = {eng::Point(0, 0), eng::Point(100, 0), eng::Point(100, 100)};
+    TripleRoute far;
+    far.type = RouteType::fly;
+    far.main = {eng::Point(0, 500), eng::Point(100, 500)};
+    const std::vector<TripleRoute> routes = {bend, far};
+    const struct {
+        eng::Point point;
+        float distance;
+    } distances[] = {
+        {eng::Point(50, 30), 30},   // over the first leg
+        {eng::Point(150, 50), 50},  // beside the second leg
+        {eng::Point(-30, 0), 30},   // before the start: to the end point
+        {eng::Point(50, 460), 40},  // the other route is nearer
+    };
+    for (const auto& d : distances) {
+        EXPECT_NEAR(GreedyBot::distanceToRoutes(d.point, routes), d.distance, 1e-3)
+            << d.point.x << "," << d.point.y;
+    }
+    const struct {
+        eng::Point center;
+        float radius;
+        float length;
+    } covered[] = {
+        {eng::Point(50, 0), 10, 20},      // a chord through the middle of a leg
+        {eng::Point(100, 0), 10, 20},     // half on each leg at the bend
+        {eng::Point(50, 6), 10, 16},      // off the line: 2 * sqrt(10^2 - 6^2)
+        {eng::Point(50, 100), 10, 0},     // misses
+        {eng::Point(50, 50), 1000, 300},  // everything, both routes
+    };
+    for (const auto& c : covered) {
+        EXPECT_NEAR(GreedyBot::routeLengthWithin(c.center, c.radius, routes), c.length, 1e-2)
+            << c.center.x << "," << c.center.y << " r " << c.radius;
+    }
+    EXPECT_EQ(GreedyBot::routeLengthWithin(eng::Point(), 100, {}), 0.f);
+    EXPECT_EQ(GreedyBot::distanceToRoutes(eng::Point(), {}), std::numeric_limits<float>::max());
+}
+
+std::string bestRatedOf(const std::vector<std::string>& kinds) {
+    const mlTowersInfo& info = mlSinglton<mlTowersInfo>::shared();
+    std::string best;
+    int bestRating = -1;
+    for (const std::string& id : kinds) {
+        int rating = info.getDamage(id) + info.getFirerate(id) + info.getRadius(id);
+        if (rating > bestRating || (rating == bestRating && info.getCost(id, 1) < info.getCost(best, 1))) {
+            best = id;
+            bestRating = rating;
+        }
+    }
+    return best;
+}
+
+TEST(GreedyBotChoices, BuildsTheBestRatedKindNearestTheRoadThenUpgrades) {
+    FixtureLevel level;
+    level.startscore = 5000;
+    writeFixtureLevel(6, level);
+    SimRun run = simulate(6, "", [](sim::SimOptions& o) {
+        o.bot = "greedy";
+        o.maxSeconds = 0.01;
+    });
+    ASSERT_EQ(run.status, sim::kExitFinished) << run.error;
+    const std::vector<sim::ActionRecord>& actions = run.report.actions;
+    ASSERT_GE(actions.size(), 5u);
+    // Slots by distance from the road: 1 and 3 (70, file order decides), 0 (100), 2 (150).
+    const std::string best = bestRatedOf({"ackack", "flaregun"});
+    const int slots[] = {1, 3, 0, 2};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(actions[i].action, "build");
+        EXPECT_EQ(actions[i].slot, slots[i]);
+        EXPECT_EQ(actions[i].tower, best);
+        EXPECT_EQ(actions[i].ticks, 0);
+    }
+    // Slots 1 and 3 cover the same length of road; the earlier one goes first.
+    EXPECT_EQ(actions[4].action, "upgrade");
+    EXPECT_EQ(actions[4].slot, 1);
+    EXPECT_TRUE(run.report.rejected.empty());
+    EXPECT_GE(run.report.moneyLeft, 0);
+    EXPECT_EQ(run.report.moneySpent + run.report.moneyLeft, 5000);
+}
+
+TEST(GreedyBotChoices, WaitsWhenNothingIsAffordableAndNoneBuildsNothing) {
+    const mlTowersInfo& info = mlSinglton<mlTowersInfo>::shared();
+    FixtureLevel level;
+    level.startscore = static_cast<int>(std::min(info.getCost("ackack", 1), info.getCost("flaregun", 1))) - 1;
+    writeFixtureLevel(6, level);
+    SimRun greedy = simulate(6, "", [](sim::SimOptions& o) {
+        o.bot = "greedy";
+        o.maxSeconds = 2;
+    });
+    ASSERT_EQ(greedy.status, sim::kExitFinished) << greedy.error;
+    EXPECT_TRUE(greedy.report.actions.empty());
+
+    level.startscore = 5000;
+    writeFixtureLevel(6, level);
+    SimRun none = simulate(6, "", [](sim::SimOptions& o) { o.bot = "none"; });
+    ASSERT_EQ(none.status, sim::kExitFinished) << none.error;
+    EXPECT_TRUE(none.report.actions.empty());
+    EXPECT_EQ(none.report.moneySpent, 0);
+}
+
+TEST(GreedyBotReplay, ActionsReplayedAsAPlanGiveTheSameReport) {
+    FixtureLevel level;
+    level.startscore = 450;
+    writeFixtureLevel(7, level);
+    SimRun bot = simulate(7, "", [](sim::SimOptions& o) {
+        o.bot = "greedy";
+        o.seeded = true;
+        o.seed = 5;
+    });
+    ASSERT_EQ(bot.status, sim::kExitFinished) << bot.error;
+    ASSERT_FALSE(bot.report.actions.empty());
+    std::string plan;
+    for (const sim::ActionRecord& action : bot.report.actions) {
+        plan += action.plan + "\n";
+    }
+    SimRun replay = simulate(7, plan, [](sim::SimOptions& o) {
+        o.seeded = true;
+        o.seed = 5;
+    });
+    ASSERT_EQ(replay.status, sim::kExitFinished) << replay.error;
+    EXPECT_EQ(jsonWithoutWallTime(replay.report), jsonWithoutWallTime(bot.report));
+}
+
+}  // namespace

@@ -1,0 +1,171 @@
+// The plan grammar, the command line and the exact simulated clock.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/sim/Plan.h"
+#include "app/sim/SimOptions.h"
+#include "app/sim/SimTime.h"
+
+namespace {
+
+using sim::PlanAction;
+using sim::PlanVerb;
+
+TEST(PlanParse, ReadsEveryActionWithItsTrigger) {
+    const std::string text =
+        "# opening\n"
+        "at 0 build 3 ackack\n"
+        "\n"
+        "   at 12.5   upgrade 3   # first upgrade\n"
+        "at wave 2 sell 10\n"
+        "at 1e1 fast on\n"
+        "at wave 7 fast off\n";
+    std::vector<PlanAction> actions;
+    std::string error;
+    ASSERT_TRUE(sim::parsePlan(text, actions, error)) << error;
+    ASSERT_EQ(actions.size(), 5u);
+
+    EXPECT_EQ(actions[0].line, 2);
+    EXPECT_FALSE(actions[0].atWave);
+    EXPECT_DOUBLE_EQ(actions[0].seconds, 0);
+    EXPECT_EQ(actions[0].verb, PlanVerb::build);
+    EXPECT_EQ(actions[0].slot, 3);
+    EXPECT_EQ(actions[0].tower, "ackack");
+
+    EXPECT_EQ(actions[1].line, 4);
+    EXPECT_DOUBLE_EQ(actions[1].seconds, 12.5);
+    EXPECT_EQ(actions[1].verb, PlanVerb::upgrade);
+    EXPECT_EQ(actions[1].slot, 3);
+
+    EXPECT_EQ(actions[2].line, 5);
+    EXPECT_TRUE(actions[2].atWave);
+    EXPECT_EQ(actions[2].wave, 2u);
+    EXPECT_EQ(actions[2].verb, PlanVerb::sell);
+    EXPECT_EQ(actions[2].slot, 10);
+
+    EXPECT_DOUBLE_EQ(actions[3].seconds, 10);
+    EXPECT_EQ(actions[3].verb, PlanVerb::fastOn);
+    EXPECT_EQ(actions[4].wave, 7u);
+    EXPECT_EQ(actions[4].verb, PlanVerb::fastOff);
+
+    // Written back, each action reads as its plan text.
+    EXPECT_EQ(sim::describeAction(actions[0]), "build 3 ackack");
+    EXPECT_EQ(sim::describeAction(actions[2]), "sell 10");
+    EXPECT_EQ(sim::describeAction(actions[3]), "fast on");
+}
+
+TEST(PlanParse, MalformedLinesNameTheLineAndTheFault) {
+    const struct {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {"build 3 ackack", "line 1: expected \"at\" at the start of the line, found \"build\""},
+        {"# fine\nat", "line 2: expected a time in seconds or \"wave N\" after \"at\""},
+        {"at -1 build 0 ackack", "line 1: expected a time in seconds (a number not below 0)"},
+        {"at soon build 0 ackack", "found \"soon\""},
+        {"at nan build 0 ackack", "found \"nan\""},
+        {"at 1.5.2 sell 0", "found \"1.5.2\""},
+        {"at wave 0 sell 1", "line 1: expected a wave number from 1 after \"at wave\", found \"0\""},
+        {"at wave two sell 1", "found \"two\""},
+        {"at 3", "line 1: expected an action (build, upgrade, sell, fast) after the time"},
+        {"at 3 repair 1", "line 1: unknown action \"repair\""},
+        {"at 3 build ackack 1",
+         "line 1: expected a slot index (0, 1, ...) after \"build\", found \"ackack\""},
+        {"at 3 build 1", "line 1: expected a tower id after \"build 1\""},
+        {"at 3 upgrade -2", "found \"-2\""},
+        {"at 3 sell", "after \"sell\", found \"\""},
+        {"at 3 fast maybe", "line 1: expected \"on\" or \"off\" after \"fast\", found \"maybe\""},
+        {"at 3 sell 1 2", "line 1: unexpected \"2\" after \"sell 1\""},
+        {"at 3 build 1 ackack now", "unexpected \"now\" after \"build 1 ackack\""},
+        {"at 1 fast on\n\nat 2 fast on off", "line 3: unexpected \"off\" after \"fast on\""},
+    };
+    for (const auto& c : cases) {
+        std::vector<PlanAction> actions;
+        std::string error;
+        EXPECT_FALSE(sim::parsePlan(c.text, actions, error)) << c.text;
+        EXPECT_NE(error.find(c.error), std::string::npos) << c.text << "\n  gave: " << error;
+    }
+}
+
+TEST(PlanParse, CommentsAndBlankLinesOnlyMakeAnEmptyPlan) {
+    std::vector<PlanAction> actions{PlanAction()};
+    std::string error;
+    ASSERT_TRUE(sim::parsePlan("# nothing\n\n   \t\n#at 1 build 0 x\n", actions, error));
+    EXPECT_TRUE(actions.empty());
+}
+
+TEST(SimCommandLine, AcceptsTheDocumentedOptions) {
+    sim::SimOptions options;
+    std::string error;
+    ASSERT_TRUE(sim::parseSimOptions(
+        {"--level", "4", "--plan", "p.txt", "--bot", "greedy", "--fast", "--seed", "-17",
+         "--max-seconds=90.5", "--resources", "/r", "--store", "/s/x.xml", "--report", "text"},
+        options, error))
+        << error;
+    EXPECT_EQ(options.level, 4);
+    EXPECT_EQ(options.planFile, "p.txt");
+    EXPECT_EQ(options.bot, "greedy");
+    EXPECT_TRUE(options.fast);
+    EXPECT_TRUE(options.seeded);
+    EXPECT_EQ(options.seed, -17);
+    EXPECT_DOUBLE_EQ(options.maxSeconds, 90.5);
+    EXPECT_EQ(options.resources, "/r");
+    EXPECT_EQ(options.store, "/s/x.xml");
+    EXPECT_EQ(options.report, sim::ReportFormat::text);
+
+    ASSERT_TRUE(sim::parseSimOptions({"--level=0"}, options, error));
+    EXPECT_FALSE(options.seeded);
+    EXPECT_FALSE(options.fast);
+    EXPECT_DOUBLE_EQ(options.maxSeconds, 3600);
+    EXPECT_EQ(options.report, sim::ReportFormat::json);
+    EXPECT_TRUE(options.bot.empty());
+}
+
+TEST(SimCommandLine, RefusesBadArgumentsWithAReason) {
+    const struct {
+        std::vector<std::string> args;
+        const char* error;
+    } cases[] = {
+        {{}, "--level N is required"},
+        {{"--fast"}, "--level N is required"},
+        {{"--level"}, "--level needs a value"},
+        {{"--level", "-1"}, "--level needs a level index"},
+        {{"--level", "x"}, "--level needs a level index"},
+        {{"--level", "0", "--bot", "clever"}, "unknown bot \"clever\" (known bots: greedy, none)"},
+        {{"--level", "0", "--report", "xml"}, "--report is json or text, not \"xml\""},
+        {{"--level", "0", "--seed", "1.5"}, "--seed needs an integer"},
+        {{"--level", "0", "--max-seconds", "-3"}, "--max-seconds needs a number"},
+        {{"--level", "0", "--max-seconds", "inf"}, "--max-seconds needs a number"},
+        {{"--level", "0", "--fast=yes"}, "--fast takes no value"},
+        {{"--level", "0", "--speed", "2"}, "unknown argument \"--speed\""},
+    };
+    for (const auto& c : cases) {
+        sim::SimOptions options;
+        std::string error;
+        EXPECT_FALSE(sim::parseSimOptions(c.args, options, error)) << c.error;
+        EXPECT_NE(error.find(c.error), std::string::npos) << "gave: " << error;
+    }
+}
+
+// A time written into a report, read back from a plan, falls due at the very
+// frame it was taken in and not one frame earlier, at either speed.
+TEST(SimClock, WrittenTimesFallDueInTheirOwnFrame) {
+    for (long long step : {sim::ticksPerFrame(1.f), sim::ticksPerFrame(1.95f)}) {
+        for (long long ticks = 0; ticks < 200000; ticks += step) {
+            double written = std::stod(sim::formatTime(ticks));
+            ASSERT_TRUE(sim::isDue(written, ticks)) << ticks;
+            if (ticks >= step) {
+                ASSERT_FALSE(sim::isDue(written, ticks - step)) << ticks;
+            }
+        }
+    }
+    EXPECT_EQ(sim::ticksPerFrame(1.f), 20);
+    EXPECT_EQ(sim::ticksPerFrame(1.95f), 39);
+    EXPECT_EQ(sim::formatTime(0), "0.000");
+    EXPECT_EQ(sim::formatTime(20), "0.022");  // rounded down, never up
+    EXPECT_EQ(sim::formatTime(900 * 61 + 9), "61.010");
+}
+
+}  // namespace

@@ -1,0 +1,279 @@
+// Whole simulated battles on small fixture levels: what the plan's actions do
+// and why refused ones were refused, when actions fall due, how the battle ends,
+// the tutorial hints, and the inputs that stop a run before it starts.
+#include <gtest/gtest.h>
+
+#include <pugixml.hpp>
+
+#include "SimTestSupport.h"
+#include "app/sim/SimRunner.h"
+#include "app/sim/SimTime.h"
+#include "game/tower.h"
+
+namespace {
+
+using sim::SimReport;
+
+unsigned price(const std::string& id, unsigned level) {
+    return mlSinglton<mlTowersInfo>::shared().getCost(id, level);
+}
+
+const sim::RejectedAction* rejectedLine(const SimReport& report, int line) {
+    for (const sim::RejectedAction& rejected : report.rejected) {
+        if (rejected.line == line) {
+            return &rejected;
+        }
+    }
+    return nullptr;
+}
+
+void expectRejected(const SimReport& report, int line, const std::string& reason) {
+    const sim::RejectedAction* rejected = rejectedLine(report, line);
+    ASSERT_NE(rejected, nullptr) << "line " << line << " was not rejected";
+    EXPECT_NE(rejected->reason.find(reason), std::string::npos)
+        << "line " << line << ": \"" << rejected->reason << "\" does not say \"" << reason << "\"";
+}
+
+// One frame only: no creep can change the money before the actions are judged.
+void oneFrame(sim::SimOptions& options) {
+    options.maxSeconds = 0.01;
+}
+
+TEST(SimActions, PriceRulesAndReasonsForRefusedLines) {
+    const unsigned cost = price("ackack", 1);
+    const unsigned sellBack = mlSinglton<mlTowersInfo>::shared().getSellCost("ackack", 1);
+    ASSERT_LT(sellBack, cost);
+    FixtureLevel level;
+    level.startscore = static_cast<int>(cost);
+    writeFixtureLevel(1, level);
+    SimRun run = simulate(1,
+                          "at 0 build 0 ackack\n"    // 1: exactly the price: bought, money 0
+                          "at 0 build 0 flaregun\n"  // 2
+                          "at 0 build 1 ackack\n"    // 3
+                          "at 0 upgrade 0\n"         // 4
+                          "at 0 upgrade 2\n"         // 5
+                          "at 0 build 2 laser\n"     // 6
+                          "at 0 build 2 nitrogen\n"  // 7
+                          "at 0 sell 0\n"            // 8: sold, the slot comes back
+                          "at 0 build 0 ackack\n"    // 9
+                          "at 0 sell 0\n"            // 10
+                          "at 500 sell 1\n",         // 11
+                          oneFrame);
+    ASSERT_EQ(run.status, sim::kExitFinished) << run.error;
+    const SimReport& r = run.report;
+    ASSERT_EQ(r.actions.size(), 2u);
+    EXPECT_EQ(r.actions[0].plan, "at 0.000 build 0 ackack");
+    EXPECT_EQ(r.actions[1].plan, "at 0.000 sell 0");
+    EXPECT_EQ(r.actions[1].tower, "ackack");
+    // A sale does not lower the money spent.
+    EXPECT_EQ(r.moneySpent, static_cast<int>(cost));
+    EXPECT_EQ(r.moneyLeft, static_cast<int>(sellBack));
+
+    expectRejected(r, 2, "slot 0 is taken by a ackack");
+    expectRejected(r, 3, "not enough money: ackack costs " + std::to_string(cost) + ", money is 0");
+    expectRejected(
+        r, 4,
+        "not enough money: level 2 of the ackack on slot 0 costs " + std::to_string(price("ackack", 2)));
+    expectRejected(r, 5, "no tower on slot 2");
+    expectRejected(r, 6, "laser towers cannot be built yet");
+    expectRejected(r, 7, "this level does not allow nitrogen towers");
+    // The slot was given back: only the money is missing now.
+    expectRejected(
+        r, 9,
+        "not enough money: ackack costs " + std::to_string(cost) + ", money is " + std::to_string(sellBack));
+    expectRejected(r, 10, "no tower on slot 0");
+    expectRejected(r, 11, "not carried out: the battle ended before it was due");
+    EXPECT_EQ(r.rejected.size(), 9u);
+}
+
+TEST(SimActions, UpgradesStopAtTheTopLevelAndSellingIsOffOnTheFirstLevel) {
+    pugi::xml_document definition;
+    definition.load_file(
+        (fixtureRoot() + "/" + mlSinglton<mlTowersInfo>::shared().getDirectoryIni("ackack")).c_str());
+    const int maxLevel = definition.document_element().attribute("maxlevel").as_int(0);
+    ASSERT_GT(maxLevel, 1);
+    FixtureLevel level;
+    level.startscore = 100000;
+    writeFixtureLevel(0, level);
+    std::string plan = "at 0 build 2 ackack\n";
+    for (int i = 0; i < maxLevel; ++i) {
+        plan += "at 0 upgrade 2\n";
+    }
+    plan += "at 0 sell 2\n";
+    SimRun run = simulate(0, plan, oneFrame);
+    ASSERT_EQ(run.status, sim::kExitFinished) << run.error;
+    ASSERT_EQ(run.report.actions.size(), static_cast<size_t>(maxLevel));
+    int spent = 0;
+    for (int l = 1; l <= maxLevel; ++l) {
+        spent += static_cast<int>(price("ackack", static_cast<unsigned>(l)));
+    }
+    EXPECT_EQ(run.report.moneySpent, spent);
+    ASSERT_EQ(run.report.rejected.size(), 2u);
+    expectRejected(run.report, maxLevel + 1,
+                   "the ackack on slot 2 is at its top level " + std::to_string(maxLevel));
+    expectRejected(run.report, maxLevel + 2, "selling is switched off on this level");
+}
+
+// Actions at a time run before the first frame that reaches it; several due in
+// one frame run in file order; "at wave N" runs once wave N has been announced.
+TEST(SimActions, TimingOfPlanLines) {
+    FixtureLevel level;
+    level.startscore = 1000;
+    writeFixtureLevel(2, level);
+    const char* plan =
+        "at 0.5 build 0 ackack\n"
+        "at 0.49 build 0 flaregun\n"
+        "at wave 1 build 1 ackack\n";
+    const struct {
+        bool fast;
+        const char* waveTime;
+        const char* secondsTime;
+    } cases[] = {
+        {false, "0.022", "0.511"},  // frames of 20/900 s: 460 is the first tick at or past 450
+        {true, "0.043", "0.520"},   // fast frames of 39/900 s: 468
+    };
+    for (const auto& c : cases) {
+        SimRun run = simulate(2, plan, [&](sim::SimOptions& o) {
+            o.fast = c.fast;
+            o.maxSeconds = 1;
+        });
+        ASSERT_EQ(run.status, sim::kExitFinished) << run.error;
+        ASSERT_EQ(run.report.actions.size(), 2u) << "fast " << c.fast;
+        EXPECT_EQ(run.report.actions[0].plan, std::string("at ") + c.waveTime + " build 1 ackack");
+        EXPECT_EQ(run.report.actions[1].plan, std::string("at ") + c.secondsTime + " build 0 ackack");
+        expectRejected(run.report, 2, "slot 0 is taken by a ackack");
+        EXPECT_EQ(sim::formatTime(run.report.rejected[0].ticks), c.secondsTime);
+    }
+}
+
+TEST(SimActions, FastModeScalesTheSimulatedTime) {
+    FixtureLevel level;
+    writeFixtureLevel(2, level);
+    SimRun run = simulate(2, "at 1 fast on\nat 2 fast off\n", [](sim::SimOptions& o) { o.maxSeconds = 3; });
+    ASSERT_EQ(run.status, sim::kExitFinished) << run.error;
+    ASSERT_EQ(run.report.actions.size(), 2u);
+    EXPECT_EQ(run.report.actions[0].action, "fast on");
+    EXPECT_EQ(run.report.actions[0].slot, -1);
+    // 1 s at 20 ticks a frame (45 frames), then 39 a frame (24 frames, past 2 s to
+    // 2.04 s), then 20 again until 3 s is reached (44 frames, to 3.0178 s).
+    EXPECT_EQ(run.report.actions[1].plan, "at 2.040 fast off");
+    EXPECT_EQ(run.report.frames, 45u + 24u + 44u);
+    EXPECT_EQ(sim::formatTime(run.report.ticks), "3.017");
+    EXPECT_EQ(run.report.result, "timeout");
+}
+
+TEST(SimOutcome, VictoryDefeatAndTimeout) {
+    FixtureLevel survivable;  // three cars walk through and cost 3 of 20 health
+    writeFixtureLevel(3, survivable);
+    FixtureLevel fragile = survivable;
+    fragile.healths = 1;
+    writeFixtureLevel(4, fragile);
+
+    SimRun victory = simulate(3, "");
+    ASSERT_EQ(victory.status, sim::kExitFinished) << victory.error;
+    const SimReport& v = victory.report;
+    EXPECT_EQ(v.result, "victory");
+    EXPECT_EQ(v.healthLeft, 17);
+    EXPECT_EQ(v.healthTotal, 20);
+    EXPECT_EQ(v.stars, 2);  // thresholds 5, 12, 18
+    EXPECT_EQ(v.wavesTotal, 2u);
+    EXPECT_EQ(v.wavesStarted, 2u);
+    EXPECT_EQ(v.creepsCreated, 3u);
+    EXPECT_EQ(v.creepsEscaped, 3u);
+    EXPECT_EQ(v.creepsKilled, 0u);
+    EXPECT_EQ(v.creepsByKind.at("car0"), 3u);
+    EXPECT_EQ(v.moneyLeft, 200);
+
+    SimRun defeat = simulate(4, "");
+    ASSERT_EQ(defeat.status, sim::kExitFinished) << defeat.error;
+    EXPECT_EQ(defeat.report.result, "defeat");
+    EXPECT_EQ(defeat.report.healthLeft, 0);
+    EXPECT_EQ(defeat.report.stars, 0);
+    EXPECT_EQ(defeat.report.creepsEscaped, 1u);
+    EXPECT_EQ(defeat.report.wavesStarted, 1u);
+    EXPECT_LT(defeat.report.ticks, v.ticks);
+
+    SimRun timeout = simulate(3, "", [](sim::SimOptions& o) { o.maxSeconds = 5; });
+    ASSERT_EQ(timeout.status, sim::kExitFinished) << timeout.error;
+    EXPECT_EQ(timeout.report.result, "timeout");
+    EXPECT_EQ(sim::formatTime(timeout.report.ticks), "5.000");
+    EXPECT_EQ(timeout.report.frames, 225u);
+    EXPECT_EQ(timeout.report.stars, 0);
+}
+
+TEST(SimOutcome, SameSeedSameReport) {
+    FixtureLevel level;
+    level.startscore = 1000;
+    writeFixtureLevel(2, level);
+    auto seeded = [](sim::SimOptions& o) {
+        o.seeded = true;
+        o.seed = 42;
+        o.bot = "greedy";
+    };
+    SimRun first = simulate(2, "", seeded);
+    SimRun second = simulate(2, "", seeded);
+    ASSERT_EQ(first.status, sim::kExitFinished) << first.error;
+    EXPECT_FALSE(first.report.actions.empty());
+    EXPECT_EQ(jsonWithoutWallTime(first.report), jsonWithoutWallTime(second.report));
+}
+
+// Hints are tapped away as they appear, so a tutorial never holds the waves,
+// neither on an ordinary level nor through the first level's chain of hints.
+TEST(SimTutorial, HintsDoNotHoldTheWaves) {
+    FixtureLevel level;
+    level.tutorial =
+        "<tutorial><event event=\"startgame\" text=\"tut_startgame\" arrow=\"200x300\" closed=\"false\"/>"
+        "<event event=\"selectplace\" text=\"tut_selectplace\" arrow=\"1124x561\" closed=\"false\"/>"
+        "<event event=\"selectackack\" text=\"tut_selectackack\" arrow=\"200x300\" closed=\"false\"/>"
+        "<event event=\"startwave\" text=\"tut_startwave\" arrow=\"200x300\" closed=\"true\"/></tutorial>";
+    writeFixtureLevel(0, level);
+    writeFixtureLevel(5, level);
+    for (int index : {0, 5}) {
+        SimRun run = simulate(index, "");
+        ASSERT_EQ(run.status, sim::kExitFinished) << run.error;
+        EXPECT_EQ(run.report.result, "victory") << "level " << index;
+        EXPECT_EQ(run.report.wavesStarted, 2u) << "level " << index;
+        EXPECT_EQ(run.report.creepsCreated, 3u) << "level " << index;
+    }
+}
+
+TEST(SimInputs, RunsThatCannotStart) {
+    writeLevelText(20, "<map startscore=\"10\"><routes>");
+    FixtureLevel dragon;
+    dragon.waves =
+        "<waves><wave defaultname=\"dragon\" defaulthealthrate=\"1\" defaultscore=\"1\" defaultdelay=\"1\" "
+        "count=\"1\"/></waves>";
+    writeFixtureLevel(21, dragon);
+    FixtureLevel nameless;
+    nameless.waves =
+        "<waves><wave defaulthealthrate=\"1\" defaultscore=\"1\" defaultdelay=\"1\" count=\"2\"/></waves>";
+    writeFixtureLevel(22, nameless);
+    writeFixtureLevel(23, FixtureLevel());
+    const struct {
+        int level;
+        const char* plan;
+        int status;
+        const char* error;
+    } cases[] = {
+        {19, "", sim::kExitLevelNotLoaded, "level 19 cannot be loaded"},
+        {20, "", sim::kExitLevelNotLoaded, "level 20 cannot be loaded"},
+        {21, "", sim::kExitLevelNotLoaded, "wave 1 sends \"dragon\", which is not a creep"},
+        {22, "", sim::kExitLevelNotLoaded, "dname.empty() == false"},
+        {23, "at 1 build 4 ackack", sim::kExitBadInput,
+         "line 1: slot 4 does not exist, the level has 4 tower slots (0 to 3)"},
+        {23, "\n\nat 1 sell 9", sim::kExitBadInput, "line 3: slot 9 does not exist"},
+        {23, "at wave 3 fast on", sim::kExitBadInput, "line 1: wave 3 does not exist, the level has 2 waves"},
+        {23, "at 1 build 0 lazer", sim::kExitBadInput, "line 1: unknown tower \"lazer\""},
+    };
+    for (const auto& c : cases) {
+        SimRun run = simulate(c.level, c.plan);
+        EXPECT_EQ(run.status, c.status) << "level " << c.level << " plan " << c.plan;
+        EXPECT_NE(run.error.find(c.error), std::string::npos) << "gave: " << run.error;
+    }
+    SimRun noResources =
+        simulate(23, "", [](sim::SimOptions& o) { o.resources = fixtureRoot() + "/nowhere"; });
+    EXPECT_EQ(noResources.status, sim::kExitBadInput);
+    EXPECT_NE(noResources.error.find("resource folder not found"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,171 @@
+#include "TowerTestSupport.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "consts.h"
+#include "engine/base/Log.h"
+#include "engine/platform/FileService.h"
+#include "engine/platform/KeyValueStore.h"
+#include "game/effects.h"
+#include "game/factory.h"
+#include "game/towerplace.h"
+#include "support/ImageManager.h"
+#include "support/ScoreCounter.h"
+
+namespace fs = std::filesystem;
+
+void VolleyTower::note(const std::string& what) {
+    log.push_back({clock ? *clock : 0.f, what});
+}
+
+void VolleyTower::on_shoot(unsigned gunIndex) {
+    note("shot:" + std::to_string(gunIndex));
+}
+
+void VolleyTower::state_cocking_start() {
+    note("state:cocking");
+    pushEvent(kEventReady);
+}
+
+void VolleyTower::state_charging_start() {
+    note("state:charging");
+    SimpleTower::state_charging_start();
+}
+
+void VolleyTower::state_fire_start() {
+    note("state:fire");
+    SimpleTower::state_fire_start();
+}
+
+void VolleyTower::state_fire_finish() {
+    note("leave:fire");
+}
+
+void VolleyTower::state_relaxation_start() {
+    note("state:relaxation");
+    pushEvent(kEventSleep);
+}
+
+std::vector<float> timesOf(const std::vector<VolleyTower::Entry>& log, const std::string& what) {
+    std::vector<float> times;
+    for (const auto& entry : log) {
+        if (entry.what == what) {
+            times.push_back(entry.time);
+        }
+    }
+    return times;
+}
+
+static fs::path& rootPath() {
+    static fs::path path;
+    return path;
+}
+
+const std::string& resourceRoot() {
+    static std::string root;
+    root = rootPath().string();
+    return root;
+}
+
+void installLevel(const std::string& fixture, int index) {
+    fs::copy_file(fs::path(TOWERS_FIXTURES_DIR) / "levels" / fixture,
+                  rootPath() / "ini" / "maps" / ("map" + std::to_string(index) + ".xml"),
+                  fs::copy_options::overwrite_existing);
+}
+
+namespace {
+
+class TowersEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        rootPath() = fs::temp_directory_path() / ("towers_tests_" + std::to_string(getpid()));
+        fs::remove_all(rootPath());
+        fs::create_directories(rootPath());
+        fs::copy(fs::path(TOWERS_FIXTURES_DIR), rootPath(), fs::copy_options::recursive);
+        fs::create_directories(rootPath() / "ini" / "maps");
+        eng::FileService::shared().setResourceRoot(rootPath().string());
+        eng::KeyValueStore::shared().openInMemory();
+        eng::setFatalHandler([](const std::string& message) { throw FatalError(message); });
+        mlFactory& factory = mlSinglton<mlFactory>::shared();
+        for (const char* id : {"grunt", "truck", "bird", "walker"}) {
+            factory.registerClass<TestCreep>(id);
+        }
+        factory.registerClass<ProbeTower>("probe");
+        factory.registerClass<VolleyTower>("volley");
+    }
+    void TearDown() override { fs::remove_all(rootPath()); }
+};
+
+const auto* const s_environment = ::testing::AddGlobalTestEnvironment(new TowersEnvironment());
+
+}  // namespace
+
+void BattleTest::SetUp() {
+    DesignScale = 1.f;
+    m_clock = 0.f;
+    eng::KeyValueStore::shared().openInMemory();
+    // Sheet textures outlive the backend of the test that loaded them: draw nothing.
+    m_backend.setWantsScreenDrawn(false);
+    eng::Engine::shared().install(m_backend);
+    static bool sheetsLoaded = false;
+    if (!sheetsLoaded) {
+        sheetsLoaded = true;
+        mlSinglton<ImageManager>::shared().load_plist("plist/creep.plist");
+        mlSinglton<ImageManager>::shared().load_plist("plist/towers.plist");
+    }
+    eng::Engine::shared().runWithScene(GameGS::createScene());
+    step();
+    ASSERT_NE(GameGS::getInstance(), nullptr);
+    installLevel("field.xml", 0);
+    board()->loadLevel(0);
+    // The battle runs, but no wave scheduler: the tests bring their own creeps.
+    scene()->startGame();
+    m_clock = 0.f;
+}
+
+void BattleTest::TearDown() {
+    eng::Engine::shared().shutdown();
+    DesignScale = 1.f;
+}
+
+void BattleTest::step(int frames, float dt) {
+    for (int i = 0; i < frames; ++i) {
+        m_clock += dt;
+        eng::Engine::shared().stepFrame(dt);
+    }
+}
+
+void BattleTest::stepUntil(const std::function<bool()>& done, float limit, float dt) {
+    for (float t = 0.f; t < limit && !done(); t += dt) {
+        step(1, dt);
+    }
+}
+
+void BattleTest::setMoney(int money) {
+    mlSinglton<ScoreCounter>::shared().setMoney(kMoneyBattle, money, false);
+}
+
+int BattleTest::money() const {
+    return mlSinglton<ScoreCounter>::shared().getMoney(kMoneyBattle);
+}
+
+mlTower* BattleTest::buildTower(const std::string& id, const eng::Point& point) {
+    scene()->addTowerPlace(point);
+    scene()->markTowerPlaceOnLocation(point);
+    mlTower* tower = board()->createTower(id);
+    if (auto* volley = dynamic_cast<VolleyTower*>(tower)) {
+        volley->clock = &m_clock;
+    }
+    return tower;
+}
+
+mlCreep* BattleTest::addCreep(const std::string& id, const eng::Point& position, float health, float armor) {
+    mlCreep* creep = board()->createCreep(id, RouteSubType::main, 0);
+    creep->setPosition(position);
+    creep->setHealthTotal(health);
+    creep->setHealthCurrent(health);
+    creep->effects()->armor = armor;
+    return creep;
+}

@@ -1,0 +1,81 @@
+// What a creep leaving the field pays or costs, the crystal it may drop, and the
+// sounds units pick among recorded variants.
+#include <gtest/gtest.h>
+
+#include "UnitsTestSupport.h"
+#include "consts.h"
+#include "engine/platform/KeyValueStore.h"
+#include "support/ScoreCounter.h"
+
+namespace {
+
+class Rewards : public UnitsBattleTest {};
+
+bool endsWith(const std::string& text, const std::string& tail) {
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+}  // namespace
+
+TEST_F(Rewards, ACrystalDropIsStoredAtOnce) {
+    loadThreeLanes();
+    ScoreCounter& score = mlSinglton<ScoreCounter>::shared();
+    eng::KeyValueStore& store = eng::KeyValueStore::shared();
+    int crystals = score.getMoney(kMoneyCrystals);
+    // One kill in 150 drops a crystal; 3000 kills miss it with a chance of about 2e-9.
+    int kills = 0;
+    while (kills < 3000 && score.getMoney(kMoneyCrystals) == crystals) {
+        mlCreep* creep = board()->createCreep("car0", RouteSubType::main, 0);
+        creep->setCost(2);
+        creep->onDamage(1000);
+        ++kills;
+    }
+    ASSERT_EQ(score.getMoney(kMoneyCrystals), crystals + 1) << kills << " kills";
+    EXPECT_EQ(store.getIntegerForKey("score1"), crystals + 1);
+    EXPECT_FALSE(store.hasUnflushedChanges()) << "written out in the frame of the kill";
+    EXPECT_EQ(board()->getStatistics().crystals, 1);
+    EXPECT_EQ(board()->getStatistics().moneyEarned, 2 * kills);
+    EXPECT_FALSE(store.hasKey("score0")) << "battle money is never stored";
+}
+
+TEST_F(Rewards, AMoveSoundPicksARecordedVariantAboutOnceInThree) {
+    loadThreeLanes();
+    const std::string plain = resourceRoot() + "/audio/sounds_ogg/march.ogg";
+    const std::string variant = resourceRoot() + "/audio/sounds_ogg/march.1.ogg";
+    int plains = 0, variants = 0;
+    for (int i = 0; i < 300; ++i) {
+        mlCreep* creep = board()->createCreep("marine", RouteSubType::main, 0);
+        ASSERT_EQ(creep->getLoopedSounds().size(), 1u);
+        const std::string& path = sound().findEffect(*creep->getLoopedSounds().begin())->path;
+        plains += path == plain;
+        variants += path == variant;
+        creep->onDamage(1000);
+    }
+    EXPECT_EQ(plains + variants, 300) << "no other name is ever played";
+    EXPECT_GT(variants, 60);
+    EXPECT_LT(variants, 140);
+
+    // A creep whose sound file is missing plays nothing and remembers nothing.
+    mlCreep* silent = board()->createCreep("beret", RouteSubType::main, 0);
+    EXPECT_TRUE(silent->getLoopedSounds().empty());
+}
+
+TEST_F(Rewards, ReachingTheBaseCostsHealthAndPaysNothing) {
+    loadThreeLanes();
+    ScoreCounter& score = mlSinglton<ScoreCounter>::shared();
+    int money = score.getMoney(kMoneyBattle);
+    int health = score.getMoney(kMoneyHealth);
+    mlCreep* creep = board()->createCreep("plane", RouteSubType::main, 0);
+    creep->setCost(25);
+    for (int frame = 0; frame < 400 && !board()->getCreeps().empty(); ++frame) {
+        board()->update(1.f / 16);
+    }
+    EXPECT_TRUE(board()->getCreeps().empty());
+    EXPECT_EQ(score.getMoney(kMoneyHealth), health - 1);
+    EXPECT_EQ(score.getMoney(kMoneyBattle), money);
+    bool exploded = false;
+    for (const std::string& path : sound().playedEffectPaths()) {
+        exploded |= endsWith(path, "game_money_add.ogg");
+    }
+    EXPECT_FALSE(exploded);
+}
