@@ -5,6 +5,7 @@
 
 #include "consts.h"
 #include "engine/scene/Engine.h"
+#include "game/Particles.h"
 #include "game/outcry.h"
 #include "game/towerplace.h"
 #include "resources.h"
@@ -219,7 +220,24 @@ void GameGS::createAddCrystalNode(unsigned, const eng::Point&) {
 
 void GameGS::createExplosion(const eng::Point&) {}
 
-void GameGS::createFragments(const eng::Point&) {}
+// Debris of a destroyed vehicle. Only the latest pieces are kept on the field,
+// so a long battle does not pile them up.
+static const int kTagFragment = 516;
+static const size_t kFragmentsKept = 20;
+
+void GameGS::createFragments(const eng::Point& point) {
+    if (!m_objects) {
+        return;
+    }
+    m_objects->addChild(Fragment::create(point, 10, 0.9f, 50, 200, 5), 0, kTagFragment);
+    size_t count = 0;
+    for (eng::Node* child : m_objects->getChildren()) {
+        count += child->getTag() == kTagFragment ? 1 : 0;
+    }
+    if (count > kFragmentsKept) {
+        m_objects->removeChildByTag(kTagFragment);  // the oldest
+    }
+}
 
 void GameGS::createExplosionSpot(const eng::Point&) {}
 

@@ -3,6 +3,8 @@
 #include <stdlib.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <pugixml.hpp>
@@ -46,7 +48,8 @@ struct LoadError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// A fresh store in a folder of its own, gone when the run ends.
+// A fresh store in a folder of its own, gone when the run ends, even when an
+// assertion stops the program.
 class TemporaryStore {
 public:
     bool create(std::string& error) {
@@ -55,32 +58,45 @@ public:
             error = "cannot make a temporary store folder in " + fs::temp_directory_path().string();
             return false;
         }
-        m_folder = pattern;
+        folder() = pattern;
         return true;
     }
-    std::string path() const { return (fs::path(m_folder) / "store.xml").string(); }
-    ~TemporaryStore() {
-        if (!m_folder.empty()) {
+    std::string path() const { return (fs::path(folder()) / "store.xml").string(); }
+    ~TemporaryStore() { removeNow(); }
+
+    static void removeNow() {
+        if (!folder().empty()) {
             // Close first: the store flushes on close and must not write it back afterwards.
             eng::KeyValueStore::shared().close();
             std::error_code ignored;
-            fs::remove_all(m_folder, ignored);
+            fs::remove_all(folder(), ignored);
+            folder().clear();
         }
     }
 
 private:
-    std::string m_folder;
+    static std::string& folder() {
+        static std::string path;
+        return path;
+    }
 };
 
 // Assertions while the level loads mean bad level data: they end the run with
-// "cannot be loaded" instead of a crash. Later ones stop the program as usual.
+// "cannot be loaded" instead of a crash. Later ones stop the program as usual,
+// without leaving a temporary store behind.
 class FatalGuard {
 public:
     FatalGuard() {
         eng::setFatalHandler([](const std::string& message) { throw LoadError(message); });
     }
-    void release() { eng::setFatalHandler({}); }
-    ~FatalGuard() { release(); }
+    void release() {
+        eng::setFatalHandler([](const std::string& message) {
+            std::fprintf(stderr, "%s\n", message.c_str());
+            TemporaryStore::removeNow();
+            std::abort();
+        });
+    }
+    ~FatalGuard() { eng::setFatalHandler({}); }
 };
 
 std::string levelName(int level) {
@@ -163,7 +179,15 @@ int Battle::run(std::string& error) {
     m_backend.setWantsScreenDrawn(false);
     eng::Engine& engine = eng::Engine::shared();
     engine.install(m_backend);
-    int status = load(error);
+    FatalGuard guard;
+    int status = kExitFinished;
+    try {
+        status = load(error);
+    } catch (const LoadError& e) {
+        error = "level " + std::to_string(m_options.level) + " cannot be loaded: " + e.what();
+        status = kExitLevelNotLoaded;
+    }
+    guard.release();
     if (status == kExitFinished) {
         play();
         collect();
@@ -199,19 +223,12 @@ int Battle::load(std::string& error) {
         }
     }
 
-    FatalGuard guard;
-    try {
-        engine.runWithScene(GameGS::createScene());
-        engine.stepFrame(0.f);
-        m_scene = GameGS::getInstance();
-        m_board = m_scene->getGameBoard();
-        m_board->loadLevel(m_options.level);
-        error = checkWaves();
-    } catch (const LoadError& e) {
-        error = "level " + std::to_string(m_options.level) + " cannot be loaded: " + e.what();
-        return kExitLevelNotLoaded;
-    }
-    guard.release();
+    engine.runWithScene(GameGS::createScene());
+    engine.stepFrame(0.f);
+    m_scene = GameGS::getInstance();
+    m_board = m_scene->getGameBoard();
+    m_board->loadLevel(m_options.level);
+    error = checkWaves();
     if (!error.empty()) {
         error = "level " + std::to_string(m_options.level) + " cannot be loaded: " + error;
         return kExitLevelNotLoaded;
@@ -237,8 +254,8 @@ void Battle::play() {
     }
     // The first tap on the field.
     m_board->startGame();
-    long long limit = std::llround(m_options.maxSeconds * kTicksPerSecond);
-    while (!m_board->getGameFinished() && m_ticks < limit) {
+    const double limit = m_options.maxSeconds * kTicksPerSecond;
+    while (!m_board->getGameFinished() && static_cast<double>(m_ticks) < limit) {
         dismissTutorialHints();
         carryOutDueActions();
         letBotAct();

@@ -145,9 +145,11 @@ def store_files():
         check(done.returncode == 0 and os.path.isfile(store), "no store written at %s" % store)
 
 
-def bot_replay():
+def greedy_wins_and_replays():
     first = report("--level", "0", "--bot", "greedy", "--seed", "7")
     check(first["actions"], "the greedy bot did nothing")
+    check(first["result"] == "victory" and first["stars"] >= 1,
+          "greedy on level 0: %s with %d stars" % (first["result"], first["stars"]))
     check(first["rejected"] == [], "the bot was refused: %s" % first["rejected"])
     with tempfile.TemporaryDirectory() as folder:
         plan = write(folder, "plan.txt", "".join(a["plan"] + "\n" for a in first["actions"]))

@@ -241,7 +241,9 @@ TEST_F(Guns, RocketWhoseTargetIsRemovedInFlightFliesOnAndExplodesOffScreen) {
 
     stepUntil([&] { return racket->getRoute().empty(); }, 5.f);
     ASSERT_TRUE(racket->getRoute().empty());
-    EXPECT_TRUE(near(racket->getPosition(), last, 150.f * kDt + 1.f)) << "it got to the last position";
+    // At most the last step of the route and one straight step past the point where
+    // it last saw the creep, a creep step before the end.
+    EXPECT_LE(racket->getPosition().distance(last), (2 * 150.f + 60.f) * kDt) << "it got to the last position";
     eng::Point direction = racket->getDirection();
     EXPECT_NEAR(direction.length(), 1.f, 1e-4);
     eng::Point before = racket->getPosition();

@@ -70,18 +70,21 @@ TEST_F(Visuals, DebrisFliesLandsSlidesOnAndStopsUpdating) {
         EXPECT_EQ(debris->getShadows()[i]->getOpacity(), 128);
         EXPECT_EQ(debris->getPieces()[i]->getResourceName().rfind("plist/creep.plist::fragments/fragment", 0), 0u);
     }
-    step(1, 0.01f);  // entering the scene schedules the flight
-    EXPECT_TRUE(debris->isUpdateScheduled());
+    EXPECT_TRUE(debris->isUpdateScheduled()) << "entering the scene schedules the flight";
 
-    // Remember where each piece lands: the frame its scale comes back to 1.
+    // A landing piece stays where its last flying step left it, then slides.
     std::vector<eng::Point> landed(10);
     std::vector<bool> down(10, false);
     for (int frame = 0; frame < 200; ++frame) {
+        std::vector<eng::Point> before;
+        for (eng::Sprite* piece : debris->getPieces()) {
+            before.push_back(piece->getPosition());
+        }
         step(1, 0.01f);
         for (size_t i = 0; i < 10; ++i) {
             if (!down[i] && !debris->getShadows()[i]) {
                 down[i] = true;
-                landed[i] = debris->getPieces()[i]->getPosition();
+                landed[i] = before[i];
                 EXPECT_EQ(debris->getPieces()[i]->getLocalZOrder(), -9);
             }
         }
@@ -92,8 +95,8 @@ TEST_F(Visuals, DebrisFliesLandsSlidesOnAndStopsUpdating) {
         ASSERT_TRUE(down[i]);
         const Fragment::Part& part = debris->getParts()[i];
         eng::Point slide = debris->getPieces()[i]->getPosition() - landed[i];
-        EXPECT_NEAR(slide.length(), 30, 0.5f) << i;
-        EXPECT_NEAR(slide.x, 30 * std::cos(part.angle), 0.5f) << i;
+        EXPECT_NEAR(slide.length(), 30, 1e-3) << i;
+        EXPECT_NEAR(slide.x, 30 * std::cos(part.angle), 1e-3) << i;
         EXPECT_LE(centre.distance(landed[i]), part.distance + 1e-3f) << "lands before its throw is over";
     }
 
@@ -109,13 +112,12 @@ TEST_F(Visuals, DebrisFliesLandsSlidesOnAndStopsUpdating) {
 TEST_F(Visuals, APieceInFlightCastsItsShadowAwayFromTheLight) {
     Fragment* debris = Fragment::create(eng::Point(0, 0), 1, 1, 100, 100, 0);
     scene()->getObjectsNode()->addChild(debris);
-    step(1, 0.25f);  // enters; this frame's updates were already run
-    step(1, 0.25f);  // a quarter of the way
+    step(4, 0.0625f);  // a quarter of the way
     eng::Sprite* piece = debris->getPieces()[0];
     eng::Sprite* shadow = debris->getShadows()[0];
     ASSERT_NE(shadow, nullptr);
     float scale = piece->getScale();
-    EXPECT_GT(scale, 1);
+    EXPECT_FLOAT_EQ(scale, 1.5f);
     EXPECT_FLOAT_EQ(shadow->getScale(), scale);
     eng::Point offset = shadow->getPosition() - piece->getPosition();
     eng::Point light = eng::Point(10, -5).getNormalized() * (scale - 1) * 20;
