@@ -140,8 +140,8 @@ Fragment* Fragment::create(const eng::Point& centre, int count, float flightTime
     return fragment;
 }
 
-Fragment::Fragment(const eng::Point& centre, int count, float flightTime, float minDistance, float maxDistance,
-                   float extra) {
+Fragment::Fragment(const eng::Point& centre, int count, float flightTime, float minDistance,
+                   float maxDistance, float extra) {
     init();
     GameGS* scene = GameGS::getInstance();
     for (int i = 0; i < count; ++i) {

@@ -14,7 +14,7 @@ mlBullet* mlBullet::create(const std::string& image) {
     auto* bullet = new mlBullet();
     if (!bullet->init(image)) {
         // No picture: the tower treats the shot as an instant hit.
-        delete bullet;
+        bullet->release();
         return nullptr;
     }
     bullet->autorelease();

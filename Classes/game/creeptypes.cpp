@@ -32,7 +32,8 @@ static float randomSigned() {
 // A frame of the creep sheet, or an empty sprite when the art lacks it: a
 // missing picture leaves the creep invisible but in the battle.
 static eng::Sprite* creepSprite(const std::string& directory, const std::string& file) {
-    if (eng::SpriteFrame* frame = mlSinglton<ImageManager>::shared().spriteFrame(kPlistCreep + directory + file)) {
+    if (eng::SpriteFrame* frame =
+            mlSinglton<ImageManager>::shared().spriteFrame(kPlistCreep + directory + file)) {
         return eng::Sprite::createWithSpriteFrame(frame);
     }
     return eng::Sprite::create();
@@ -75,7 +76,8 @@ bool InfantrySecond::init(const std::string& directory) {
     eng::Sprite* skin = eng::Sprite::create();
     setSkin(skin);
     addToScene(skin, isAir(this) ? kZSkinAir : kZSkinGround);
-    static const std::vector<std::string> steps = {"1", "1", "1", "2", "3", "2", "1", "1", "1", "5", "6", "5"};
+    static const std::vector<std::string> steps = {"1", "1", "1", "2", "3", "2",
+                                                   "1", "1", "1", "5", "6", "5"};
     float cycle = 1.2f + 0.1f * randomSigned();
     if (eng::Animation* walk = createAnimation(kPlistCreep + directory + "move", steps, ".png", cycle)) {
         skin->runAction(eng::RepeatForever::create(eng::Animate::create(walk)));
@@ -176,8 +178,8 @@ bool Car::init(const std::string& directory) {
     eng::Sprite* skin = creepSprite(directory, "car.png");
     setSkin(skin);
     addToScene(skin, isAir(this) ? kZSkinAir : kZSkinGround);
-    skin->runAction(eng::RepeatForever::create(
-        eng::Sequence::create(eng::ScaleTo::create(0.4f, 0.83f, 0.77f), eng::ScaleTo::create(0.3f, 0.8f, 0.8f))));
+    skin->runAction(eng::RepeatForever::create(eng::Sequence::create(
+        eng::ScaleTo::create(0.4f, 0.83f, 0.77f), eng::ScaleTo::create(0.3f, 0.8f, 0.8f))));
     return true;
 }
 

@@ -151,8 +151,8 @@ eng::Sprite* createTowerPart(const std::string& name) {
     return sprite ? sprite : eng::Sprite::create();
 }
 
-eng::Animation* createTowerAnimation(const std::string& prefix, int first, int last, const std::string& postfix,
-                                     float duration) {
+eng::Animation* createTowerAnimation(const std::string& prefix, int first, int last,
+                                     const std::string& postfix, float duration) {
     std::vector<eng::SpriteFrame*> frames;
     int step = last < first ? -1 : 1;
     for (int i = first;; i += step) {

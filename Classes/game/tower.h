@@ -12,7 +12,7 @@ class xml_node;
 namespace eng {
 class Sprite;
 class Animation;
-}
+}  // namespace eng
 
 class mlTowersInfo : public mlSinglton<mlTowersInfo> {
 public:
@@ -117,8 +117,8 @@ eng::Sprite* createTowerPart(const std::string& name);
 bool towerFrameExists(const std::string& name);
 // Frames prefix + first..last (counting down when last < first) + postfix, played
 // once over duration; null when a frame is missing.
-eng::Animation* createTowerAnimation(const std::string& prefix, int first, int last, const std::string& postfix,
-                                     float duration);
+eng::Animation* createTowerAnimation(const std::string& prefix, int first, int last,
+                                     const std::string& postfix, float duration);
 // The effect record of units as the towers use it: armour, direct damage, and a
 // copy of a tower's record for the projectiles it fires.
 float unitArmor(const mlObject* unit);

@@ -1,15 +1,19 @@
 #pragma once
-// The build panel of the battle screen: which tower kinds may be bought, and
-// whether a tower slot is selected to build on. Its buttons come with the
-// battle-screen menus.
+// The build panel in the battle's interface strip: a buy button per tower kind
+// with its price, lit only while a tower slot is selected, the kind is allowed
+// and the money covers it; beside each an info button opens the tower card.
+#include <map>
 #include <string>
 #include <vector>
 
-#include "engine/scene/Node.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/MenuItem.h"
+#include "scenes/MenuSelect.h"
 
-class MenuCreateTower : public eng::Node {
+class MenuCreateTower : public MenuSelect {
 public:
     static MenuCreateTower* create();
+    bool init() override;
 
     virtual bool getActived() const { return m_actived; }
     virtual void setActived(bool actived) { m_actived = actived; }
@@ -18,15 +22,35 @@ public:
     virtual eng::Point getClickPoint() const { return m_clickPoint; }
     virtual void setClickPoint(const eng::Point& point) { m_clickPoint = point; }
 
+    void update(float dt) override;
+
     // Tutorial restrictions: appended once, removed at the first occurrence.
     void addExludedTower(const std::string& tower);
     void removeExludedTower(const std::string& tower);
     bool isExcluded(const std::string& tower) const;
 
+    void selectCreate(const std::string& kind);
+    void cancelBuy(eng::Node* sender);
+    void showInfo(eng::Node* sender, const std::string& kind);
+
+    // The buy button under the kind, the unavailable one under kind + "_un"; null
+    // when its picture is missing.
+    eng::MenuItem* getTowerButton(const std::string& key) const;
+    eng::Label* getCostLabel(const std::string& key) const;
+    const std::vector<eng::Point>& getSlotPositions() const { return m_slotPositions; }
+    const std::vector<std::string>& getSlotTowers() const { return m_slotTowers; }
+
 protected:
     MenuCreateTower() = default;
 
 private:
+    void createButtons(const std::string& kind, size_t index);
+    void createInfoButton(const std::string& kind, size_t index);
+
+    std::map<std::string, eng::MenuItem*> m_towerButtons;  // children
+    std::map<std::string, eng::Label*> costLabels;         // children of the buttons
+    std::vector<eng::Point> m_slotPositions;
+    std::vector<std::string> m_slotTowers;
     bool m_actived = false;
     std::vector<std::string> m_excludedTowers;
     eng::Point m_clickPoint;

@@ -46,14 +46,20 @@ void State::_add_callback(std::list<CallBack>& list, const CallBack& callback) {
 }
 
 Event& Machine::add_event(Tag nameEvent) {
+    // The condition is also the text of the stop message: keep its spacing.
+    // clang-format off
     ML_ASSERT(_isvalid( _event(nameEvent) ) == false);
+    // clang-format on
     _events.emplace_back(new Event(*this));
     _events.back()->set_name(nameEvent);
     return *_events.back();
 }
 
 State& Machine::add_state(Tag nameState, const CallBack& callback) {
+    // The condition is also the text of the stop message: keep its spacing.
+    // clang-format off
     ML_ASSERT(_isvalid( _state(nameState) ) == false);
+    // clang-format on
     _states.emplace_back(new State(*this, callback));
     _states.back()->set_name(nameState);
     return *_states.back();

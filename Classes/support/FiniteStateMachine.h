@@ -85,7 +85,10 @@ public:
     template <class T>
     T& add_state(Tag nameState, const CallBack& callback = CallBack()) {
         auto i = _state(nameState);
+        // The condition is also the text of the stop message: keep its spacing.
+        // clang-format off
         ML_ASSERT(_isvalid( i ) == false);
+        // clang-format on
         T* state = new T(*this, callback);
         _states.emplace_back(state);
         state->set_name(nameState);

@@ -42,7 +42,8 @@ void ImageManager::load_plist(const std::string& sheet) {
     for (const auto& [name, frame] : cache.getFramesList()) {
         // The private cache names frames in full already; the manager's key is built
         // from the sheet it was asked for.
-        std::string frameName = name.compare(0, prefix.size(), prefix) == 0 ? name.substr(prefix.size()) : name;
+        std::string frameName =
+            name.compare(0, prefix.size(), prefix) == 0 ? name.substr(prefix.size()) : name;
         std::string key = prefix + frameName;
         eng::log("load %s", key.c_str());
         auto result = m_frames.emplace(key, frame);
@@ -126,7 +127,8 @@ eng::Animation* createAnimation(const std::string& prefix, int first, int last, 
 }
 
 // The action list of a sequence, with the optional closing action.
-static eng::Sequence* sequenceWith(std::vector<eng::FiniteTimeAction*> actions, eng::FiniteTimeAction* after) {
+static eng::Sequence* sequenceWith(std::vector<eng::FiniteTimeAction*> actions,
+                                   eng::FiniteTimeAction* after) {
     if (after) {
         actions.push_back(after);
     }
@@ -137,16 +139,17 @@ static eng::CallFunc* playing(const std::string& sound) {
     return eng::CallFunc::create([sound] { mlSinglton<AudioEngine>::shared().playEffect2(sound); });
 }
 
-void Animations::appearanceNodeIn1(float delay, float duration, eng::Node* node, eng::FiniteTimeAction* after) {
+void Animations::appearanceNodeIn1(float delay, float duration, eng::Node* node,
+                                   eng::FiniteTimeAction* after) {
     if (!node) {
         return;
     }
     node->setScale(3.f);
     node->setVisible(false);
-    node->runAction(sequenceWith({eng::DelayTime::create(delay), eng::Show::create(),
-                                  playing(kSoundAppearanceImage),
-                                  eng::EaseBackOut::create(eng::ScaleTo::create(duration, 1.f))},
-                                 after));
+    node->runAction(
+        sequenceWith({eng::DelayTime::create(delay), eng::Show::create(), playing(kSoundAppearanceImage),
+                      eng::EaseBackOut::create(eng::ScaleTo::create(duration, 1.f))},
+                     after));
 }
 
 void Animations::appearanceText(float delay, float duration, eng::Node* label, eng::FiniteTimeAction* after) {
@@ -155,7 +158,8 @@ void Animations::appearanceText(float delay, float duration, eng::Node* label, e
     }
     label->setScale(3.f);
     label->setOpacity(0);
-    label->runAction(eng::Sequence::create(eng::DelayTime::create(delay), eng::FadeTo::create(duration / 2.f, 255)));
+    label->runAction(
+        eng::Sequence::create(eng::DelayTime::create(delay), eng::FadeTo::create(duration / 2.f, 255)));
     label->runAction(sequenceWith({eng::DelayTime::create(delay), playing(kSoundAppearanceText),
                                    eng::EaseBackOut::create(eng::ScaleTo::create(duration, 1.f))},
                                   after));

@@ -15,9 +15,13 @@ Language::Language() {
 }
 
 void Language::load() {
-    std::string path = eng::FileService::shared().fullPathForFilename(kLanguagesIndex);
+    eng::FileService& files = eng::FileService::shared();
+    std::string path = files.fullPathForFilename(kLanguagesIndex);
+    std::string text;
     pugi::xml_document doc;
-    doc.load_file(path.c_str());
+    if (files.readFile(path, text)) {
+        doc.load_buffer(text.data(), text.size());
+    }
     pugi::xml_node root = doc.document_element();
     if (!root) {
         eng::log("WARNING!!! Language wasnt loaded. Cannot open laguages path [%s]", path.c_str());
@@ -54,12 +58,16 @@ void Language::load() {
 
 std::shared_ptr<Language::Table> Language::loadPack(const std::string& path) {
     auto table = std::make_shared<Table>();
-    // An unreadable table reads as a null value, whose dictionary is empty.
-    eng::PlistValue plist = eng::readPlistFile(eng::FileService::shared().fullPathForFilename(path));
+    // An unreadable table is a null value, whose dictionary is empty.
+    std::string text;
+    eng::PlistValue plist;
+    if (eng::FileService::shared().readFile(path, text)) {
+        plist = eng::readPlistString(text);
+    }
     for (const auto& [key, value] : plist.asDict()) {
-        std::string text = value.asString();
-        eng::log("\t\tstring added: [%s] [%s]", key.c_str(), text.c_str());
-        (*table)[key] = text;
+        std::string translation = value.asString();
+        eng::log("\t\tstring added: [%s] [%s]", key.c_str(), translation.c_str());
+        (*table)[key] = translation;
     }
     return table;
 }

@@ -1,5 +1,6 @@
 #include "app/isleguard/AppDelegate.h"
 
+#include "app/isleguard/LevelLauncher.h"
 #include "engine/platform/Audio.h"
 #include "engine/scene/Scene.h"
 
@@ -21,6 +22,10 @@ bool AppDelegate::applicationDidFinishLaunching() {
                                eng::ResolutionPolicy::ShowAll);
     engine.setDisplayStats(false);
     engine.setAnimationInterval(kFrameInterval);
+    if (m_startLevel >= 0) {
+        engine.runWithScene(LevelLauncher::createScene(m_startLevel));
+        return true;
+    }
     // Nothing to show yet: the main menu takes this place.
     engine.runWithScene(eng::Scene::create());
     return true;

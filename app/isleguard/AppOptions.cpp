@@ -15,6 +15,15 @@ bool parsePositive(const std::string& text, int& out) {
     return true;
 }
 
+bool parseLevel(const std::string& text, int& out) {
+    int value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || value < 0)
+        return false;
+    out = value;
+    return true;
+}
+
 bool parseWindowSize(const std::string& text, int& w, int& h) {
     size_t x = text.find_first_of("xX");
     if (x == std::string::npos)
@@ -36,6 +45,10 @@ std::string appUsage(const std::string& program) {
            "  --headless         draw offscreen even when a display exists\n"
            "  --frames N         quit after N frames, each stepped by exactly 1/45 s\n"
            "  --screenshot PATH  write the last frame as PNG (with --frames)\n"
+           "  --level N          start straight in the battle of level N (0 is the first)\n"
+           "  --input FILE       play the lines of FILE before their frames: 'FRAME tap X Y',\n"
+           "                     'FRAME drag X1 Y1 X2 Y2', 'FRAME key back' (design units, frames from 1)\n"
+           "  --screenshot-every M DIR  write a PNG of every M-th frame into DIR\n"
            "  --help             this text\n";
 }
 
@@ -94,6 +107,25 @@ bool parseAppOptions(const std::vector<std::string>& args, AppOptions& out, std:
             if (value.empty())
                 return error = "--screenshot needs a path", false;
             out.screenshot = value;
+        } else if (name == "--level") {
+            if (!needValue())
+                return false;
+            if (!parseLevel(value, out.level))
+                return error = "--level wants a level number from 0 up", false;
+        } else if (name == "--input") {
+            if (!needValue())
+                return false;
+            if (value.empty())
+                return error = "--input needs a file", false;
+            out.input = value;
+        } else if (name == "--screenshot-every") {
+            if (!needValue())
+                return false;
+            if (!parsePositive(value, out.screenshotEvery))
+                return error = "--screenshot-every wants a positive frame count", false;
+            if (i + 1 >= args.size() || args[i + 1].empty())
+                return error = "--screenshot-every needs a folder after the count", false;
+            out.screenshotDir = args[++i];
         } else if (name == "--fullscreen") {
             if (!noValue())
                 return false;

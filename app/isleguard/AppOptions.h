@@ -11,9 +11,13 @@ struct AppOptions {
     int windowWidth = 0;    // 0: sized from the design resolution
     int windowHeight = 0;
     bool fullscreen = false;
-    bool headless = false;   // offscreen even with a display
-    int frames = 0;          // 0: run until quit
-    std::string screenshot;  // PNG of the last frame
+    bool headless = false;    // offscreen even with a display
+    int frames = 0;           // 0: run until quit
+    std::string screenshot;   // PNG of the last frame
+    int level = -1;           // -1: the normal start; else straight into this level's battle
+    std::string input;        // scripted taps, drags and keys (see InputScript.h)
+    int screenshotEvery = 0;  // 0: off; else a PNG every this many frames
+    std::string screenshotDir;
     bool help = false;
 };
 

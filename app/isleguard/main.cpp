@@ -9,8 +9,9 @@
 
 #include "app/isleguard/AppDelegate.h"
 #include "app/isleguard/AppOptions.h"
+#include "app/isleguard/AppRunner.h"
+#include "app/isleguard/InputScript.h"
 #include "engine/backend/sdl/SdlBackend.h"
-#include "engine/backend/sdl/SdlRunner.h"
 #include "engine/platform/FileService.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/scene/Engine.h"
@@ -47,6 +48,12 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    std::vector<isleguard::InputAction> script;
+    if (!options.input.empty() && !isleguard::loadInputScript(options.input, script, error)) {
+        std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
+        return 2;
+    }
+
     eng::FileService::shared().setResourceRoot(
         options.resources.empty() ? eng::findDefaultResourceRoot(program, ISLEGUARD_SOURCE_RESOURCES)
                                   : options.resources);
@@ -70,13 +77,21 @@ int main(int argc, char** argv) {
         eng::Engine& engine = eng::Engine::shared();
         engine.install(backend);
         isleguard::AppDelegate delegate;
+        delegate.setStartLevel(options.level);
         engine.setApplicationDelegate(&delegate);
         if (delegate.applicationDidFinishLaunching()) {
-            eng::SdlRunOptions run;
-            run.fixedStep = options.frames > 0;
+            isleguard::AppRunOptions run;
+            // Scripted runs must play the same way every time.
+            run.fixedStep = options.frames > 0 || !script.empty();
             run.maxFrames = options.frames;
             run.screenshotPath = options.screenshot;
-            eng::SdlRunResult result = eng::SdlRunner(backend).run(run);
+            run.screenshotEvery = options.screenshotEvery;
+            run.screenshotDir = options.screenshotDir;
+            run.input = std::move(script);
+            isleguard::AppRunResult result = isleguard::AppRunner(backend).run(run);
+            if (result.screenshotFailed) {
+                status = 1;
+            }
             if (!options.screenshot.empty() && !result.screenshotWritten) {
                 if (result.frames < options.frames) {
                     std::fprintf(stderr, "%s: the game ended after %d frames; no screenshot\n",

@@ -42,6 +42,10 @@ float segmentLengthWithin(const eng::Point& center, float radius, const eng::Poi
     return t2 > t1 ? (t2 - t1) * std::sqrt(qa) : 0.f;
 }
 
+// Distances and lengths closer than this count as equal, so that float noise
+// never decides between two slots: the earlier one does.
+const float kTie = 0.5f;
+
 int rating(const std::string& id) {
     const mlTowersInfo& info = mlSinglton<mlTowersInfo>::shared();
     return info.getDamage(id) + info.getFirerate(id) + info.getRadius(id);
@@ -85,7 +89,7 @@ bool GreedyBot::chooseBuild(const BattleControls& controls, PlanAction& action) 
             continue;
         }
         float distance = distanceToRoutes(controls.getSlotPosition(i), routes);
-        if (distance < nearest) {
+        if (distance < nearest - kTie) {
             nearest = distance;
             slot = static_cast<int>(i);
         }
@@ -130,7 +134,7 @@ bool GreedyBot::chooseUpgrade(const BattleControls& controls, PlanAction& action
             continue;
         }
         float covered = routeLengthWithin(tower->getPosition(), tower->getRadiusDamage(), routes);
-        if (covered > most) {
+        if (covered > most + kTie) {
             most = covered;
             slot = static_cast<int>(i);
         }

@@ -4,10 +4,11 @@
 //  1. When a tower slot is free and the money covers a kind the build panel
 //     offers: build the best-rated affordable kind (highest sum of the damage,
 //     fire-rate and range ratings; ties: the cheaper, then catalogue order) on
-//     the free slot nearest to a route (ties: the earlier slot in the level file).
+//     the free slot nearest to a route (ties, within half a unit: the earlier
+//     slot in the level file).
 //  2. Otherwise, when the money covers the next level of a tower below its top
 //     level: upgrade the one whose attack radius covers the most route length
-//     (ties: the earlier slot).
+//     (ties, within half a unit: the earlier slot).
 //  3. Otherwise wait. It never sells.
 // It sees only what a player sees: money, slots, its towers and their range
 // circles, and the roads on the map.

@@ -44,6 +44,10 @@ const char* const kBattleSheets[] = {"plist/creep.plist", "plist/towers.plist", 
 // keeps a long run's memory flat.
 const uint64_t kFramesBetweenSoundResets = 450;
 
+// The tap that starts the battle: the middle of the field.
+const unsigned kFirstTapId = 1;
+const eng::Point kFirstTapPoint(512.f, 384.f);
+
 struct LoadError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
@@ -252,8 +256,15 @@ void Battle::play() {
     if (m_options.fast) {
         m_controls->setFast(true);
     }
-    // The first tap on the field.
-    m_board->startGame();
+    // The first tap on the field, delivered in a frame of no length.
+    engine.queueTouch(eng::TouchPhase::Began, kFirstTapId, kFirstTapPoint);
+    engine.queueTouch(eng::TouchPhase::Ended, kFirstTapId, kFirstTapPoint);
+    engine.stepFrame(0.f);
+    if (!m_scene->getEnabled()) {
+        // The scene did not take the tap (it always should): start the battle as the tap would.
+        eng::log("the first tap did not start the battle; starting it directly");
+        m_board->startGame();
+    }
     const double limit = m_options.maxSeconds * kTicksPerSecond;
     while (!m_board->getGameFinished() && static_cast<double>(m_ticks) < limit) {
         dismissTutorialHints();

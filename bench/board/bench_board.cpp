@@ -2,8 +2,9 @@
 // on a level with four routes (three ground, one air), and the same with 40
 // towers of both gun kinds firing at them. Creeps get so much health that none
 // dies and the routes zig-zag long enough that none arrives during a run, so
-// every frame sees the same crowd. The counter frame_share is the time of one
-// update as a fraction of the 1/45 s frame.
+// every frame sees the same crowd: a run is a fixed 3,000 frames (67 simulated
+// seconds, far less than a creep needs to walk a route). Compare the time per
+// iteration with the frame of 1/45 s = 22,222 us.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -59,7 +60,11 @@ const std::string& benchRoot() {
         fs::copy_file(game / "ini" / "creeps.xml", path / "ini" / "creeps.xml");
         fs::copy_file(game / "ini" / "towers.xml", path / "ini" / "towers.xml");
         fs::copy(game / "ini" / "towers", path / "ini" / "towers", fs::copy_options::recursive);
-        fs::copy(game / "plist", path / "plist", fs::copy_options::recursive);
+        for (const char* folder : {"plist", "images", "fonts", "lang", "audio"}) {
+            if (fs::exists(game / folder)) {
+                fs::create_directory_symlink(game / folder, path / folder);
+            }
+        }
         std::string places;
         for (int i = 0; i < kTowerSlots; ++i) {
             places += "<place x=\"" + std::to_string(60 + (i % 10) * 100) + "\" y=\"" +
@@ -141,9 +146,6 @@ void runFrames(benchmark::State& state, Battle& battle) {
     state.counters["creeps"] = static_cast<double>(board->getCreeps().size());
     state.counters["towers"] = static_cast<double>(board->getTowers().size());
     state.counters["bullets"] = static_cast<double>(board->getBullets().size());
-    state.counters["frame_share"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * kFrame,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_BoardUpdateCreeps(benchmark::State& state) {
@@ -161,7 +163,19 @@ void BM_BoardUpdateCreepsAndTowers(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_BoardUpdateCreeps)->Arg(50)->Arg(200)->Arg(1000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BoardUpdateCreepsAndTowers)->Arg(50)->Arg(200)->Arg(1000)->Unit(benchmark::kMicrosecond);
+constexpr int kFramesPerRun = 3000;
+
+BENCHMARK(BM_BoardUpdateCreeps)
+    ->Arg(50)
+    ->Arg(200)
+    ->Arg(1000)
+    ->Iterations(kFramesPerRun)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BoardUpdateCreepsAndTowers)
+    ->Arg(50)
+    ->Arg(200)
+    ->Arg(1000)
+    ->Iterations(kFramesPerRun)
+    ->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -29,6 +29,14 @@ public:
         fs::copy_file(game / "creeps.xml", rootPath() / "ini" / "creeps.xml");
         fs::copy_file(game / "towers.xml", rootPath() / "ini" / "towers.xml");
         fs::copy(game / "towers", rootPath() / "ini" / "towers", fs::copy_options::recursive);
+        // Pictures, fonts, texts and sounds as the game ships them: the battle
+        // scene needs its frames.
+        for (const char* folder : {"plist", "images", "fonts", "lang", "audio"}) {
+            fs::path shipped = fs::path(ISLEGUARD_SOURCE_RESOURCES) / folder;
+            if (fs::exists(shipped)) {
+                fs::create_directory_symlink(shipped, rootPath() / folder);
+            }
+        }
         // The catalogues are read once per process, from here.
         eng::FileService::shared().setResourceRoot(rootPath().string());
     }

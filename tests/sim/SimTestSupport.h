@@ -1,7 +1,7 @@
 #pragma once
 // Shared set-up of the simulator tests: a resource root holding the game's
-// creep and tower catalogues with small level files written by the tests, and
-// a helper that runs one simulation in this process.
+// catalogues, pictures and sounds with small level files written by the tests,
+// and a helper that runs one simulation in this process.
 #include <gtest/gtest.h>
 
 #include <functional>

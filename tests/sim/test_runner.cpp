@@ -115,7 +115,8 @@ TEST(SimActions, UpgradesStopAtTheTopLevelAndSellingIsOffOnTheFirstLevel) {
 }
 
 // Actions at a time run before the first frame that reaches it; several due in
-// one frame run in file order; "at wave N" runs once wave N has been announced.
+// one frame run in file order; "at wave N" runs once wave N has been announced,
+// which for the first wave is at the start.
 TEST(SimActions, TimingOfPlanLines) {
     FixtureLevel level;
     level.startscore = 1000;
@@ -126,11 +127,10 @@ TEST(SimActions, TimingOfPlanLines) {
         "at wave 1 build 1 ackack\n";
     const struct {
         bool fast;
-        const char* waveTime;
         const char* secondsTime;
     } cases[] = {
-        {false, "0.022", "0.511"},  // frames of 20/900 s: 460 is the first tick at or past 450
-        {true, "0.043", "0.520"},   // fast frames of 39/900 s: 468
+        {false, "0.511"},  // frames of 20/900 s: 460 is the first tick at or past 450
+        {true, "0.520"},   // fast frames of 39/900 s: 468
     };
     for (const auto& c : cases) {
         SimRun run = simulate(2, plan, [&](sim::SimOptions& o) {
@@ -139,7 +139,7 @@ TEST(SimActions, TimingOfPlanLines) {
         });
         ASSERT_EQ(run.status, sim::kExitFinished) << run.error;
         ASSERT_EQ(run.report.actions.size(), 2u) << "fast " << c.fast;
-        EXPECT_EQ(run.report.actions[0].plan, std::string("at ") + c.waveTime + " build 1 ackack");
+        EXPECT_EQ(run.report.actions[0].plan, "at 0.000 build 1 ackack");
         EXPECT_EQ(run.report.actions[1].plan, std::string("at ") + c.secondsTime + " build 0 ackack");
         expectRejected(run.report, 2, "slot 0 is taken by a ackack");
         EXPECT_EQ(sim::formatTime(run.report.rejected[0].ticks), c.secondsTime);
@@ -169,9 +169,13 @@ TEST(SimOutcome, VictoryDefeatAndTimeout) {
     fragile.healths = 1;
     writeFixtureLevel(4, fragile);
 
-    SimRun victory = simulate(3, "");
+    // Wave 2 is announced only once wave 1's cars have left the field, which
+    // takes them more than 12 s of walking.
+    SimRun victory = simulate(3, "at wave 2 fast on\n");
     ASSERT_EQ(victory.status, sim::kExitFinished) << victory.error;
     const SimReport& v = victory.report;
+    ASSERT_EQ(v.actions.size(), 1u);
+    EXPECT_GT(v.actions[0].ticks, 12 * sim::kTicksPerSecond);
     EXPECT_EQ(v.result, "victory");
     EXPECT_EQ(v.healthLeft, 17);
     EXPECT_EQ(v.healthTotal, 20);

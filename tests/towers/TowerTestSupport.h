@@ -78,7 +78,8 @@ protected:
     int money() const;
     // Buys a tower of kind id on a slot made at point; null when refused.
     mlTower* buildTower(const std::string& id, const eng::Point& point);
-    mlCreep* addCreep(const std::string& id, const eng::Point& position, float health = 100.f, float armor = 0.f);
+    mlCreep* addCreep(const std::string& id, const eng::Point& position, float health = 100.f,
+                      float armor = 0.f);
 
     static constexpr float kDt = 1.f / 32;
     float m_clock = 0.f;

@@ -42,8 +42,8 @@ TEST_F(Bullets, OneHitDamagesTheSplashAroundTheFirstCreepTouchedInBoardOrder) {
     };
     // Only A is touched. C is 40 and B 20 from A, D 100; C joined the board before B.
     const Case cases[] = {
-        {0, 30.f, "A.B."},  {0, 50.f, "ACB."}, {2, 50.f, "AC.."},
-        {1, 50.f, "A..."},  {0, 0.f, "A..."},  {0, 100.f, "ACBD"},
+        {0, 30.f, "A.B."}, {0, 50.f, "ACB."}, {2, 50.f, "AC.."},
+        {1, 50.f, "A..."}, {0, 0.f, "A..."},  {0, 100.f, "ACBD"},
     };
     for (const Case& c : cases) {
         std::vector<mlCreep*> creeps = {

@@ -177,7 +177,8 @@ TEST_F(Guns, LauncherCocksBeforeItsFirstRocketAndRelaxesAfterTheLast) {
 
     kill(creep);
     float lost = m_clock;
-    stepUntil([&] { return launcher->getMachine().current_state().name() == SimpleTower::kStateRelaxation; }, 5.f);
+    stepUntil([&] { return launcher->getMachine().current_state().name() == SimpleTower::kStateRelaxation; },
+              5.f);
     EXPECT_NEAR(m_clock - lost, 2.f, 3 * kDt);
     stepUntil([&] { return launcher->getMachine().current_state().name() == SimpleTower::kStateIdle; }, 2.f);
     EXPECT_NEAR(m_clock - lost, 2.25f, 4 * kDt);
@@ -219,6 +220,11 @@ TEST_F(Guns, RocketHomesOnAWalkingCreepAndHitsIt) {
     EXPECT_TRUE(near(racket->getRoute().back(), walker->getPosition(), 60.f * kDt + 1e-3f))
         << "the end of the route follows the creep";
     EXPECT_GT(walker->getPositionY(), start.y);
+    // The flame sits 20 units behind the rocket, along its heading.
+    ASSERT_NE(racket->getFire(), nullptr);
+    float r = racket->getRotation() * 3.14159265f / 180.f;
+    EXPECT_TRUE(near(racket->getFire()->getPosition(),
+                     racket->getPosition() - eng::Point(std::cos(r), -std::sin(r)) * 20.f, 1e-2f));
     stepUntil([&] { return walker->getHealthCurrent() < 100.f; }, 5.f);
     EXPECT_FLOAT_EQ(walker->getHealthCurrent(), 60.f) << "one rocket of 40";
 }
@@ -243,7 +249,8 @@ TEST_F(Guns, RocketWhoseTargetIsRemovedInFlightFliesOnAndExplodesOffScreen) {
     ASSERT_TRUE(racket->getRoute().empty());
     // At most the last step of the route and one straight step past the point where
     // it last saw the creep, a creep step before the end.
-    EXPECT_LE(racket->getPosition().distance(last), (2 * 150.f + 60.f) * kDt) << "it got to the last position";
+    EXPECT_LE(racket->getPosition().distance(last), (2 * 150.f + 60.f) * kDt)
+        << "it got to the last position";
     eng::Point direction = racket->getDirection();
     EXPECT_NEAR(direction.length(), 1.f, 1e-4);
     eng::Point before = racket->getPosition();

@@ -89,6 +89,19 @@ TEST_F(GunTower, AVolleyLargerThanTheMagazineEmptiesItAndChargesInTheSameFrame) 
     EXPECT_EQ(charging[0], shots0[0]);
 }
 
+TEST_F(GunTower, AnInstantHitThatKillsEndsTheVolley) {
+    VolleyTower* tower = build();
+    ASSERT_NE(tower, nullptr);
+    board()->upgradeTower(tower);  // both guns in one volley
+    mlCreep* target = addCreep("grunt", eng::Point(250, 200), 1.f);
+    stepUntil([&] { return board()->getCreeps().empty(); }, 3.f);
+    EXPECT_TRUE(board()->getCreeps().empty());
+    EXPECT_LE(target->getHealthCurrent(), 0.f);
+    EXPECT_EQ(timesOf(tower->log, "shot:0").size(), 1u);
+    EXPECT_TRUE(timesOf(tower->log, "shot:1").empty()) << "no shot at a target that is gone";
+    EXPECT_EQ(loaded(tower), (std::vector<bool>{false, true}));
+}
+
 TEST_F(GunTower, ALevelWithoutGunPositionsHasOneGunAtTheTower) {
     VolleyTower* tower = build();
     ASSERT_NE(tower, nullptr);

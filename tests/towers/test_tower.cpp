@@ -96,7 +96,7 @@ TEST_F(Tower, GarageLevelScalesRadiusDamageAndFireRateOncePerLevelLoad) {
     };
     // Level 1 reads radius 100, damage 10, fire rate 2; level 2 radius 150.
     const Case cases[] = {
-        {0, 1.f, 1.f, 1.f},     {1, 1.1f, 1.1f, 1.1f}, {2, 1.2f, 1.15f, 1.2f},
+        {0, 1.f, 1.f, 1.f},    {1, 1.1f, 1.1f, 1.1f}, {2, 1.2f, 1.15f, 1.2f},
         {3, 1.3f, 1.2f, 1.3f}, {4, 1.4f, 1.3f, 1.4f},
     };
     for (const Case& c : cases) {
@@ -219,4 +219,32 @@ TEST_F(Tower, RadiusIndicatorShowsAtOnceAndScalesToTheRadius) {
     float before = radar->getRotation();
     stepFor(1.f);
     EXPECT_NEAR(radar->getRotation() - before, 60.f, 1.f);
+}
+
+TEST_F(Tower, AMissingDefinitionFileLeavesATowerThatNeverReachesOrGrows) {
+    eng::RefPtr<ProbeTower> tower(new ProbeTower());
+    tower->release();  // the RefPtr holds the only reference
+    EXPECT_TRUE(tower->init("probe/", "ini/towers/nosuch.xml"));
+    EXPECT_EQ(tower->getMaxLevel(), 0);
+    EXPECT_EQ(tower->getName(), "");
+    EXPECT_EQ(tower->getRadiusDamage(), 0.f);
+    EXPECT_TRUE(tower->getIsCanShootByNormalTarget());
+    unsigned cost = 5;
+    EXPECT_FALSE(tower->upgrade(cost));
+    EXPECT_EQ(cost, 0u);
+}
+
+TEST(TowerStart, NeedsTheBattleScene) {
+    ASSERT_EQ(GameGS::getInstance(), nullptr);
+    eng::RefPtr<ProbeTower> tower(new ProbeTower());
+    tower->release();
+    try {
+        tower->start();
+        FAIL() << "started without a battle scene";
+    } catch (const FatalError& error) {
+        EXPECT_NE(std::string(error.what()).find("GameGS::getInstance()"), std::string::npos) << error.what();
+        EXPECT_NE(std::string(error.what()).find("Classes/game/tower"), std::string::npos) << error.what();
+    }
+    tower.reset();
+    eng::AutoreleasePool::shared().drain();  // no engine frame drains it here
 }

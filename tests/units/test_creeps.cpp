@@ -243,7 +243,8 @@ TEST_F(Creeps, PicturesFollowTheCreepAndTheSkinTurnsTowardsItsWay) {
     tank->update(0.1f);
     EXPECT_NEAR(tank->getSkin()->getRotation(), first + 0.3f * (90 - first), 1e-3);
     EXPECT_NEAR(tank->getShadow()->getRotation(), tank->getSkin()->getRotation(), 1e-5);
-    EXPECT_FLOAT_EQ(tank->getRotation(), tank->getSkin()->getRotation()) << "a creep's rotation is its skin's";
+    EXPECT_FLOAT_EQ(tank->getRotation(), tank->getSkin()->getRotation())
+        << "a creep's rotation is its skin's";
     EXPECT_FLOAT_EQ(tank->eng::Node::getRotationSkewX(), 0) << "the creep node itself never turns";
     EXPECT_FLOAT_EQ(tank->getPosition().y, 294);
     EXPECT_FLOAT_EQ(tank->getPositionX(), 200);
@@ -258,9 +259,9 @@ TEST_F(Creeps, AStartPutsTheCreepOnItsLaneAndAnUnknownRouteIsDrawnAtRandom) {
         eng::Point first;
     };
     const Case cases[] = {
-        {"car0", RouteSubType::main, 0, {100, 100}},   {"car0", RouteSubType::left, 0, {100, 140}},
-        {"car0", RouteSubType::right, 1, {100, 460}},  {"car0", RouteSubType::main, 3, {100, 500}},
-        {"plane", RouteSubType::left, 0, {0, 740}},    {"plane", RouteSubType::main, 5, {0, 700}},
+        {"car0", RouteSubType::main, 0, {100, 100}},  {"car0", RouteSubType::left, 0, {100, 140}},
+        {"car0", RouteSubType::right, 1, {100, 460}}, {"car0", RouteSubType::main, 3, {100, 500}},
+        {"plane", RouteSubType::left, 0, {0, 740}},   {"plane", RouteSubType::main, 5, {0, 700}},
     };
     for (const Case& c : cases) {
         mlCreep* creep = make(c.id, c.lane, c.route);
@@ -272,7 +273,8 @@ TEST_F(Creeps, AStartPutsTheCreepOnItsLaneAndAnUnknownRouteIsDrawnAtRandom) {
     for (int i = 0; i < 60; ++i) {
         starts.insert(make("car0", RouteSubType::main, static_cast<unsigned>(-1))->getPositionY());
     }
-    EXPECT_EQ(starts, (std::set<float>{100, 500})) << "index drawn from 3 routes, then taken modulo the 2 ground ones";
+    EXPECT_EQ(starts, (std::set<float>{100, 500}))
+        << "index drawn from 3 routes, then taken modulo the 2 ground ones";
 }
 
 TEST_F(Creeps, TheHealthBarShowsWhatIsLeftAfterEachHit) {
@@ -304,27 +306,88 @@ TEST_F(Creeps, TheHealthBarShowsWhatIsLeftAfterEachHit) {
 
 TEST_F(Creeps, LeavingTheFieldTakesEveryPictureAndTheMoveSoundAlong) {
     loadThreeLanes();
-    for (bool killed : {true, false}) {
-        mlCreep* creep = make("car0");
+    struct Case {
+        const char* id;
+        const char* sound;
+        bool killed;
+    };
+    const Case cases[] = {
+        {"car0", "engine.ogg", true},
+        {"car0", "engine.ogg", false},
+        {"marine", "march", true},
+        {"tank", nullptr, true},
+        {"plane", nullptr, false},
+    };
+    for (const Case& c : cases) {
+        mlCreep* creep = make(c.id);
         std::set<int> sounds = creep->getLoopedSounds();
-        ASSERT_EQ(sounds.size(), 1u);
-        int id = *sounds.begin();
-        EXPECT_TRUE(sound().isEffectPlaying(id));
-        EXPECT_EQ(sound().findEffect(id)->path, resourceRoot() + "/audio/sounds_ogg/engine.ogg");
-        EXPECT_TRUE(sound().findEffect(id)->loop);
+        int id = -1;
+        if (c.sound) {
+            ASSERT_EQ(sounds.size(), 1u) << c.id;
+            id = *sounds.begin();
+            EXPECT_TRUE(sound().isEffectPlaying(id));
+            EXPECT_EQ(sound().findEffect(id)->path.rfind(resourceRoot() + "/audio/sounds_ogg/" + c.sound, 0), 0u);
+            EXPECT_TRUE(sound().findEffect(id)->loop);
+        }
         eng::Node* skin = creep->getSkin();
+        eng::Node* shadow = creep->getShadow();
         eng::Node* bar = creep->getHealthIndicator();
-        if (killed) {
-            creep->onDamage(1000);
+        if (c.killed) {
+            creep->onDamage(10000);
         } else {
-            creep->setRoute({{900, 100}});
-            creep->setLocation(eng::Point(899, 100));
+            creep->setRoute({creep->getRoute().back()});
+            creep->setLocation(creep->getRoute().back() - eng::Point(1, 0));
             creep->update(1);  // walks off the end of its lane
         }
-        EXPECT_TRUE(board()->getCreeps().empty()) << killed;
-        EXPECT_TRUE(sound().isEffectStopped(id)) << killed;
-        EXPECT_EQ(skin->getParent(), nullptr) << killed;
-        EXPECT_EQ(bar->getParent(), nullptr) << killed;
-        EXPECT_EQ(creep->getParent(), nullptr) << killed;
+        EXPECT_TRUE(board()->getCreeps().empty()) << c.id;
+        if (c.sound) {
+            EXPECT_TRUE(sound().isEffectStopped(id)) << c.id;
+        }
+        EXPECT_EQ(skin->getParent(), nullptr) << c.id;
+        EXPECT_TRUE(!shadow || !shadow->getParent()) << c.id;
+        EXPECT_EQ(bar->getParent(), nullptr) << c.id;
+        EXPECT_EQ(creep->getParent(), nullptr) << c.id;
     }
+}
+
+TEST_F(Creeps, ATankSwingsItsTurretWithinTwentyDegreesOnItsOwnRhythm) {
+    loadThreeLanes();
+    std::set<float> intervals;
+    for (int i = 0; i < 20; ++i) {
+        auto* tank = static_cast<Tank*>(make("tank0"));
+        EXPECT_GE(tank->getTickInterval(), 4);
+        EXPECT_LT(tank->getTickInterval(), 6);
+        EXPECT_TRUE(tank->isScheduled("tick"));
+        intervals.insert(tank->getTickInterval());
+    }
+    EXPECT_GT(intervals.size(), 10u) << "chosen per tank";
+
+    auto* tank = static_cast<Tank*>(board()->getCreeps().front());
+    float interval = tank->getTickInterval();
+    eng::Node* turret = tank->getTurret();
+    step(static_cast<int>(interval * 16) - 1);
+    EXPECT_FLOAT_EQ(turret->getRotation(), 0) << "still before the first swing";
+    std::set<float> angles;
+    for (int swing = 0; swing < 6; ++swing) {
+        step(static_cast<int>(interval * 16) + 1);
+        float angle = turret->getRotation();
+        // The back easing overshoots its 20 degrees by a tenth of the swing at most.
+        EXPECT_LE(std::fabs(angle), 24.f) << swing;
+        angles.insert(angle);
+    }
+    EXPECT_GT(angles.size(), 3u);
+}
+
+TEST_F(Creeps, AHitIsBookedUnderTheShootersNameAfterArmour) {
+    loadThreeLanes();
+    mlCreep* target = make("marine");  // armour 2
+    mlCreep* shooter = make("car0");   // damage 7, burns 6 per second
+    shooter->setName("ackack");
+    target->applyDamage(shooter, 2);
+    EXPECT_FLOAT_EQ(board()->getDamageByName().at("ackack"), 10);
+    EXPECT_FLOAT_EQ(target->getHealthCurrent(), 50 - 10);
+    // Damage over time is the target's own business: it is not booked.
+    board()->update(0.5f);
+    EXPECT_FLOAT_EQ(board()->getDamageByName().at("ackack"), 10);
+    EXPECT_FLOAT_EQ(target->getHealthCurrent(), 50 - 10 - 3 / 2.f) << "fire resistance 2 halves the rate";
 }

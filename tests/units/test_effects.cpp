@@ -73,7 +73,8 @@ TEST(EffectSchema, ANonPositiveResistanceReadsAsNeutralWithALogLine) {
     pugi::xml_document doc;
     mlEffect effect(nullptr);
     eng::LogCapture log;
-    effect.load(parse(doc, "<effects><positive fireResist='0' iceResist='-2' electroResist='0.5'/></effects>"));
+    effect.load(
+        parse(doc, "<effects><positive fireResist='0' iceResist='-2' electroResist='0.5'/></effects>"));
     EXPECT_FLOAT_EQ(effect.fireResist, 1);
     EXPECT_FLOAT_EQ(effect.iceResist, 1);
     EXPECT_FLOAT_EQ(effect.electroResist, 0.5f);

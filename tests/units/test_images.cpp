@@ -52,6 +52,12 @@ TEST_F(Images, ASheetIsRegisteredOnlyOnce) {
     EXPECT_NE(message.find("result.second"), std::string::npos) << message;
 }
 
+TEST_F(Images, ThereIsOneManagerOnly) {
+    std::string message = fatalMessage([&] { ImageManager copy(images()); });
+    EXPECT_NE(message.find("Classes/support/ImageManager"), std::string::npos) << message;
+    EXPECT_NE(message.find("assertion failed: 0"), std::string::npos) << message;
+}
+
 TEST_F(Images, SpritesComeFromFramesThenFromImageFiles) {
     eng::Sprite* framed = ImageManager::sprite("plist/creep.plist::car/car.png");
     EXPECT_EQ(framed->getResourceName(), "plist/creep.plist::car/car.png");
@@ -67,7 +73,8 @@ TEST_F(Images, AnimationsSplitTheirDurationOverTheirFrames) {
     ASSERT_NE(down, nullptr);
     ASSERT_EQ(down->getFrames().size(), 5u);
     for (int i = 0; i < 5; ++i) {
-        EXPECT_EQ(down->getFrames()[i]->getName(), "plist/creep.plist::count/" + std::to_string(5 - i) + ".png");
+        EXPECT_EQ(down->getFrames()[i]->getName(),
+                  "plist/creep.plist::count/" + std::to_string(5 - i) + ".png");
     }
     EXPECT_FLOAT_EQ(down->getDelayPerUnit(), 0.2f);
     EXPECT_EQ(down->getLoops(), 1u);

@@ -36,12 +36,9 @@ TEST_F(Visuals, APieceRisesMostHalfWayAndShorterThrowsRiseHigher) {
         float distance, maxDistance, travelled, scale;
     };
     const Case cases[] = {
-        {50, 200, 0, 1},
-        {50, 200, 25, 1 + (std::pow(4.f, 0.125f) + 1) / 2},  // about 2.09
-        {50, 200, 50, 1},
-        {50, 200, 80, 1},  // past its landing point it is on the ground
-        {200, 200, 100, 2},
-        {100, 200, 25, 1 + 0.25f * (std::pow(2.f, 0.125f) + 1)},
+        {50, 200, 0, 1},    {50, 200, 25, 1 + (std::pow(4.f, 0.125f) + 1) / 2},  // about 2.09
+        {50, 200, 50, 1},   {50, 200, 80, 1},  // past its landing point it is on the ground
+        {200, 200, 100, 2}, {100, 200, 25, 1 + 0.25f * (std::pow(2.f, 0.125f) + 1)},
     };
     for (const Case& c : cases) {
         Fragment::Part part;
@@ -68,7 +65,8 @@ TEST_F(Visuals, DebrisFliesLandsSlidesOnAndStopsUpdating) {
         EXPECT_EQ(debris->getPieces()[i]->getLocalZOrder(), 99999);
         EXPECT_EQ(debris->getShadows()[i]->getLocalZOrder(), 99998);
         EXPECT_EQ(debris->getShadows()[i]->getOpacity(), 128);
-        EXPECT_EQ(debris->getPieces()[i]->getResourceName().rfind("plist/creep.plist::fragments/fragment", 0), 0u);
+        EXPECT_EQ(debris->getPieces()[i]->getResourceName().rfind("plist/creep.plist::fragments/fragment", 0),
+                  0u);
     }
     EXPECT_TRUE(debris->isUpdateScheduled()) << "entering the scene schedules the flight";
 
@@ -167,4 +165,27 @@ TEST_F(Visuals, ARocketFlameIsAShortLivedAdditiveBurst) {
     EXPECT_FLOAT_EQ(flame->getEndColor().r, 0);
     ASSERT_NE(flame->getTexture(), nullptr);
     EXPECT_EQ(flame->getTextureRect().size, eng::Size(16, 16));
+}
+
+TEST_F(Visuals, ADestroyedVehicleLeavesDebrisAndOnlyTheLatestStays) {
+    loadThreeLanes();
+    auto countDebris = [this] {
+        int count = 0;
+        for (eng::Node* child : scene()->getObjectsNode()->getChildren()) {
+            count += dynamic_cast<Fragment*>(child) ? 1 : 0;
+        }
+        return count;
+    };
+    board()->createCreep("marine", RouteSubType::main, 0)->onDamage(1000);
+    EXPECT_EQ(countDebris(), 0) << "soldiers leave none";
+    for (int i = 0; i < 25; ++i) {
+        board()->createCreep("car0", RouteSubType::main, 0)->onDamage(1000);
+    }
+    EXPECT_EQ(countDebris(), 20);
+    int pieces = 0;
+    for (eng::Node* child : scene()->getObjectsNode()->getChildren()) {
+        auto* sprite = dynamic_cast<eng::Sprite*>(child);
+        pieces += sprite && sprite->getResourceName().find("fragments/") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(pieces, 20 * 10 * 2) << "pieces and shadows of the kept debris only";
 }

@@ -102,7 +102,7 @@ def report():
            "  plus all earlier rewards) times the level's hardness k and a ramp of 3 % a wave; where",
            "  that would give a health rate outside the island's band (0.7-1.3, 0.85-1.6, 1.0-1.9)",
            "  the designed group sizes are scaled instead. Rewards are the creep's base reward x an",
-           "  island factor (1.6, 1.8, 2.0) x the wave's health rate, so money per point of health",
+           "  island factor (1.6, 2.2, 2.6) x the wave's health rate, so money per point of health",
            "  is steady and the economy grows with the threat.",
            "* k is tuned with a coarse simulator (`balance_sim.py`) and a greedy bot that buys the",
            "  best measured damage per coin for the road each slot covers. k is the hardest value",

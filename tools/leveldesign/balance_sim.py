@@ -304,6 +304,8 @@ class Battle:
         for c in mix:
             fly = c["layer"] == "fly"
             total += tower_table.stream_damage(kind, lv, c["name"]) * self.coverage(pos, radius, fly) / ref
+        if kind == "nitrogen":
+            total *= 2.0  # its worth is mostly the time its slowing buys the other towers
         return total / len(mix)
 
     def spend(self, wave):
@@ -316,8 +318,11 @@ class Battle:
                     continue
                 if self.index == 0 and any(t.kind == kind for t in self.towers):
                     continue  # the tutorial lets each kind be built once
+                # Each further tower of a kind is worth a little less: a defence of one kind
+                # has one weakness, and the bot should not bet everything on one estimate.
+                same = sum(1 for t in self.towers if t.kind == kind)
                 for si in self.free:
-                    v = self.value(kind, 1, self.slots[si], mix) / cost
+                    v = self.value(kind, 1, self.slots[si], mix) / cost * 0.8 ** same
                     if v > best_score:
                         best, best_score = ("build", kind, si, cost), v
             for tw in self.towers:

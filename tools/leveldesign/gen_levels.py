@@ -133,7 +133,7 @@ def place_decorations(level, index, slots):
         trees.append(p)
     for n, t in enumerate(trees, start=1):
         kind = kinds[n % len(kinds)]
-        decor.append((f"{kind}", int(t[0]), int(t[1]), 10))
+        decor.append((f"{kind}", int(t[0]), int(t[1]), 10 if kind.startswith("tree") else 0))
     stones = []
     for p in cells:
         if len(stones) >= 4:
@@ -144,8 +144,9 @@ def place_decorations(level, index, slots):
         if any(length(sub(p, t)) < 60 for t in trees + stones):
             continue
         stones.append(p)
+    stone = ["stone", "sandstone", "snowstone"][index // 9]
     for n, s in enumerate(stones, start=1):
-        decor.append((f"stone{n}", int(s[0]), int(s[1]), 1))
+        decor.append((f"{stone}{n}", int(s[0]), int(s[1]), 1))
     # Trees of one kind need distinct element names only for readability.
     counts = {}
     named = []
@@ -184,15 +185,16 @@ def entry_count(name):
 
 
 # Health rates each island aims for: later islands send tougher soldiers, not just more.
-RATE_BAND = [(0.7, 1.3), (0.85, 1.6), (1.0, 1.9)]
+RATE_BAND = [(0.7, 1.3), (0.8, 1.6), (0.7, 1.9)]
 
 
 def planned_waves(index, level):
     """Waves with their health rates. A wave's health follows the money the player can have
     spent by then (start money plus every earlier reward), times the level's hardness and a
     slow ramp, so each wave asks about as much of the defence as the one before. Where that
-    would make the soldiers too frail or too tough for the island, the group sizes of the
-    designed wave are scaled instead, keeping its mix, lanes and rhythm."""
+    would make the soldiers too tough for the island, the group sizes of the
+    designed wave are scaled up instead, keeping its mix, lanes and rhythm; below the band
+    the designed wave is sent at the band's lowest rate."""
     k = TUNING.get(index, (1.5, 1.0))[0]
     lo, hi = RATE_BAND[index // 9]
     budget = start_money(index, level)
@@ -205,10 +207,11 @@ def planned_waves(index, level):
             return sum(CREEP_BY_ID[n]["health"] * c * entry_count(n) for n, c, _, _ in gs)
 
         rate = want / base(groups)
-        if rate < lo or rate > hi:
+        if rate > hi:
             f = rate / ((lo + hi) / 2)
             groups = [(n, max(1, int(round(c * f))), d, r) for n, c, d, r in groups]
             rate = want / base(groups)
+        rate = max(rate, lo)  # never thin out a designed wave: its soldiers just get no frailer
         out.append((groups, rate))
         budget += sum(score_for(n, index, level, rate) * c * entry_count(n) for n, c, _, _ in groups)
     return out

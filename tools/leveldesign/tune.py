@@ -21,7 +21,7 @@ from levels import LEVELS  # noqa: E402
 SEEDS = (1, 2, 3)
 K_MIN, K_MAX = 0.75, 4.0
 K_CAP = (1.5, 2.0, 2.0)  # beyond this the early levels only grow long, not interesting
-MONEY = (1.0, 1.3, 1.6, 2.0, 2.5, 3.0)
+MONEY = (1.0, 1.25, 1.5, 2.0, 2.5, 3.0)
 
 
 def target(index):
@@ -40,7 +40,7 @@ def bot_health(index, k, money=1.0):
     return sum(max(0, r["health"]) if r["won"] else -5 for r in runs) / len(runs)
 
 
-GRID = [round(0.3 + 0.1 * n, 2) for n in range(7)] + [1.0 + 0.25 * n for n in range(13)]
+GRID = [0.3, 0.5, 0.7, 0.85, 1.0, 1.25, 1.5, 1.75, 2.0]
 
 
 def _run(task):

@@ -70,7 +70,8 @@ bool mlFlareGun::init(const std::string& imageDirectory, const std::string& iniF
 
 void mlFlareGun::loadLevelNode(const pugi::xml_node& levelElement) {
     SimpleTower::loadLevelNode(levelElement);
-    m_durationRelaxation = levelElement.child("durationRelaxation").attribute("value").as_float(m_durationRelaxation);
+    m_durationRelaxation =
+        levelElement.child("durationRelaxation").attribute("value").as_float(m_durationRelaxation);
     m_durationCocking = levelElement.child("durationCocking").attribute("value").as_float(m_durationCocking);
 }
 
@@ -99,7 +100,8 @@ void mlFlareGun::load(unsigned level) {
         m_radar->retain();
         m_carriage->addChild(m_radar, kZOrderRadarDish);
         const eng::Size& size = m_carriage->getContentSize();
-        m_radar->setPosition(eng::Point(size.width / 2.f, size.height / 2.f) + eng::Point(29.f, 0.f) * DesignScale);
+        m_radar->setPosition(eng::Point(size.width / 2.f, size.height / 2.f) +
+                             eng::Point(29.f, 0.f) * DesignScale);
         radarRotate();
     }
     afterLoad();
@@ -133,10 +135,12 @@ void mlFlareGun::runLauncherAnimation(int first, int last, float duration, Event
     const std::string prefix = kPlistTower + getImageDirectory() + "anim" + intToStr(getLevel()) + "_";
     eng::Animation* animation = createTowerAnimation(prefix, first, last, ".png", duration);
     // Without the frames the launcher still takes its time before the event.
-    eng::FiniteTimeAction* body = animation ? static_cast<eng::FiniteTimeAction*>(eng::Animate::create(animation))
-                                            : eng::DelayTime::create(duration);
+    eng::FiniteTimeAction* body = animation
+                                      ? static_cast<eng::FiniteTimeAction*>(eng::Animate::create(animation))
+                                      : eng::DelayTime::create(duration);
     eng::Node* target = m_launcher ? static_cast<eng::Node*>(m_launcher) : this;
-    target->runAction(eng::Sequence::create(body, eng::CallFunc::create([this, after] { pushEvent(after); })));
+    target->runAction(
+        eng::Sequence::create(body, eng::CallFunc::create([this, after] { pushEvent(after); })));
 }
 
 void mlFlareGun::state_cocking_start() {
@@ -194,7 +198,8 @@ mlBullet* mlFlareGun::createBullet(const eng::Point& gunPosition, float) {
     racket->setForceTarget(getTarget());
     if (exhaustFrameExists()) {
         if (GameGS* scene = GameGS::getInstance()) {
-            Smoke* smoke = Smoke::createSmoke(racket, eng::Point(-20.f, 0.f) * DesignScale, 10.f * DesignScale);
+            Smoke* smoke =
+                Smoke::createSmoke(racket, eng::Point(-20.f, 0.f) * DesignScale, 10.f * DesignScale);
             scene->addObject(smoke, kZOrderRacketFire);
         }
     }
@@ -207,7 +212,7 @@ mlBullet* mlFlareGun::createBullet(const eng::Point& gunPosition, float) {
 mlRacket* mlRacket::create(const std::string& image) {
     auto* racket = new mlRacket();
     if (!racket->init(image)) {
-        delete racket;
+        racket->release();
         return nullptr;
     }
     racket->autorelease();

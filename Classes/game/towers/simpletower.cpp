@@ -181,8 +181,9 @@ void SimpleTower::shoot2() {
 void SimpleTower::state_cocking_start() {}
 
 void SimpleTower::state_charging_start() {
-    eng::Action* charge = eng::Sequence::create(eng::DelayTime::create(m_timeCharge),
-                                                eng::CallFunc::create([this] { pushEvent(kEventAfterCharging); }));
+    eng::Action* charge =
+        eng::Sequence::create(eng::DelayTime::create(m_timeCharge),
+                              eng::CallFunc::create([this] { pushEvent(kEventAfterCharging); }));
     charge->setTag(kTagChargingAction);
     runAction(charge);
 }

@@ -1,0 +1,73 @@
+#include "app/isleguard/LevelLauncher.h"
+
+#include "engine/platform/FileService.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/scene/Engine.h"
+#include "game/gameboard.h"
+#include "scenes/GameGS.h"
+#include "support/ImageManager.h"
+
+namespace isleguard {
+
+namespace {
+
+// What the loading screen brings in for a battle.
+const char* const kBattleSheets[] = {"plist/interface.plist", "plist/creep.plist", "plist/towers.plist",
+                                     "plist/gamescene.plist", "plist/explosions.plist"};
+
+}  // namespace
+
+void loadBattleResources() {
+    static bool loaded = false;
+    if (loaded) {
+        return;
+    }
+    loaded = true;
+    for (const char* sheet : kBattleSheets) {
+        if (!eng::FileService::shared().isFileExist(sheet)) {
+            continue;
+        }
+        mlSinglton<ImageManager>::shared().load_plist(sheet);
+        // Some pictures (the tower slots) are looked up in the engine's own cache.
+        eng::SpriteFrameCache::shared().addSpriteFramesWithFile(sheet);
+    }
+}
+
+eng::Scene* LevelLauncher::createScene(int level) {
+    eng::Scene* scene = eng::Scene::create();
+    auto* launcher = new LevelLauncher();
+    launcher->init();
+    launcher->m_level = level;
+    scene->addChild(launcher);
+    launcher->release();
+    return scene;
+}
+
+LevelLauncher::~LevelLauncher() {
+    GameGS::setRestartHandler(nullptr);
+}
+
+void LevelLauncher::onEnter() {
+    eng::Layer::onEnter();
+    if (m_battlesStarted == 0 || m_restartRequested) {
+        m_restartRequested = false;
+        pushBattle();
+        return;
+    }
+    // The battle was left and there is no map to return to.
+    eng::Engine::shared().popScene();
+}
+
+void LevelLauncher::pushBattle() {
+    loadBattleResources();
+    GameGS::setRestartHandler([this](int level) {
+        m_level = level;
+        m_restartRequested = true;
+    });
+    eng::Scene* scene = GameGS::createScene();
+    GameGS::getInstance()->getGameBoard()->loadLevel(m_level);
+    ++m_battlesStarted;
+    eng::Engine::shared().pushScene(scene);
+}
+
+}  // namespace isleguard
