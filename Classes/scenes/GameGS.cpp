@@ -275,7 +275,7 @@ void GameGS::loadLevel(int index, const pugi::xml_node& root) {
         if (eng::Sprite* ground = findSprite("images/maps/map" + intToStr(index + 1) + ".jpg")) {
             ground->setAnchorPoint(eng::Point(0, 0));
             m_bg->beginWithClear(1, 1, 1, 1);
-            if (!getenv("IG_EXP")) m_bg->drawNode(ground); //EXP
+            m_bg->drawNode(ground);
             m_bg->end();
         }
     }
@@ -846,26 +846,22 @@ void GameGS::createRoutesMarkers(const Route& route, RouteType type) {
     const std::string frame =
         type == RouteType::normal ? kPathIconRouteMarkerYellow : kPathIconRouteMarkerBlue;
     const float step = 50.f * DesignScale;
+    // Every step along the polyline from its first point, whatever the segment
+    // lengths; a segment ending exactly on a step keeps the marker there.
     std::vector<eng::Point> points;
-    eng::Point cursor = route.front();
-    float carried = 0.f;
+    float carried = 0.f;  // walked since the last marker
     for (size_t i = 0; i + 1 < route.size(); ++i) {
-        eng::Point segment = route[i + 1] - route[i];
-        float length = segment.length();
-        eng::Point e = segment.getNormalized();
-        if (length >= step - carried) {
-            while (length > step - carried) {
-                cursor += e * (step - carried);
-                points.push_back(cursor);
-                length -= step - carried;
-                carried = 0.f;
-            }
-            cursor += e * length;
-            carried = length;
-        } else {
-            carried += length;
-            cursor += e * length;
+        const eng::Point e = (route[i + 1] - route[i]).getNormalized();
+        float length = route[i].distance(route[i + 1]);
+        eng::Point cursor = route[i];
+        while (carried + length >= step) {
+            const float advance = step - carried;
+            cursor += e * advance;
+            points.push_back(cursor);
+            length -= advance;
+            carried = 0.f;
         }
+        carried += length;
     }
     const float n = static_cast<float>(points.size());
     for (size_t k = 0; k < points.size(); ++k) {

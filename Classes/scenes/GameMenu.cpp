@@ -55,6 +55,11 @@ MenuItemImageWithText* GameMenu::push(const std::string& text, const std::string
             runCallbackForItem(index);
         });
     if (!item) {
+        // Without its art there is no button; the next one takes its index.
+        if (action) {
+            action->release();
+        }
+        m_callbacks.pop_back();
         return nullptr;
     }
     addChild(item, 0, index);

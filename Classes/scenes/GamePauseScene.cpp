@@ -106,7 +106,8 @@ void GamePauseGS::setBackGround(eng::Sprite* sprite) {
         const eng::Engine& engine = eng::Engine::shared();
         const eng::Size visible = engine.getVisibleSize();
         m_background->removeFromParent();
-        m_background->setPosition(engine.getVisibleOrigin() + eng::Point(visible.width / 2, visible.height / 2));
+        m_background->setPosition(engine.getVisibleOrigin() +
+                                  eng::Point(visible.width / 2, visible.height / 2));
         addChild(m_background, -10);
     }
 }
@@ -155,8 +156,8 @@ void GamePauseGS::resume() {
     }
     mlSinglton<AudioEngine>::shared().playEffect2(kSoundGamePauseOff);
     m_shadow->stopAllActions();
-    m_shadow->runAction(eng::Sequence::create(eng::FadeTo::create(0.1f, 0),
-                                              eng::CallFunc::create([] { eng::Engine::shared().popScene(); })));
+    m_shadow->runAction(eng::Sequence::create(
+        eng::FadeTo::create(0.1f, 0), eng::CallFunc::create([] { eng::Engine::shared().popScene(); })));
 }
 
 void GamePauseGS::restart() {

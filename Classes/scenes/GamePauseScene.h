@@ -43,11 +43,11 @@ private:
     bool beginLeaving();
     static void popTwoScenes();
 
-    GameMenu* m_pauseMenu = nullptr;  // retained
+    GameMenu* m_pauseMenu = nullptr;     // retained
     GameMenu* m_settingsMenu = nullptr;  // retained
     bool m_shortMenu = false;
     eng::Sprite* m_background = nullptr;  // child
-    eng::Sprite* m_shadow = nullptr;  // child
-    eng::Label* m_caption = nullptr;  // child
+    eng::Sprite* m_shadow = nullptr;      // child
+    eng::Label* m_caption = nullptr;      // child
     bool m_leaving = false;
 };

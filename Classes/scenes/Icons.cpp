@@ -1,5 +1,7 @@
 #include "scenes/Icons.h"
 
+#include <algorithm>
+
 #include "consts.h"
 #include "engine/actions/ActionEase.h"
 #include "engine/actions/ActionInstant.h"
@@ -65,7 +67,8 @@ eng::FiniteTimeAction* Icon::createAndRunDisappearanceEffect(float duration, eng
     eng::FiniteTimeAction* action = final ? eng::Sequence::create(move, final) : move;
     ML_ASSERT(action);
     runAction(action);
-    const auto opacity = static_cast<uint8_t>(128 * DesignScale);
+    // Half opacity at the usual scale; a large scale must not wrap past opaque.
+    const auto opacity = static_cast<uint8_t>(std::min(255.f, 128 * DesignScale));
     if (m_label) {
         m_label->runAction(eng::FadeTo::create(duration, opacity));
     }
@@ -140,10 +143,9 @@ void HeartIcon::run() {
     m_cardiogram->runAction(eng::RepeatForever::create(eng::Sequence::create(
         eng::DelayTime::create(2.f), eng::CallFunc::create([cardiogram] { cardiogram->setOpacity(128); }),
         eng::ProgressFromTo::create(1.f, 0, 100), eng::FadeOut::create(0.5f))));
-    m_heart->runAction(eng::RepeatForever::create(
-        eng::Sequence::create(eng::ScaleTo::create(0.15f, 1.2f), eng::ScaleTo::create(0.15f, 1.f),
-                              eng::ScaleTo::create(0.1f, 1.1f), eng::ScaleTo::create(0.1f, 1.f),
-                              eng::DelayTime::create(loop - 0.3f - 0.2f))));
+    m_heart->runAction(eng::RepeatForever::create(eng::Sequence::create(
+        eng::ScaleTo::create(0.15f, 1.2f), eng::ScaleTo::create(0.15f, 1.f), eng::ScaleTo::create(0.1f, 1.1f),
+        eng::ScaleTo::create(0.1f, 1.f), eng::DelayTime::create(loop - 0.3f - 0.2f))));
 }
 
 // --- WaveIcon --------------------------------------------------------------------------------
@@ -162,8 +164,8 @@ void WaveIcon::runOnce() {
     stopAllActions();
     const float k = 1.2f;
     runAction(eng::Sequence::create(eng::DelayTime::create(2.f), eng::ScaleTo::create(0.2f, 1 / k, k),
-                                    eng::ScaleTo::create(0.2f, k, 1 / k), eng::ScaleTo::create(0.2f, 1 / k, 1),
-                                    eng::ScaleTo::create(0.2f, 1, 1)));
+                                    eng::ScaleTo::create(0.2f, k, 1 / k),
+                                    eng::ScaleTo::create(0.2f, 1 / k, 1), eng::ScaleTo::create(0.2f, 1, 1)));
 }
 
 // --- CartridgeIcon ---------------------------------------------------------------------------
@@ -316,7 +318,8 @@ void ScoresNode::updateWaves() {
     const WaveGenerator& waves = mlSinglton<WaveGenerator>::shared();
     if (m_waveLabel) {
         m_waveLabel->setString(mlSinglton<Language>::shared().string(kTextWave) + " " +
-                               std::to_string(waves.getWaveIndex()) + "/" + std::to_string(waves.getWavesCount()));
+                               std::to_string(waves.getWaveIndex()) + "/" +
+                               std::to_string(waves.getWavesCount()));
     }
     m_waveIcon->runOnce();
 }

@@ -21,7 +21,8 @@ public:
     virtual void setIntegerValue(unsigned value);
     // Floats up by (15, 100) x DS over duration while fading to half, then runs
     // final (when given). Returns the movement.
-    virtual eng::FiniteTimeAction* createAndRunDisappearanceEffect(float duration, eng::FiniteTimeAction* final);
+    virtual eng::FiniteTimeAction* createAndRunDisappearanceEffect(float duration,
+                                                                   eng::FiniteTimeAction* final);
 
     virtual eng::Label* getLabel() const { return m_label; }
     virtual void setLabel(eng::Label* label) { m_label = label; }

@@ -18,7 +18,8 @@ eng::Sprite* createSpriteIfExists(const std::string& name) {
     if (name.empty()) {
         return nullptr;
     }
-    if (!mlSinglton<ImageManager>::shared().spriteFrame(name) && !eng::FileService::shared().isFileExist(name)) {
+    if (!mlSinglton<ImageManager>::shared().spriteFrame(name) &&
+        !eng::FileService::shared().isFileExist(name)) {
         return nullptr;
     }
     return ImageManager::sprite(name);
@@ -37,9 +38,9 @@ MenuItemImageWithText* MenuItemImageWithText::create(const std::string& normalFr
     return item;
 }
 
-bool MenuItemImageWithText::initWithNormalImage(const std::string& normalFrame, const std::string& selectedFrame,
-                                                const std::string& fontFile, const std::string& text,
-                                                Callback callback) {
+bool MenuItemImageWithText::initWithNormalImage(const std::string& normalFrame,
+                                                const std::string& selectedFrame, const std::string& fontFile,
+                                                const std::string& text, Callback callback) {
     eng::Sprite* normal = createSpriteIfExists(normalFrame);
     eng::Sprite* selected = createSpriteIfExists(selectedFrame);
     eng::Sprite* disabled = createSpriteIfExists(selectedFrame);

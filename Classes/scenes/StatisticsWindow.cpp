@@ -46,7 +46,8 @@ static eng::Node* createHolder(eng::Node* icon, float scale) {
     icon->setScale(scale);
     const eng::Size size = icon->getContentSize() * scale;
     holder->setContentSize(size);
-    icon->setPosition(eng::Point(icon->getAnchorPoint().x * size.width, icon->getAnchorPoint().y * size.height));
+    icon->setPosition(
+        eng::Point(icon->getAnchorPoint().x * size.width, icon->getAnchorPoint().y * size.height));
     holder->addChild(icon);
     return holder;
 }
@@ -113,8 +114,9 @@ bool StatisticsWindow::initWithParams(InitParams* params, eng::Node* node, float
     stars->setPosition(eng::Point(520, 90) * ds);
     m_bg->addChild(stars);
 
-    eng::Label* title = eng::Label::createWithBMFont(
-        kFontButtons, params->healthLeft < 1 ? text(kTextBadLuck) + "..." : text(kTextCongratulations) + "!!!");
+    eng::Label* title = eng::Label::createWithBMFont(kFontButtons, params->healthLeft < 1
+                                                                       ? text(kTextBadLuck) + "..."
+                                                                       : text(kTextCongratulations) + "!!!");
     if (title) {
         title->setRotation(randomAngle(1, 5));
         title->setPosition(eng::Point(520, 440) * ds);
@@ -123,7 +125,8 @@ bool StatisticsWindow::initWithParams(InitParams* params, eng::Node* node, float
 
     eng::Label* texts[4] = {
         eng::Label::createWithBMFont(kFontButtons, "+" + intToStr(params->crystals)),
-        eng::Label::createWithBMFont(kFontButtons, intToStr(params->healthLeft) + "/" + intToStr(params->healthTotal)),
+        eng::Label::createWithBMFont(kFontButtons,
+                                     intToStr(params->healthLeft) + "/" + intToStr(params->healthTotal)),
         eng::Label::createWithBMFont(kFontButtons, text(kTextScored) + ": " + intToStr(params->moneyEarned)),
         eng::Label::createWithBMFont(kFontButtons, text(kTextSpent) + ": " + intToStr(params->moneySpent)),
     };
@@ -133,7 +136,8 @@ bool StatisticsWindow::initWithParams(InitParams* params, eng::Node* node, float
     cartridges->setPosition(eng::Point(-40, 25));
     cartridges->runAlways();
     eng::Node* holders[4] = {cartridgeHolder, createHolder(HeartIcon::create(), 2.f),
-                             createHolder(MoneyIcon::create(), 1.5f), createHolder(MoneyIcon::create(), 1.5f)};
+                             createHolder(MoneyIcon::create(), 1.5f),
+                             createHolder(MoneyIcon::create(), 1.5f)};
 
     eng::Node* crystalRow = createRow(holders[0], texts[0]);
     crystalRow->setRotation(-randomAngle(1, 5));
@@ -176,17 +180,15 @@ void StatisticsWindow::createMenu() {
     const float ds = DesignScale;
     m_menu = eng::Menu::create();
     m_menu->setPosition(eng::Point(0, 0));
-    m_closeButton = MenuItemImageWithText::create(kPathButtonMenuNormal,
-                                                  kPathButtonMenuSelect, kFontButtons,
+    m_closeButton = MenuItemImageWithText::create(kPathButtonMenuNormal, kPathButtonMenuSelect, kFontButtons,
                                                   text(kTextClose), nullptr);
     if (m_closeButton) {
         m_closeButton->setPosition(eng::Point(650, 20) * ds);
         m_menu->addChild(m_closeButton);
     }
     if (m_params->stars != 3) {
-        m_restartButton = MenuItemImageWithText::create(kPathButtonMenuNormal,
-                                                        kPathButtonMenuSelect, kFontButtons,
-                                                        text(kTextRestart), nullptr);
+        m_restartButton = MenuItemImageWithText::create(kPathButtonMenuNormal, kPathButtonMenuSelect,
+                                                        kFontButtons, text(kTextRestart), nullptr);
         if (m_restartButton) {
             m_restartButton->setPosition(eng::Point(400, 20) * ds);
             m_menu->addChild(m_restartButton);
@@ -208,7 +210,8 @@ eng::Node* StatisticsWindow::createSnapshot(eng::Node* node, const eng::Rect& fr
 
     const int width = static_cast<int>(frame.size.width);
     const int height = static_cast<int>(frame.size.height);
-    eng::RenderTarget* target = node && width > 0 && height > 0 ? eng::RenderTarget::create(width, height) : nullptr;
+    eng::RenderTarget* target =
+        node && width > 0 && height > 0 ? eng::RenderTarget::create(width, height) : nullptr;
     if (!target) {
         return group;
     }
@@ -301,8 +304,9 @@ void StatisticsWindow::appearance(eng::FiniteTimeAction* final) {
     m_bg->setScale(0);
     m_shade->setOpacity(0);
     std::vector<eng::FiniteTimeAction*> actions{
-        eng::DelayTime::create(1.f), eng::Show::create(),
-        eng::CallFunc::create([] { mlSinglton<AudioEngine>::shared().playEffect2(kSoundStatisticAppearance); }),
+        eng::DelayTime::create(1.f), eng::Show::create(), eng::CallFunc::create([] {
+            mlSinglton<AudioEngine>::shared().playEffect2(kSoundStatisticAppearance);
+        }),
         eng::EaseBackOut::create(eng::ScaleTo::create(0.2f, 1.f))};
     if (final) {
         actions.push_back(final);

@@ -39,8 +39,8 @@ bool TowerInfo::initWithDef(const Def& def, bool showParams) {
         picture->runAction(actionMenuItemEnabled(1.f));
         addChild(picture);
     }
-    if (eng::Label* text =
-            eng::Label::createWithBMFont(kFontArial, def.text, eng::TextAlignment::Center, 560 * DesignScale)) {
+    if (eng::Label* text = eng::Label::createWithBMFont(kFontArial, def.text, eng::TextAlignment::Center,
+                                                        560 * DesignScale)) {
         text->setAnchorPoint(eng::Point(0.5f, 1));
         text->setPosition(eng::Point(0, -105) * DesignScale);
         addChild(text);
@@ -127,7 +127,8 @@ void TowerInfo::disappearance() {
     m_closing = true;
     stopAllActions();
     runAction(eng::Sequence::create(eng::EaseBackIn::create(eng::ScaleTo::create(0.4f, 0.f)),
-                                    eng::CallFunc::create([this] { didClosed(); }), eng::RemoveSelf::create()));
+                                    eng::CallFunc::create([this] { didClosed(); }),
+                                    eng::RemoveSelf::create()));
 }
 
 void TowerInfo::close(eng::Node*) {

@@ -26,7 +26,7 @@ public:
         };
         std::string text;
         std::string title;
-        std::string image;  // a sprite-frame name
+        std::string image;            // a sprite-frame name
         std::array<param, 3> params;  // shown top to bottom
     };
     using Callback = std::function<void(TowerInfo* sender)>;

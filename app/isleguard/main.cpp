@@ -74,6 +74,9 @@ int main(int argc, char** argv) {
     int status = 0;
     try {
         eng::SdlBackend backend(backendOptions);
+        // SDL's software triangles go wrong on quads as large as the battle's ground
+        // (the far half samples outside the picture); upright quads drawn as copies do not.
+        backend.sdlRenderer().setCopyPathEnabled(true);
         eng::Engine& engine = eng::Engine::shared();
         engine.install(backend);
         isleguard::AppDelegate delegate;

@@ -84,7 +84,8 @@ int ScreensTest::played(const std::string& sound) {
     int count = 0;
     for (const std::string& path : m_backend.recordingSound().playedEffectPaths()) {
         for (const std::string& name : {base + ".ogg", base + ".0.ogg", base + ".1.ogg", base + ".2.ogg"}) {
-            if (path.size() >= name.size() && path.compare(path.size() - name.size(), name.size(), name) == 0) {
+            if (path.size() >= name.size() &&
+                path.compare(path.size() - name.size(), name.size(), name) == 0) {
                 ++count;
             }
         }

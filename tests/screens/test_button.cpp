@@ -14,8 +14,7 @@ protected:
     // A button in a menu of the host, centred at (300, 300).
     MenuItemImageWithText* addButton(const std::string& text = "Resume") {
         MenuItemImageWithText* item = MenuItemImageWithText::create(
-            kPathButtonMenuNormal, kPathButtonMenuSelect, kFontButtons, text,
-            [this](eng::MenuItem* sender) {
+            kPathButtonMenuNormal, kPathButtonMenuSelect, kFontButtons, text, [this](eng::MenuItem* sender) {
                 ++m_clicks;
                 m_sender = sender;
             });
@@ -54,7 +53,8 @@ TEST_F(Button, MissingFrameMakesNoButton) {
         EXPECT_EQ(MenuItemImageWithText::create(c.normal, c.selected, kFontButtons, "x", nullptr), nullptr);
     }
     // An unknown font leaves only the text out.
-    MenuItemImageWithText* item = MenuItemImageWithText::create(normal, selected, "fonts/none.fnt", "x", nullptr);
+    MenuItemImageWithText* item =
+        MenuItemImageWithText::create(normal, selected, "fonts/none.fnt", "x", nullptr);
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->getLabelNormal(), nullptr);
 }

@@ -15,7 +15,9 @@ protected:
         host()->addChild(menu);
         for (int i = 0; i < 3; ++i) {
             menu->push("b" + std::to_string(i), kFrames[i][0], kFrames[i][1], false,
-                       [this, i](eng::Node* sender) { m_calls.push_back({i, sender}); });
+                       [this, i](eng::Node* sender) {
+                           m_calls.push_back({i, sender});
+                       });
         }
         return menu;
     }
@@ -118,6 +120,25 @@ TEST_F(Column, ButtonWithoutCallBackOnlyClicks) {
     menu->runCallbackForItem(0);
     menu->runCallbackForItem(7);
     step();
+}
+
+TEST_F(Column, AButtonWithoutArtLeavesNoGap) {
+    GameMenu* menu = GameMenu::create(GameMenu::center);
+    host()->addChild(menu);
+    menu->push("a", false, [this](eng::Node*) { m_calls.push_back({0, nullptr}); });
+    EXPECT_EQ(menu->push("lost", kPlistInterface + "missing.png", kPathButtonMenuSelect, false, nullptr),
+              nullptr);
+    MenuItemImageWithText* second = menu->push("b", false, [this](eng::Node*) {
+        m_calls.push_back({1, nullptr});
+    });
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->getTag(), 1);
+    const float h = frameSize(kPathButtonMenuNormal).height;
+    EXPECT_FLOAT_EQ(second->getPositionY(), 10 + h + 15 + h / 2);
+    second->activate();
+    step();
+    ASSERT_EQ(m_calls.size(), 1u);
+    EXPECT_EQ(m_calls[0].first, 1);
 }
 
 TEST_F(Column, EnablingSwitchesEveryItemAndTheMenu) {

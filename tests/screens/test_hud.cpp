@@ -108,7 +108,8 @@ TEST_F(Hud, ChangedCrystalsPopUpForASecondThenFadeOverFive) {
     EXPECT_GT(label->getOpacity(), 80);
     EXPECT_LT(label->getOpacity(), 180);
     seconds(3.f);
-    for (eng::Node* node : {static_cast<eng::Node*>(label), static_cast<eng::Node*>(panel->getCrystalShadow())}) {
+    for (eng::Node* node :
+         {static_cast<eng::Node*>(label), static_cast<eng::Node*>(panel->getCrystalShadow())}) {
         EXPECT_EQ(node->getOpacity(), 0);
     }
     for (eng::Sprite* cartridge : panel->getCartridgeIcon()->getCartridges()) {
@@ -211,7 +212,8 @@ TEST_F(Hud, HeartBeatsAndDrawsItsCardiogramEveryThreeAndAHalfSeconds) {
         step(2);  // 0.125 s
         EXPECT_GT(heart->getHeart()->getScale(), 1.1f);
         // No trace shows while the heart beats: empty at first, faded out later.
-        EXPECT_TRUE(heart->getCardiogram()->getPercentage() == 0.f || heart->getCardiogram()->getOpacity() == 0);
+        EXPECT_TRUE(heart->getCardiogram()->getPercentage() == 0.f ||
+                    heart->getCardiogram()->getOpacity() == 0);
         step(30);  // 2.0 s: the trace starts
         EXPECT_EQ(heart->getCardiogram()->getOpacity(), 128);
         EXPECT_FLOAT_EQ(heart->getHeart()->getScale(), 1.f);
@@ -233,8 +235,8 @@ TEST_F(Hud, CoinSpinsThroughItsFramesThenRests) {
     const char* order[] = {"1", "2", "3", "4", "3", "2", "1"};
     ASSERT_EQ(frames.size(), 7u);
     for (int i = 0; i < 7; ++i) {
-        EXPECT_EQ(frames[i].get(),
-                  mlSinglton<ImageManager>::shared().spriteFrame(kPathIconMoneyAnimationDirectory + order[i] + ".png"));
+        EXPECT_EQ(frames[i].get(), mlSinglton<ImageManager>::shared().spriteFrame(
+                                       kPathIconMoneyAnimationDirectory + order[i] + ".png"));
     }
     // Frame 4 shows in the middle of a spin, frame 1 during the rest, and the spin
     // comes again 5.35 s later.

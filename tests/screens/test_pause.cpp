@@ -143,6 +143,19 @@ TEST_F(Pause, ExitAndRestartLeaveTheBattleWithTwoPopsAtOnce) {
     }
 }
 
+TEST_F(Pause, ExitWithNoMapUnderTheBattleEndsTheProgram) {
+    eng::Engine::shared().replaceScene(eng::Scene::create());  // the battle is the bottom scene
+    step();
+    eng::Scene* pause = GamePauseGS::createScene(false, nullptr);
+    auto* layer = static_cast<GamePauseGS*>(pause->getChildren().front());
+    EXPECT_EQ(layer->getBackGround(), nullptr);
+    eng::Engine::shared().pushScene(pause);
+    step(3);
+    tapButton(layer->getPauseMenu(), 0);
+    step();
+    EXPECT_TRUE(eng::Engine::shared().isEnded());
+}
+
 TEST_F(Pause, OnlyTheFirstWayOutCounts) {
     open(false);
     step(2);

@@ -155,7 +155,8 @@ TEST_F(Results, RowsAndTheirIcons) {
         EXPECT_GT(row->getRotation() * static_cast<float>(r.tiltSign), 1.f - 1e-4f);
         eng::Node* holder = row->getChildren().front();
         EXPECT_EQ(text->getAnchorPoint(), eng::Point(0, 0.5f));
-        EXPECT_EQ(text->getPosition(), eng::Point(holder->getContentSize().width, row->getContentSize().height / 2));
+        EXPECT_EQ(text->getPosition(),
+                  eng::Point(holder->getContentSize().width, row->getContentSize().height / 2));
         EXPECT_FLOAT_EQ(row->getContentSize().width,
                         holder->getContentSize().width + text->getContentSize().width);
     }

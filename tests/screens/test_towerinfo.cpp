@@ -1,5 +1,6 @@
 // The tower card: its parts, the rating bars, and opening and closing.
 #include "ScreensTestSupport.h"
+#include "consts.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Menu.h"
 #include "resources.h"
@@ -113,6 +114,22 @@ TEST_F(Card, Parts) {
     EXPECT_TRUE(indicators(plain).empty());
     EXPECT_EQ(childrenOf<eng::Label>(plain).size(), 2u);
     EXPECT_EQ(childrenOf<eng::Menu>(plain).size(), 1u);
+}
+
+TEST_F(Card, LayoutFollowsTheLayoutScale) {
+    DesignScale = 2;
+    TowerInfo* card = TowerInfo::create(def(), true);
+    auto labels = childrenOf<eng::Label>(card);
+    ASSERT_EQ(labels.size(), 2u);
+    EXPECT_EQ(labels[0]->getPosition(), eng::Point(130, 360));
+    EXPECT_EQ(labels[1]->getPosition(), eng::Point(0, -210));
+    EXPECT_FLOAT_EQ(labels[1]->getMaxLineWidth(), 1120);
+    EXPECT_EQ(childrenOf<eng::Sprite>(card)[1]->getPosition(), eng::Point(-340, 0));
+    eng::MenuItem* close = childrenOf<eng::MenuItem>(childrenOf<eng::Menu>(card)[0])[0];
+    EXPECT_EQ(close->getPosition(), eng::Point(640, 470));
+    EXPECT_EQ(indicators(card)[2]->getPosition(), eng::Point(-40, -160));
+    eng::Sprite* first = segments(indicators(card)[0]).front();
+    EXPECT_EQ(first->getPosition(), eng::Point(10, 0));
 }
 
 TEST_F(Card, RatingBarsRoundSegmentsUpAndShowTheTruncatedValue) {

@@ -312,11 +312,8 @@ TEST_F(Creeps, LeavingTheFieldTakesEveryPictureAndTheMoveSoundAlong) {
         bool killed;
     };
     const Case cases[] = {
-        {"car0", "engine.ogg", true},
-        {"car0", "engine.ogg", false},
-        {"marine", "march", true},
-        {"tank", nullptr, true},
-        {"plane", nullptr, false},
+        {"car0", "engine.ogg", true}, {"car0", "engine.ogg", false}, {"marine", "march", true},
+        {"tank", nullptr, true},      {"plane", nullptr, false},
     };
     for (const Case& c : cases) {
         mlCreep* creep = make(c.id);
@@ -326,7 +323,8 @@ TEST_F(Creeps, LeavingTheFieldTakesEveryPictureAndTheMoveSoundAlong) {
             ASSERT_EQ(sounds.size(), 1u) << c.id;
             id = *sounds.begin();
             EXPECT_TRUE(sound().isEffectPlaying(id));
-            EXPECT_EQ(sound().findEffect(id)->path.rfind(resourceRoot() + "/audio/sounds_ogg/" + c.sound, 0), 0u);
+            EXPECT_EQ(sound().findEffect(id)->path.rfind(resourceRoot() + "/audio/sounds_ogg/" + c.sound, 0),
+                      0u);
             EXPECT_TRUE(sound().findEffect(id)->loop);
         }
         eng::Node* skin = creep->getSkin();

@@ -2,6 +2,9 @@
 // sounds units pick among recorded variants.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
+
 #include "UnitsTestSupport.h"
 #include "consts.h"
 #include "engine/platform/KeyValueStore.h"
@@ -78,4 +81,40 @@ TEST_F(Rewards, ReachingTheBaseCostsHealthAndPaysNothing) {
         exploded |= endsWith(path, "game_money_add.ogg");
     }
     EXPECT_FALSE(exploded);
+}
+
+TEST_F(Rewards, EveryKindWalksItsLaneToTheBaseUntilTheBaseFalls) {
+    installLevel("every-kind-parade.xml", 0);
+    board()->loadLevel(0);
+    board()->startGame();
+    std::map<std::string, int> seen;
+    std::set<mlCreep*> counted;
+    for (int frame = 0; frame < 16 * 60 && !board()->getGameFinished(); ++frame) {
+        step();
+        for (mlCreep* creep : board()->getCreeps()) {
+            if (counted.insert(creep).second) {
+                ++seen[creep->getName()];
+                EXPECT_NE(creep->getSkin(), nullptr) << creep->getName();
+            }
+        }
+    }
+    EXPECT_TRUE(board()->getGameFinished());
+    EXPECT_EQ(mlSinglton<ScoreCounter>::shared().getMoney(kMoneyHealth), 0);
+    EXPECT_EQ(board()->getStatistics().healthLeft, 0);
+    EXPECT_EQ(seen, (std::map<std::string, int>{{"infantry", 1},
+                                                {"infantrysecond", 2},
+                                                {"marine", 1},
+                                                {"beret", 1},
+                                                {"car0", 1},
+                                                {"car1", 1},
+                                                {"car2", 1},
+                                                {"tank", 1},
+                                                {"tank0", 1},
+                                                {"tank1", 1},
+                                                {"tank2", 1},
+                                                {"rotorplane0", 1},
+                                                {"rotorplane1", 1},
+                                                {"rotorplane2", 1},
+                                                {"plane", 1}}));
+    EXPECT_NE(scene()->getStatisticWindow(), nullptr) << "the result window opened";
 }

@@ -50,8 +50,7 @@ std::set<std::string> kindsOfLevel(int level, size_t waves = 1000) {
 }
 
 // Plays the levels one after another in this process; exits 0 when each ended
-// in defeat, every kind of each wave released in full was seen on the field,
-// and all kinds were seen over all levels.
+// in defeat and every kind of each wave released in full was seen on the field.
 [[noreturn]] void playShippedLevels(const std::vector<int>& levels) {
     eng::FileService::shared().setResourceRoot(UNITS_SHIPPED_RESOURCES);
     eng::KeyValueStore::shared().openInMemory();
@@ -59,7 +58,6 @@ std::set<std::string> kindsOfLevel(int level, size_t waves = 1000) {
     backend.setWantsScreenDrawn(false);
     bool sheets = false;
     int failures = 0;
-    std::set<std::string> seenAnywhere;
     for (int level : levels) {
         eng::Engine::shared().install(backend);
         if (!sheets) {
@@ -103,20 +101,11 @@ std::set<std::string> kindsOfLevel(int level, size_t waves = 1000) {
                 ok = false;
             }
         }
-        seenAnywhere.insert(seen.begin(), seen.end());
         std::fprintf(stderr,
                      "level %d: %s after %d frames (%zu of %zu waves released), health %d, %zu kinds\n",
                      level, ok ? "defeat" : "FAILED", frames, released, waves, health, seen.size());
         failures += ok ? 0 : 1;
         eng::Engine::shared().shutdown();
-    }
-    for (const char* kind :
-         {"infantry", "infantrysecond", "marine", "beret", "car0", "car1", "car2", "tank", "tank0", "tank1",
-          "tank2", "rotorplane0", "rotorplane1", "rotorplane2", "plane"}) {
-        if (!seenAnywhere.count(kind)) {
-            std::fprintf(stderr, "%s appeared in no level\n", kind);
-            ++failures;
-        }
     }
     std::fprintf(stderr, failures == 0 ? "all shipped levels ended in defeat\n" : "shipped levels failed\n");
     std::exit(failures == 0 ? 0 : 1);

@@ -63,7 +63,7 @@ def level_rows():
         runs, none = bots[i]
         rows.append(dict(index=i, **lv, creeps=sum(creep_count(w) for w in lv["waves"]),
                          air=air_share(lv["waves"]), hp=[wave_health(w) for w in lv["waves"]],
-                         bot=runs, none=none, k=TUNING.get(i, (0, 1))))
+                         bot=runs, none=none, k=TUNING.get(i, (0, 1, 1))))
     return rows
 
 
@@ -99,16 +99,22 @@ def report():
            "* The anti-aircraft gun ignores targets whose armour is at least its damage: it is the",
            "  cheap answer to infantry and aircraft and hopeless against heavy tanks.",
            "* Each wave's health follows the money the player can have spent by then (start money",
-           "  plus all earlier rewards) times the level's hardness k and a ramp of 3 % a wave; where",
-           "  that would give a health rate outside the island's band (0.7-1.3, 0.85-1.6, 1.0-1.9)",
-           "  the designed group sizes are scaled instead. Rewards are the creep's base reward x an",
-           "  island factor (1.6, 2.2, 2.6) x the wave's health rate, so money per point of health",
-           "  is steady and the economy grows with the threat.",
-           "* k is tuned with a coarse simulator (`balance_sim.py`) and a greedy bot that buys the",
-           "  best measured damage per coin for the road each slot covers. k is the hardest value",
-           "  at which the bot still ends with a planned margin of health (15 on the first level",
-           "  down to 8 on the last), at the least start money that allows it. A player who plans",
-           "  does better than the bot. Without towers every level is lost: each sends more creeps",
+           "  plus all earlier rewards) times the level's hardness k and a ramp of 3 % a wave. The",
+           "  health rate that gives is kept inside the island's band (0.7-1.3, 0.8-1.6, 0.7-1.9):",
+           "  above it the designed group sizes are scaled up, below it the wave is sent at the",
+           "  band's lowest rate. Each level sends a share (size) of its designed group sizes.",
+           "  Rewards are the creep's base reward x an island factor (1.6, 2.2, 2.6) x the wave's",
+           "  health rate, so money per point of health is steady and the economy grows with the",
+           "  threat.",
+           "* k, the start-money factor and size are tuned with a coarse simulator",
+           "  (`balance_sim.py`) and a greedy bot that buys the best measured damage per coin for",
+           "  the road each slot covers (each further tower of a kind counts a little less, and the",
+           "  freezer counts double for the time its slowing buys the others). The tuning keeps the",
+           "  fullest waves, then the hardest k (at most 1.5 on the first island, 1.0 after, so the",
+           "  economy does not run away), at which the bot still ends with a planned margin of",
+           "  health (15 on the first level down to 8 on the last), with the least start money",
+           "  that allows it. A player who plans does better than the bot. Without towers every",
+           "  level is lost: each sends more creeps",
            "  than the base has health.", "",
            "## Towers", "", "Prices are per level (level 1 is the build price); sell returns half of",
            "everything spent on the tower.", ""]
@@ -146,13 +152,13 @@ def report():
             "TC tesla coil. Air is the share of creeps that fly.", ""]
     out += summary_table(rows)
     out += ["", "## Health per wave", "", "Total health of each wave (all its creeps after the health rate), and",
-            "the greedy bot's result over three runs (health left; L = lost). k and the start-money",
-            "factor are the tuning.", ""]
-    out += ["| Level | k | money x | Wave health | Bot | No towers |", "|---|---|---|---|---|---|"]
+            "the greedy bot's result over three runs (health left; L = lost). k, the start-money",
+            "factor and size are the tuning.", ""]
+    out += ["| Level | k | money x | size | Wave health | Bot | No towers |", "|---|---|---|---|---|---|---|"]
     for r in rows:
         hp = " ".join(f"{h:.0f}" for h in r["hp"])
         bot = " ".join(str(b["health"]) if b["won"] else "L" for b in r["bot"])
-        out.append(f"| {r['index']} | {r['k'][0]} | {r['k'][1]} | {hp} | {bot} | "
+        out.append(f"| {r['index']} | {r['k'][0]} | {r['k'][1]} | {r['k'][2]} | {hp} | {bot} | "
                    f"{'won' if r['none']['won'] else 'lost'} |")
     out += ["", "## The first level", "",
             "The tutorial builds one anti-aircraft gun and takes it to level 3 before any wave",

@@ -177,7 +177,7 @@ def score_for(name, index, level, rate=1.0):
 
 
 def start_money(index, level):
-    return int(round(level["money"] * TUNING.get(index, (1.5, 1.0))[1] / 10.0)) * 10
+    return int(round(level["money"] * TUNING.get(index, (1.5, 1.0, 1.0))[1] / 10.0)) * 10
 
 
 def entry_count(name):
@@ -195,12 +195,14 @@ def planned_waves(index, level):
     would make the soldiers too tough for the island, the group sizes of the
     designed wave are scaled up instead, keeping its mix, lanes and rhythm; below the band
     the designed wave is sent at the band's lowest rate."""
-    k = TUNING.get(index, (1.5, 1.0))[0]
+    k = TUNING.get(index, (1.5, 1.0, 1.0))[0]
     lo, hi = RATE_BAND[index // 9]
     budget = start_money(index, level)
     out = []
     for w, text in enumerate(level["waves"]):
         groups = parse_wave(text)
+        size = TUNING.get(index, (1.5, 1.0, 1.0))[2]  # share of the designed group sizes sent
+        groups = [(n, max(1, int(round(c * size))), d, r) for n, c, d, r in groups]
         want = k * budget * (1 + 0.03 * w)
 
         def base(gs):

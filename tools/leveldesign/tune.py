@@ -20,16 +20,16 @@ from levels import LEVELS  # noqa: E402
 
 SEEDS = (1, 2, 3)
 K_MIN, K_MAX = 0.75, 4.0
-K_CAP = (1.5, 2.0, 2.0)  # beyond this the early levels only grow long, not interesting
-MONEY = (1.0, 1.25, 1.5, 2.0, 2.5, 3.0)
+K_CAP = (1.5, 1.0, 1.0)  # beyond this the early levels only grow long, not interesting
+MONEY = (1.0, 1.5, 2.0)
 
 
 def target(index):
     return 15 - 7 * index / 26
 
 
-def bot_health(index, k, money=1.0):
-    gen_levels.TUNING[index] = (k, money)
+def bot_health(index, k, money=1.0, size=1.0):
+    gen_levels.TUNING[index] = (k, money, size)
     text, _ = gen_levels.level_xml(index, LEVELS[index])
     with tempfile.NamedTemporaryFile("w", suffix=".xml", delete=False) as f:
         f.write(text)
@@ -40,38 +40,41 @@ def bot_health(index, k, money=1.0):
     return sum(max(0, r["health"]) if r["won"] else -5 for r in runs) / len(runs)
 
 
-GRID = [0.3, 0.5, 0.7, 0.85, 1.0, 1.25, 1.5, 1.75, 2.0]
+GRID = [0.3, 0.5, 0.7, 1.0, 1.25, 1.5]
+SIZES = [1.0, 0.85, 0.7, 0.55, 0.4]
 
 
 def _run(task):
-    index, money, k = task
-    return index, money, k, bot_health(index, k, money)
+    index, money, k, size = task
+    return task, bot_health(index, k, money, size)
 
 
 def choose(index, results):
-    """The hardest k the bot still holds with the planned margin, at the least start money
-    that lets it: a starved defence cannot cover the road however mild the waves. Health
-    left is not monotonic in k (mild waves also pay little), so the whole grid is tried."""
-    for money in MONEY:
-        good = [k for (i, m, k), h in results.items() if i == index and m == money and h >= target(index)]
-        if good:
-            return min(max(good), K_CAP[index // 9]), money
-    (_, money, k), _ = max(((key, h) for key, h in results.items() if key[0] == index), key=lambda kv: kv[1])
-    return k, money
+    """The fullest waves the bot still holds with the planned margin, then the hardest k
+    and the least start money for them. Health left is not monotonic in k (mild waves also
+    pay little, and a starved defence cannot cover the road), so the whole grid is tried."""
+    ok = [(size, k, -money) for (i, money, k, size), h in results.items()
+          if i == index and h >= target(index) and k <= K_CAP[index // 9]]
+    if ok:
+        size, k, money = max(ok)
+        return k, -money, size
+    (_, money, k, size), _ = max(((key, h) for key, h in results.items() if key[0] == index),
+                                 key=lambda kv: (kv[1], kv[0][3]))
+    return k, money, size
 
 
 def main():
     levels = [int(a) for a in sys.argv[1:]] or range(len(LEVELS))
     table = dict(tuning.TUNING)
-    tasks = [(i, m, k) for i in levels for m in MONEY for k in GRID]
+    tasks = [(i, m, k, s) for i in levels for m in MONEY for k in GRID for s in SIZES]
     with mp.Pool(14) as pool:
-        results = {(i, m, k): h for i, m, k, h in pool.map(_run, tasks, chunksize=4)}
+        results = dict(pool.map(_run, tasks, chunksize=4))
     for index in levels:
         table[index] = choose(index, results)
         print(index, table[index], flush=True)
     with open(os.path.join(HERE, "tuning.py"), "w") as f:
-        f.write('"""Hardness k of each level (wave health per coin the player can have spent) and its\n'
-                'start-money factor, set by tune.py."""\n')
+        f.write('"""Per level: hardness k (wave health per coin the player can have spent), start-money\n'
+                'factor and the share of the designed group sizes that is sent. Set by tune.py."""\n')
         f.write("TUNING = {\n")
         for index in sorted(table):
             f.write(f"    {index}: {table[index]},\n")
