@@ -2,12 +2,15 @@
 // the end-of-level rules and clear().
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "BoardTestSupport.h"
 #include "consts.h"
 #include "engine/base/Log.h"
 #include "engine/platform/KeyValueStore.h"
 #include "game/WaveGenerator.h"
 #include "game/towerplace.h"
+#include "scenes/StatisticsWindow.h"
 #include "support/ScoreCounter.h"
 #include "support/UserData.h"
 
@@ -99,7 +102,11 @@ TEST_F(Board, HealthZeroLosesAtOnceWithWavesLeftAndStoresNothing) {
     ASSERT_NE(scene()->getStatisticWindow(), nullptr);
 
     board()->onFinishGame();  // a second end changes nothing
-    EXPECT_EQ(scene()->getInterfaceNode()->getChildrenCount(), 2u) << "build panel and one result window";
+    const auto& shown = scene()->getInterfaceNode()->getChildren();
+    const auto windows = std::count_if(shown.begin(), shown.end(), [](eng::Node* child) {
+        return dynamic_cast<StatisticsWindow*>(child) != nullptr;
+    });
+    EXPECT_EQ(windows, 1) << "one result window, however often the level ends";
 }
 
 TEST_F(Board, BestTowerIsTheLargestDamageWithTiesToTheLastName) {
@@ -185,6 +192,7 @@ TEST_F(Board, UpdateRunsBulletsTowersCreepsThenObjectsOverCopies) {
     loadSmallLevel(2, "startscore='100' healths='5'");
     TestBullet* bullet = TestBullet::create();
     bullet->setName("b");
+    bullet->setLifeAlways(true);  // it sits on the creeps: keep it alive through its hits
     board()->addBullet(bullet);
     auto* tower = static_cast<TestTower*>(buildTower(eng::Point(300, 300)));
     ASSERT_NE(tower, nullptr);

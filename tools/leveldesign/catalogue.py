@@ -36,7 +36,6 @@ CREEPS = [
          resist=(1, 1, 1.5), sound="rotorplane_move.ogg", reward=22),
     dict(name="plane", layer="fly", body="equipment", health=170, speed=100, radius=24, armor=2,
          resist=(1, 1, 1), sound="plane_move.ogg", reward=18),
-    # "tank" id exists in the registry; kept as the light tank above. Order here is the file order.
 ]
 CREEP_BY_ID = {c["name"]: c for c in CREEPS}
 
@@ -112,8 +111,6 @@ def level_dps(kind, lv, armor=0.0):
     if kind in ("ackack", "flaregun"):
         volleys = -(-L["guns"] // L["volley"])
         period = volleys * L["delayshots"] + L["charge"]
-        if kind == "flaregun":
-            period += 0.0  # cocking happens once per engagement, not per magazine
         return L["guns"] * max(0.0, L["damage"] - armor) / period
     if kind == "laser":
         duty = L["timeshoot"] / (L["timeshoot"] + L["charging"])

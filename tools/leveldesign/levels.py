@@ -2,7 +2,8 @@
 
 Each wave is a list of groups "id*count/delay@route": `count` creeps of `id`, released `delay`
 seconds apart, on route `route` of their own layer (ground or air; 0 when omitted).
-`rate` scales the catalogue health of every creep of the level; waves ramp up from it.
+Health rates, rewards and how much of each designed wave is sent come from gen_levels.py
+and tuning.py.
 """
 
 NO_NEW = "nitrogen,firegun,tesla"
@@ -10,7 +11,7 @@ NO_NEW = "nitrogen,firegun,tesla"
 LEVELS = [
     # ---------------- Island 1: the coast. Towers come a few at a time. ----------------
     dict(  # 0: tutorial. Anti-aircraft gun, then laser, then rocket launcher.
-        money=230, health=20, slots=10, wave_delay=8, rate=0.8, exclude=NO_NEW,
+        money=230, health=20, slots=10, wave_delay=8, exclude=NO_NEW,
         ground=[[(-30, 540), (200, 540), (300, 450), (300, 330), (420, 260), (620, 280), (720, 400),
                  (860, 420), (920, 330), (930, 150)]],
         air=[[(380, 798), (560, 520), (800, 300), (930, 150)]],
@@ -20,7 +21,7 @@ LEVELS = [
                "infantry*4/1.8 car0*3/1.8 infantry*3/1.6",
                "rotorplane0*3/2.5 infantry*4/1.8 rotorplane1*2/2.5"]),
     dict(  # 1: one long road with a loop; first helicopters without the tutorial's help.
-        money=240, health=20, slots=10, wave_delay=8, rate=0.85, exclude=NO_NEW,
+        money=240, health=20, slots=10, wave_delay=8, exclude=NO_NEW,
         ground=[[(250, 798), (250, 600), (420, 540), (600, 600), (780, 560), (820, 420), (640, 340),
                  (420, 320), (330, 200), (480, 110), (760, 110), (950, 170)]],
         air=[[(-30, 700), (400, 500), (950, 170)]],
@@ -28,7 +29,7 @@ LEVELS = [
                "infantry*6/1.6 car0*2/2.0", "car0*5/1.6", "rotorplane0*3/2.0 rotorplane1*2/2.5",
                "infantry*5/1.5 car0*4/1.5", "infantry*4/1.5 rotorplane1*3/2.0 car0*3/1.5"]),
     dict(  # 2: zigzag; marines and the first tanks.
-        money=260, health=20, slots=11, wave_delay=8, rate=0.9, exclude=NO_NEW,
+        money=260, health=20, slots=11, wave_delay=8, exclude=NO_NEW,
         ground=[[(-30, 180), (180, 190), (260, 400), (420, 560), (580, 440), (640, 240), (800, 200),
                  (880, 400), (900, 620)]],
         air=[[(-30, 420), (500, 540), (900, 620)]],
@@ -37,7 +38,7 @@ LEVELS = [
                "rotorplane1*4/2.0 infantry*5/1.4", "tank*3/3.5 car0*4/1.4 marine*4/1.4",
                "infantry*6/1.2 rotorplane1*3/2.0 tank*2/3.0"]),
     dict(  # 3: freezing tower arrives; fast cars on a long bending road.
-        money=280, health=20, slots=11, wave_delay=8, rate=0.9, exclude="firegun,tesla",
+        money=280, health=20, slots=11, wave_delay=8, exclude="firegun,tesla",
         ground=[[(512, 798), (512, 620), (300, 600), (180, 470), (260, 330), (520, 330), (760, 330),
                  (860, 220), (760, 110), (500, 90), (200, 110), (60, 140)]],
         air=[[(990, 798), (600, 420), (60, 140)]],
@@ -45,7 +46,7 @@ LEVELS = [
                "tank*3/3.5 car0*4/1.4", "car1*6/1.4 marine*4/1.5", "rotorplane1*4/2.0 car1*3/1.5",
                "tank*4/3.0 car1*5/1.3", "infantry*6/1.2 car1*5/1.2 rotorplane1*3/2.0"]),
     dict(  # 4: two roads meet at a crossroads.
-        money=300, health=20, slots=12, wave_delay=8, rate=0.9, exclude="firegun,tesla",
+        money=300, health=20, slots=12, wave_delay=8, exclude="firegun,tesla",
         ground=[[(-30, 620), (200, 600), (330, 500), (470, 460), (640, 420), (780, 300), (820, 160),
                  (950, 100)],
                 [(380, -30), (400, 180), (470, 300), (470, 460), (640, 420), (780, 300), (820, 160),
@@ -56,7 +57,7 @@ LEVELS = [
                "rotorplane1*4/1.8 car1*5/1.2@1", "tank*4/2.8 marine*6/1.2@1", "car1*6/1.1 car1*6/1.1@1",
                "tank*4/2.5@1 rotorplane1*4/1.8 infantry*6/1.1"]),
     dict(  # 5: flamethrower arrives; a serpentine full of infantry.
-        money=320, health=20, slots=12, wave_delay=8, rate=0.9, exclude="tesla",
+        money=320, health=20, slots=12, wave_delay=8, exclude="tesla",
         ground=[[(-30, 380), (160, 380), (160, 620), (380, 620), (380, 170), (600, 170), (600, 620),
                  (820, 620), (820, 300), (950, 300)]],
         air=[[(512, -30), (700, 200), (950, 300)]],
@@ -65,7 +66,7 @@ LEVELS = [
                "rotorplane1*5/1.8 beret*5/1.3", "infantry*12/0.8 marine*8/0.9",
                "beret*8/1.1 tank*3/2.5 car1*4/1.2"]),
     dict(  # 6: planes appear; a heavy tank at the end.
-        money=330, health=20, slots=11, wave_delay=8, rate=0.95, exclude="tesla",
+        money=330, health=20, slots=11, wave_delay=8, exclude="tesla",
         ground=[[(-30, 120), (260, 140), (460, 260), (480, 460), (360, 600), (560, 700), (760, 640),
                  (880, 470), (860, 260), (720, 200)]],
         air=[[(990, 798), (880, 600), (720, 200)]],
@@ -74,7 +75,7 @@ LEVELS = [
                "tank0*2/4.0 tank*3/3.0", "rotorplane1*5/1.6 plane*3/2.0", "car1*8/1.0 marine*8/1.0",
                "beret*8/1.0 tank0*3/3.0 plane*4/1.8"]),
     dict(  # 7: tesla arrives; two roads and two flight paths.
-        money=360, health=20, slots=13, wave_delay=8, rate=0.95, exclude="",
+        money=360, health=20, slots=13, wave_delay=8, exclude="",
         ground=[[(-30, 650), (250, 640), (420, 520), (620, 470), (800, 400), (950, 400)],
                 [(-30, 100), (250, 120), (420, 260), (620, 330), (800, 400), (950, 400)]],
         air=[[(512, 798), (700, 600), (950, 400)], [(512, -30), (700, 200), (950, 400)]],
@@ -84,7 +85,7 @@ LEVELS = [
                "tank0*3/3.5 rotorplane1*5/1.5 marine*8/0.9@1", "plane*6/1.5@1 car1*6/1.0",
                "infantry*12/0.7@1 beret*8/0.9 rotorplane1*6/1.3", "tank0*4/3.0 tank*4/2.5@1 plane*5/1.5"]),
     dict(  # 8: island finale; the road spirals in to the base.
-        money=380, health=20, slots=14, wave_delay=8, rate=1.0, exclude="",
+        money=380, health=20, slots=14, wave_delay=8, exclude="",
         ground=[[(-30, 400), (150, 400), (250, 600), (500, 680), (760, 600), (880, 400), (760, 200),
                  (500, 120), (300, 220), (370, 390), (600, 400)]],
         air=[[(990, -30), (800, 150), (600, 400)], [(-30, 760), (300, 560), (600, 400)]],
@@ -95,7 +96,7 @@ LEVELS = [
                "tank0*6/2.4 beret*8/0.9 car1*6/0.9"]),
     # ---------------- Island 2: the desert. Armour, fast cars, more air. ----------------
     dict(  # 9
-        money=360, health=20, slots=12, wave_delay=8, rate=1.05, exclude="",
+        money=360, health=20, slots=12, wave_delay=8, exclude="",
         ground=[[(200, 798), (220, 560), (420, 480), (600, 520), (760, 420), (760, 240), (900, 160)],
                 [(-30, 300), (180, 280), (380, 200), (560, 240), (760, 240), (900, 160)]],
         air=[[(-30, 700), (500, 600), (900, 160)]],
@@ -104,7 +105,7 @@ LEVELS = [
                "rotorplane2*3/2.2 rotorplane1*4/1.6", "car2*6/1.1@1 car1*6/1.0",
                "tank0*4/3.0 tank0*3/3.0@1 beret*6/1.0", "rotorplane2*5/1.8 car2*6/1.0@1 marine*10/0.8"]),
     dict(  # 10
-        money=380, health=20, slots=12, wave_delay=8, rate=1.05, exclude="",
+        money=380, health=20, slots=12, wave_delay=8, exclude="",
         ground=[[(-30, 420), (240, 420), (340, 260), (560, 220), (700, 360), (620, 560), (780, 680),
                  (940, 600), (940, 420)],
                 [(600, -30), (620, 120), (560, 220), (700, 360), (620, 560), (780, 680), (940, 600),
@@ -115,7 +116,7 @@ LEVELS = [
                "rotorplane2*5/1.7@1 plane*4/1.6", "beret*10/0.9@1 tank0*4/2.8", "car2*8/0.9@1 car1*8/0.9",
                "tank0*6/2.5 rotorplane2*6/1.5", "plane*8/1.2@1 beret*10/0.8 car2*6/0.9@1"]),
     dict(  # 11: a long hairpin for fast cars, few slots.
-        money=340, health=20, slots=11, wave_delay=8, rate=1.1, exclude="",
+        money=340, health=20, slots=11, wave_delay=8, exclude="",
         ground=[[(-30, 680), (820, 680), (900, 560), (600, 470), (150, 440), (110, 300), (400, 220),
                  (880, 220), (940, 100)]],
         air=[[(512, -30), (700, 300), (940, 100)]],
@@ -123,7 +124,7 @@ LEVELS = [
                "tank0*4/3.0 car1*6/0.9", "plane*6/1.4", "car2*10/0.8", "beret*10/0.9 car2*5/0.9",
                "rotorplane2*6/1.5 car1*8/0.8", "tank0*5/2.5 car2*10/0.7", "car2*12/0.6 plane*6/1.3"]),
     dict(  # 12
-        money=400, health=20, slots=13, wave_delay=8, rate=1.1, exclude="",
+        money=400, health=20, slots=13, wave_delay=8, exclude="",
         ground=[[(-30, 150), (250, 150), (350, 350), (250, 550), (450, 680), (650, 550), (550, 350),
                  (650, 150), (850, 150), (920, 330), (880, 560)],
                 [(100, 798), (250, 550), (450, 680), (650, 550), (550, 350), (650, 150), (850, 150),
@@ -134,7 +135,7 @@ LEVELS = [
                "tank0*6/2.5 marine*10/0.8@1", "car2*10/0.8 beret*8/0.9@1", "rotorplane2*8/1.4 plane*4/1.5",
                "tank0*5/2.5@1 tank0*5/2.5 car2*8/0.8", "beret*14/0.7@1 rotorplane2*6/1.3 car2*8/0.8"]),
     dict(  # 13: three roads from three sides.
-        money=560, health=20, slots=14, wave_delay=8, rate=1.1, exclude="",
+        money=560, health=20, slots=14, wave_delay=8, exclude="",
         ground=[[(-30, 420), (250, 420), (470, 400), (640, 330), (800, 420), (930, 400)],
                 [(300, 798), (330, 600), (470, 400), (640, 330), (800, 420), (930, 400)],
                 [(260, -30), (300, 180), (470, 400), (640, 330), (800, 420), (930, 400)]],
@@ -145,7 +146,7 @@ LEVELS = [
                "rotorplane2*8/1.3 car2*8/0.8@2", "tank0*5/2.5 tank0*5/2.5@1 tank0*5/2.5@2",
                "beret*12/0.7@2 car2*10/0.7@1 plane*6/1.2", "tank0*6/2.2@1 rotorplane2*8/1.2 car2*10/0.7"]),
     dict(  # 14: air raids over a zigzag road.
-        money=420, health=20, slots=12, wave_delay=8, rate=1.15, exclude="",
+        money=420, health=20, slots=12, wave_delay=8, exclude="",
         ground=[[(100, 798), (100, 560), (500, 600), (500, 400), (150, 360), (150, 160), (560, 120),
                  (760, 260), (760, 520), (940, 600)]],
         air=[[(-30, 100), (600, 300), (940, 600)], [(700, -30), (860, 300), (940, 600)]],
@@ -155,7 +156,7 @@ LEVELS = [
                "plane*10/1.1 plane*6/1.2@1", "car2*10/0.7 tank0*5/2.5 rotorplane2*6/1.3@1",
                "plane*8/1.0@1 rotorplane2*8/1.2 beret*12/0.7"]),
     dict(  # 15: the first fire-resistant tanks.
-        money=440, health=20, slots=13, wave_delay=8, rate=1.15, exclude="",
+        money=440, health=20, slots=13, wave_delay=8, exclude="",
         ground=[[(-30, 560), (200, 560), (320, 680), (560, 680), (620, 520), (480, 380), (620, 240),
                  (860, 240), (940, 380)],
                 [(-30, 200), (200, 200), (320, 80), (560, 80), (620, 240), (860, 240), (940, 380)]],
@@ -165,7 +166,7 @@ LEVELS = [
                "car2*10/0.7@1 beret*10/0.8", "plane*8/1.1@1 rotorplane2*6/1.3", "tank0*6/2.4@1 tank0*6/2.4",
                "beret*12/0.7 car2*10/0.7@1 plane*6/1.2@1", "tank1*3/3.5 tank0*5/2.4@1 rotorplane2*8/1.2"]),
     dict(  # 16
-        money=450, health=20, slots=12, wave_delay=8, rate=1.2, exclude="",
+        money=450, health=20, slots=12, wave_delay=8, exclude="",
         ground=[[(-30, 700), (220, 700), (340, 560), (280, 380), (420, 260), (640, 300), (740, 460),
                  (900, 460), (940, 260), (820, 100)],
                 [(700, 798), (740, 620), (740, 460), (900, 460), (940, 260), (820, 100)]],
@@ -176,7 +177,7 @@ LEVELS = [
                "car2*12/0.6@1 beret*12/0.7 tank0*4/2.5", "tank1*5/3.0 rotorplane2*8/1.1 plane*8/1.0@1",
                "car2*12/0.6 beret*14/0.6@1 tank1*4/2.8"]),
     dict(  # 17: island finale, three roads.
-        money=480, health=20, slots=15, wave_delay=8, rate=1.2, exclude="",
+        money=480, health=20, slots=15, wave_delay=8, exclude="",
         ground=[[(-30, 620), (260, 640), (380, 500), (300, 300), (420, 140), (700, 140), (820, 300),
                  (700, 460), (860, 620), (960, 520)],
                 [(480, 798), (540, 620), (380, 500), (300, 300), (420, 140), (700, 140), (820, 300),
@@ -192,7 +193,7 @@ LEVELS = [
                "beret*16/0.6@1 plane*10/0.9@1 tank1*5/2.6 car2*10/0.6@2"]),
     # ---------------- Island 3: the snowfields. Heavy, fire-resistant armour and air raids. ----------------
     dict(  # 18
-        money=480, health=20, slots=13, wave_delay=8, rate=1.2, exclude="",
+        money=480, health=20, slots=13, wave_delay=8, exclude="",
         ground=[[(-30, 380), (220, 380), (320, 560), (560, 600), (700, 460), (620, 300), (760, 160),
                  (940, 200), (960, 380)],
                 [(400, -30), (420, 180), (620, 300), (760, 160), (940, 200), (960, 380)]],
@@ -202,7 +203,7 @@ LEVELS = [
                "beret*14/0.7 tank1*3/3.0@1", "rotorplane2*10/1.1 car2*10/0.7@1", "tank2*3/4.0 tank1*4/3.0@1",
                "plane*10/0.9 rotorplane2*8/1.1@1 beret*12/0.7", "tank2*4/3.5@1 tank1*5/2.8 car2*10/0.6"]),
     dict(  # 19
-        money=500, health=20, slots=12, wave_delay=8, rate=1.25, exclude="",
+        money=500, health=20, slots=12, wave_delay=8, exclude="",
         ground=[[(512, 798), (512, 560), (260, 520), (200, 300), (420, 200), (620, 300), (820, 200),
                  (880, 400), (800, 600), (950, 690)],
                 [(-30, 120), (200, 120), (200, 300), (420, 200), (620, 300), (820, 200), (880, 400),
@@ -214,7 +215,7 @@ LEVELS = [
                "tank1*6/2.5 tank2*3/3.5@1 car2*10/0.6", "beret*16/0.6@1 plane*10/0.9 rotorplane2*8/1.0@1",
                "tank2*5/3.0 tank1*5/2.6@1 car2*12/0.6"]),
     dict(  # 20: three parallel roads.
-        money=520, health=20, slots=15, wave_delay=8, rate=1.25, exclude="",
+        money=520, health=20, slots=15, wave_delay=8, exclude="",
         ground=[[(-30, 650), (300, 650), (420, 500), (640, 500), (800, 400), (950, 400)],
                 [(-30, 400), (250, 400), (420, 500), (640, 500), (800, 400), (950, 400)],
                 [(-30, 150), (300, 150), (420, 300), (640, 300), (800, 400), (950, 400)]],
@@ -226,7 +227,7 @@ LEVELS = [
                "rotorplane2*10/1.0 plane*10/0.9@1", "tank2*4/3.0@2 tank2*4/3.0 tank1*4/2.6@1",
                "beret*16/0.6 car2*12/0.6@1 plane*10/0.9 rotorplane2*8/1.0@1"]),
     dict(  # 21: the road spirals in.
-        money=480, health=20, slots=14, wave_delay=8, rate=1.3, exclude="",
+        money=480, health=20, slots=14, wave_delay=8, exclude="",
         ground=[[(512, 798), (512, 660), (250, 620), (130, 420), (220, 200), (500, 110), (780, 200),
                  (880, 420), (760, 600), (560, 560), (440, 420), (520, 300), (640, 330)]],
         air=[[(-30, 60), (300, 200), (640, 330)], [(990, 798), (820, 600), (640, 330)]],
@@ -235,7 +236,7 @@ LEVELS = [
                "tank2*5/3.2 tank1*4/2.8", "plane*14/0.8 rotorplane2*8/1.0@1", "beret*20/0.5 car2*12/0.6",
                "tank2*7/2.8 tank1*6/2.6", "plane*12/0.8@1 rotorplane2*12/0.9 tank2*5/3.0"]),
     dict(  # 22: two separate roads.
-        money=520, health=20, slots=14, wave_delay=8, rate=1.3, exclude="",
+        money=520, health=20, slots=14, wave_delay=8, exclude="",
         ground=[[(-30, 700), (200, 560), (400, 620), (600, 480), (800, 560), (950, 390)],
                 [(-30, 80), (200, 220), (400, 160), (600, 300), (800, 220), (950, 390)]],
         air=[[(300, 798), (600, 420), (950, 390)], [(300, -30), (600, 360), (950, 390)]],
@@ -246,7 +247,7 @@ LEVELS = [
                "tank1*8/2.2@1 beret*18/0.5 tank2*5/3.0",
                "plane*14/0.7 rotorplane2*12/0.8@1 car2*14/0.5@1 tank2*6/2.8"]),
     dict(  # 23: three roads merge.
-        money=540, health=20, slots=15, wave_delay=8, rate=1.3, exclude="",
+        money=540, health=20, slots=15, wave_delay=8, exclude="",
         ground=[[(-30, 300), (180, 300), (280, 480), (500, 520), (560, 320), (760, 280), (820, 480),
                  (700, 640), (940, 640)],
                 [(350, -30), (400, 150), (560, 320), (760, 280), (820, 480), (700, 640), (940, 640)],
@@ -260,7 +261,7 @@ LEVELS = [
                "car2*16/0.5 car2*12/0.5@1 plane*12/0.8",
                "tank2*7/2.6@2 tank1*7/2.4@1 rotorplane2*12/0.8@1 beret*16/0.5"]),
     dict(  # 24
-        money=540, health=20, slots=13, wave_delay=8, rate=1.35, exclude="",
+        money=540, health=20, slots=15, wave_delay=8, exclude="",
         ground=[[(100, 798), (140, 560), (380, 520), (420, 320), (200, 240), (260, 80), (560, 60),
                  (640, 260), (840, 300), (880, 520), (700, 640), (620, 480)],
                 [(960, 798), (940, 660), (880, 520), (700, 640), (620, 480)]],
@@ -271,7 +272,7 @@ LEVELS = [
                "beret*20/0.5@1 plane*12/0.8", "tank2*7/2.6@1 tank2*5/2.8 car2*14/0.5",
                "plane*16/0.6@1 rotorplane2*14/0.8 tank2*6/2.6"]),
     dict(  # 25: few slots on a U-turn.
-        money=560, health=20, slots=12, wave_delay=8, rate=1.35, exclude="",
+        money=560, health=20, slots=12, wave_delay=8, exclude="",
         ground=[[(-30, 560), (300, 560), (400, 690), (700, 690), (760, 540), (600, 400), (760, 240),
                  (700, 90), (400, 90), (300, 240), (60, 240)],
                 [(620, 798), (700, 690), (760, 540), (600, 400), (760, 240), (700, 90), (400, 90),
@@ -283,7 +284,7 @@ LEVELS = [
                "tank2*8/2.4 rotorplane2*12/0.8@1", "car2*18/0.4@1 beret*18/0.5 tank2*5/2.8",
                "tank2*8/2.2@1 tank1*8/2.2 plane*14/0.6 rotorplane2*12/0.7@1"]),
     dict(  # 26: the last stand.
-        money=600, health=20, slots=16, wave_delay=8, rate=1.35, exclude="",
+        money=600, health=20, slots=16, wave_delay=8, exclude="",
         ground=[[(-30, 680), (280, 680), (400, 540), (560, 560), (700, 440), (900, 400)],
                 [(-30, 380), (220, 380), (400, 540), (560, 560), (700, 440), (900, 400)],
                 [(-30, 80), (260, 80), (420, 200), (600, 220), (700, 440), (900, 400)]],

@@ -1,5 +1,6 @@
 #!/usr/bin/python3
-"""Sets each level's hardness so the greedy bot of balance_sim wins with a planned margin.
+"""Sets each level's hardness, start money and wave sizes so the greedy bot of balance_sim
+wins with a planned margin.
 
 The bot is a plain greedy spender, so a player who plans does better; the margin it keeps
 shrinks from 15 health on the first level to 8 on the last. Writes tuning.py.
@@ -19,8 +20,7 @@ from balance_sim import Battle  # noqa: E402
 from levels import LEVELS  # noqa: E402
 
 SEEDS = (1, 2, 3)
-K_MIN, K_MAX = 0.75, 4.0
-K_CAP = (1.5, 1.0, 1.0)  # beyond this the early levels only grow long, not interesting
+K_CAP = (1.5, 1.0, 1.0)  # harder k only makes the economy run away and the level long
 MONEY = (1.0, 1.5, 2.0)
 
 
