@@ -89,7 +89,10 @@ void mlBullet::update(float dt) {
         std::string extension = m_soundOnDeath.substr(m_soundOnDeath.size() - 4);
         std::string variant = m_soundOnDeath.substr(0, m_soundOnDeath.size() - 4);
         variant += lastBodyType == BodyType::meat ? "_meat" : "_equipment";
-        variant += "." + intToStr(static_cast<int>(mlRandom() % 3)) + extension;
+        // Appended piece by piece: GCC 12 warns falsely on "." + temporary here.
+        variant += '.';
+        variant += intToStr(static_cast<int>(mlRandom() % 3));
+        variant += extension;
         AudioEngine& audio = mlSinglton<AudioEngine>::shared();
         if (audio.playEffect(variant) == -1) {
             audio.playEffect(m_soundOnDeath);

@@ -58,6 +58,15 @@ int main(int argc, char** argv) {
         options.resources.empty() ? eng::findDefaultResourceRoot(program, ISLEGUARD_SOURCE_RESOURCES)
                                   : options.resources);
 
+    if (options.level >= 0) {
+        const std::string levelFile = "ini/maps/map" + std::to_string(options.level) + ".xml";
+        if (!eng::FileService::shared().isFileExist(levelFile)) {
+            std::fprintf(stderr, "%s: there is no level %d (%s not found)\n", program.c_str(), options.level,
+                         levelFile.c_str());
+            return 2;
+        }
+    }
+
     const char* envStore = std::getenv("ISLEGUARD_STORE");
     const bool needDefault = options.store.empty() && (!envStore || !*envStore);
     eng::KeyValueStore& store = eng::KeyValueStore::shared();

@@ -1,5 +1,7 @@
 """Writes docs/balance.md: prices, damage per coin, creeps, and the health of every wave,
 read back from the generated level files so the numbers are those the game loads."""
+import hashlib
+import json
 import multiprocessing as mp
 import os
 import xml.etree.ElementTree as ET
@@ -64,6 +66,35 @@ def level_rows():
         rows.append(dict(index=i, **lv, creeps=sum(creep_count(w) for w in lv["waves"]),
                          air=air_share(lv["waves"]), hp=[wave_health(w) for w in lv["waves"]],
                          bot=runs, none=none, k=TUNING.get(i, (0, 1, 1))))
+    return rows
+
+
+def real_sim_rows():
+    """The results real_sim.py kept from the game's simulator, or None."""
+    path = os.path.join(HERE, "real_sim_results.json")
+    if not os.path.exists(path):
+        return None
+    with open(path) as f:
+        levels = json.load(f)
+    rows = []
+    for i in range(27):
+        lv = levels.get(str(i))
+        if not lv:
+            rows.append(f"| {i} | not run | | | | |")
+            continue
+        with open(os.path.join(MAPS, f"map{i}.xml"), "rb") as f:
+            stale = hashlib.sha1(f.read()).hexdigest() != lv["digest"]
+        none = lv["none"]
+        lost = all(r["result"] == "defeat" and r["health_left"] == 0 for r in none)
+        reached = "/".join(sorted({str(r["waves_started"]) for r in none}))
+        kinds = "yes" if all(r["kinds_ok"] for r in none) else "no"
+        bot = lv["greedy"]
+        res = " ".join("W" if r["result"] == "victory" else "L" for r in bot)
+        stars = " ".join(str(r["stars"]) for r in bot)
+        health = " ".join(str(r["health_left"]) for r in bot)
+        wall = max(r["wall_ms"] for r in none)
+        rows.append(f"| {i}{' (stale)' if stale else ''} | {'lost' if lost else 'NOT LOST'} in wave {reached} | "
+                    f"{kinds} | {res} | {stars} | {health} | {wall} |")
     return rows
 
 
@@ -160,6 +191,36 @@ def report():
         bot = " ".join(str(b["health"]) if b["won"] else "L" for b in r["bot"])
         out.append(f"| {r['index']} | {r['k'][0]} | {r['k'][1]} | {r['k'][2]} | {hp} | {bot} | "
                    f"{'won' if r['none']['won'] else 'lost'} |")
+    real = real_sim_rows()
+    if real:
+        out += ["", "## In the game's simulator", "",
+                "`isleguard-sim` plays the level with the real battle scene and board; for now only the",
+                "anti-aircraft gun and the rocket launcher fire, so its greedy bot builds those two alone.",
+                "`tools/leveldesign/real_sim.py PATH/TO/isleguard-sim` runs every level three times",
+                "without towers (seeds 1-3) and five times with the greedy bot (seeds 1-5) and keeps the",
+                "results here; a level file changed since is marked stale.",
+                "",
+                "* With two kinds, the bot already wins most levels with three stars: the coarse",
+                "  simulator undervalued those two kinds. Their difficulty was left as designed, since",
+                "  the other four kinds arrive later and the waves are sent at the lowest health rate",
+                "  of their island on many levels already.",
+                "* Levels 20, 24, 25 and 26 were lost or won without a star in some runs. Their waves",
+                "  are at the island's lowest health rate, so hardness no longer helps: they send fewer",
+                "  creeps (size 0.85 on 20, 24 and 26) and start with more money (x1.5 on 20, 25 and",
+                "  26, x2.5 on 24). They stay the hardest levels: one or two stars for the bot.",
+                "* Level 0 lost without towers in its second wave, before any car or helicopter had",
+                "  appeared. Its first two waves are now short samples of every kind (infantry and a",
+                "  car, then one helicopter of each kind and infantry), which the tutorial's gun at",
+                "  level 3 holds, so a player who builds nothing meets every enemy before the base",
+                "  falls; the helicopter wave of the tutorial is still the fifth.",
+                "",
+                "Columns: without towers, the result and the wave the run reached, and whether every",
+                "creep kind of the level had appeared (needed on level 0); then the bot's result",
+                "(W/L), stars and health left for seeds 1-5; wall ms is the slowest run without towers.",
+                "",
+                "| Level | No towers | All kinds seen | Bot | Stars | Health left | Wall ms |",
+                "|---|---|---|---|---|---|---|"]
+        out += real
     out += ["", "## The first level", "",
             "The tutorial builds one anti-aircraft gun and takes it to level 3 before any wave",
             f"({total_cost('ackack', 3)} coins, so the level starts with at least that), then waits for",

@@ -16,7 +16,10 @@ LEVELS = [
                  (860, 420), (920, 330), (930, 150)]],
         air=[[(380, 798), (560, 520), (800, 300), (930, 150)]],
         score_bonus=1.35,
-        waves=["infantry*4/2.5", "infantry*5/2.2", "infantry*3/2.0 car0*2/2.5 infantry*2/2.0",
+        # The first two waves show every kind of the level once (the gun handles them all),
+        # so even a player who builds nothing meets the helicopters before the base falls.
+        waves=["infantry*3/2.5 car0*1/2.5", "rotorplane0*1/3.0 rotorplane1*1/3.0 infantry*3/2.2",
+               "infantry*3/2.0 car0*2/2.5 infantry*2/2.0",
                "infantry*4/1.8 car0*3/2.0 infantry*2/1.8", "rotorplane1*4/3.0",
                "infantry*4/1.8 car0*3/1.8 infantry*3/1.6",
                "rotorplane0*3/2.5 infantry*4/1.8 rotorplane1*2/2.5"]),

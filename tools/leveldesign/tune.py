@@ -40,6 +40,16 @@ def bot_health(index, k, money=1.0, size=1.0):
     return sum(max(0, r["health"]) if r["won"] else -5 for r in runs) / len(runs)
 
 
+# Set by hand against the game's own simulator (isleguard-sim --bot greedy, seeds 1-5, with
+# the two kinds that fire so far), where this coarse simulator was too kind: at the lowest
+# wave health the only levers left are fewer creeps and more start money. tune.py keeps them.
+REAL_SIM = {
+    20: (0.3, 1.5, 0.85),
+    24: (0.3, 2.5, 0.85),
+    25: (0.7, 1.5, 1.0),
+    26: (0.5, 1.5, 0.85),
+}
+
 GRID = [0.3, 0.5, 0.7, 1.0, 1.25, 1.5]
 SIZES = [1.0, 0.85, 0.7, 0.55, 0.4]
 
@@ -70,7 +80,7 @@ def main():
     with mp.Pool(14) as pool:
         results = dict(pool.map(_run, tasks, chunksize=4))
     for index in levels:
-        table[index] = choose(index, results)
+        table[index] = REAL_SIM.get(index) or choose(index, results)
         print(index, table[index], flush=True)
     with open(os.path.join(HERE, "tuning.py"), "w") as f:
         f.write('"""Per level: hardness k (wave health per coin the player can have spent), start-money\n'
