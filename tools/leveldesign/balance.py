@@ -146,7 +146,10 @@ def report():
            "  health (15 on the first level down to 8 on the last), with the least start money",
            "  that allows it. A player who plans does better than the bot. Without towers every",
            "  level is lost: each sends more creeps",
-           "  than the base has health.", "",
+           "  than the base has health.",
+           "* The game's own simulator (`isleguard-sim`) checks the result; where it disagrees",
+           "  the tuning of a level is set by hand in `tune.py` (REAL_SIM), which a new tuning run",
+           "  keeps. See the last sections.", "",
            "## Towers", "", "Prices are per level (level 1 is the build price); sell returns half of",
            "everything spent on the tower.", ""]
     out += ["| Tower | Level | Price | Total | Sell | Radius | dps | dps vs armour 4 | lasting dps | dps per coin |",
@@ -183,7 +186,8 @@ def report():
             "TC tesla coil. Air is the share of creeps that fly.", ""]
     out += summary_table(rows)
     out += ["", "## Health per wave", "", "Total health of each wave (all its creeps after the health rate), and",
-            "the greedy bot's result over three runs (health left; L = lost). k, the start-money",
+            "the coarse simulator's greedy bot over three runs (health left; L = lost; it plays all",
+            "six kinds, the game's own simulator's results follow below). k, the start-money",
             "factor and size are the tuning.", ""]
     out += ["| Level | k | money x | size | Wave health | Bot | No towers |", "|---|---|---|---|---|---|---|"]
     for r in rows:
@@ -201,9 +205,10 @@ def report():
                 "results here; a level file changed since is marked stale.",
                 "",
                 "* With two kinds, the bot already wins most levels with three stars: the coarse",
-                "  simulator undervalued those two kinds. Their difficulty was left as designed, since",
-                "  the other four kinds arrive later and the waves are sent at the lowest health rate",
-                "  of their island on many levels already.",
+                "  simulator undervalued those two kinds. Their difficulty was left as designed: the",
+                "  other four kinds are still to come, and waves made harder now would be tuned to a",
+                "  game without its main answers to armour (laser), dense columns (freezer,",
+                "  flamethrower) and swarms (tesla). Tune again once they fire.",
                 "* Levels 20, 24, 25 and 26 were lost or won without a star in some runs. Their waves",
                 "  are at the island's lowest health rate, so hardness no longer helps: they send fewer",
                 "  creeps (size 0.85 on 20, 24 and 26) and start with more money (x1.5 on 20, 25 and",
