@@ -672,10 +672,14 @@ void GameGS::menuFastModeEnabled(bool enabled) {
 
 void GameGS::menuRestart() {
     closeStatisticWindow(false);
+    requestFastStart();
+    eng::Engine::shared().popScene();
+}
+
+void GameGS::requestFastStart() {
     if (s_restartHandler) {
         s_restartHandler(m_board.getCurrentLevelIndex());
     }
-    eng::Engine::shared().popScene();
 }
 
 void GameGS::closeStatisticWindow(bool exitToMap) {

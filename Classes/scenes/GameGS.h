@@ -106,6 +106,9 @@ public:
     void menuPause(bool flag);
     void menuFastModeEnabled(bool enabled);
     void menuRestart();
+    // Asks for this level to start again once the battle is popped: the campaign
+    // map's fast start, or the restart handler when there is no map.
+    void requestFastStart();
     void closeStatisticWindow(bool exitToMap);
     void showDialog(IDialog* dialog);
     void unshowDialog(IDialog* dialog);

@@ -6,6 +6,8 @@
 #include "engine/input/KeyCodes.h"
 #include "engine/scene/Engine.h"
 #include "resources.h"
+#include "scenes/AudioMenu.h"
+#include "scenes/GameGS.h"
 #include "scenes/GameMenu.h"
 #include "scenes/MenuItemImageWithText.h"
 #include "support/Assert.h"
@@ -83,6 +85,13 @@ void GamePauseGS::createMenu() {
     m_settingsMenu->push(text(kTextResume), false, [this](eng::Node*) { resume(); });
     m_settingsMenu->retain();
     m_settingsMenu->setPosition(eng::Point(-171 * DesignScale, 0));
+
+    // Its switches sit at the screen's top right; moved over the field.
+    m_audioMenu = AudioMenu::create();
+    if (m_audioMenu) {
+        m_audioMenu->setPosition(eng::Point(-739 * DesignScale, 0));
+        addChild(m_audioMenu);
+    }
 }
 
 void GamePauseGS::appearanceMenu(bool shortMenu) {
@@ -164,8 +173,10 @@ void GamePauseGS::restart() {
     if (!beginLeaving()) {
         return;
     }
-    // The campaign map fast-starts its current level once it is shown again; with
-    // no map under the battle the level is simply left.
+    // The level starts again once the battle under this scene has gone.
+    if (GameGS* battle = GameGS::getInstance()) {
+        battle->requestFastStart();
+    }
     popTwoScenes();
 }
 

@@ -7,6 +7,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/Label.h"
 
+class AudioMenu;
 class GameMenu;
 
 class GamePauseGS : public eng::Layer {
@@ -28,6 +29,7 @@ public:
 
     GameMenu* getPauseMenu() const { return m_pauseMenu; }
     GameMenu* getSettingsMenu() const { return m_settingsMenu; }
+    AudioMenu* getAudioMenu() const { return m_audioMenu; }
     bool isShortMenu() const { return m_shortMenu; }
     eng::Sprite* getBackGround() const { return m_background; }
     eng::Sprite* getShadow() const { return m_shadow; }
@@ -45,6 +47,7 @@ private:
 
     GameMenu* m_pauseMenu = nullptr;     // retained
     GameMenu* m_settingsMenu = nullptr;  // retained
+    AudioMenu* m_audioMenu = nullptr;    // child: the sound and music switches
     bool m_shortMenu = false;
     eng::Sprite* m_background = nullptr;  // child
     eng::Sprite* m_shadow = nullptr;      // child

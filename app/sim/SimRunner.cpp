@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "app/sim/BattleControls.h"
+#include "app/sim/GameSheets.h"
 #include "app/sim/SimBot.h"
 #include "app/sim/SimTime.h"
 #include "consts.h"
@@ -19,7 +20,6 @@
 #include "engine/base/Log.h"
 #include "engine/platform/FileService.h"
 #include "engine/platform/KeyValueStore.h"
-#include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/Engine.h"
 #include "game/WaveGenerator.h"
 #include "game/creep.h"
@@ -35,10 +35,6 @@ namespace fs = std::filesystem;
 namespace sim {
 
 namespace {
-
-// The sheets the loading screen brings in for a battle.
-const char* const kBattleSheets[] = {"plist/creep.plist", "plist/towers.plist", "plist/explosions.plist",
-                                     "plist/gamescene.plist", "plist/interface.plist"};
 
 // The recording sound backend keeps every call; forgetting them now and then
 // keeps a long run's memory flat.
@@ -221,11 +217,7 @@ int Battle::load(std::string& error) {
     std::vector<eng::Point> slots;
     GameBoard::loadTowerPlaces(slots, doc.document_element().child("towerplaces"));
 
-    for (const char* sheet : kBattleSheets) {
-        if (eng::FileService::shared().isFileExist(sheet)) {
-            eng::SpriteFrameCache::shared().addSpriteFramesWithFile(sheet);
-        }
-    }
+    loadGameSheets();
 
     engine.runWithScene(GameGS::createScene());
     engine.stepFrame(0.f);

@@ -1,0 +1,125 @@
+#include "scenes/AudioMenu.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "consts.h"
+#include "engine/platform/KeyValueStore.h"
+#include "engine/scene/Engine.h"
+#include "resources.h"
+#include "scenes/MenuItemImageWithText.h"
+#include "support/AudioEngine.h"
+
+namespace {
+
+// Every AudioMenu alive, so that a switch changed on one screen shows on all.
+std::vector<AudioMenu*>& liveMenus() {
+    static std::vector<AudioMenu*> menus;
+    return menus;
+}
+
+void refreshAll() {
+    // A copy: a check never adds or removes a menu, but stay safe.
+    const std::vector<AudioMenu*> menus = liveMenus();
+    for (AudioMenu* menu : menus) {
+        menu->check();
+    }
+}
+
+}  // namespace
+
+AudioMenu* AudioMenu::create() {
+    auto* menu = new AudioMenu();
+    if (!menu->init()) {
+        menu->release();
+        return nullptr;
+    }
+    menu->autorelease();
+    return menu;
+}
+
+AudioMenu::~AudioMenu() {
+    auto& menus = liveMenus();
+    menus.erase(std::remove(menus.begin(), menus.end(), this), menus.end());
+}
+
+bool AudioMenu::init() {
+    if (!eng::Menu::init()) {
+        return false;
+    }
+    setPosition(eng::Point(0, 0));
+    auto button = [this](const std::string& normal, const std::string& selected,
+                         eng::MenuItem::Callback action) {
+        MenuItemImageWithText* item =
+            MenuItemImageWithText::create(normal, selected, kFontButtons, "", std::move(action));
+        if (item) {
+            addChild(item);
+        }
+        return item;
+    };
+    // Turning sound off makes no click; every other switch clicks after switching,
+    // so turning sound on is heard at once.
+    m_soundOn = button(kPathButtonSoundOnN, kPathButtonSoundOnS, [](eng::Node*) { switchSound(false); });
+    m_soundOff = button(kPathButtonSoundOffN, kPathButtonSoundOffS, [](eng::Node*) {
+        switchSound(true);
+        clickSound();
+    });
+    m_musicOn = button(kPathButtonMusicOnN, kPathButtonMusicOnS, [](eng::Node*) {
+        switchMusic(false);
+        clickSound();
+    });
+    m_musicOff = button(kPathButtonMusicOffN, kPathButtonMusicOffS, [](eng::Node*) {
+        switchMusic(true);
+        clickSound();
+    });
+
+    const eng::Size design = eng::Engine::shared().getDesignResolution();
+    const float d = 75 * DesignScale;
+    const eng::Point soundPlace(design.width - 2 * d, design.height - d);
+    const eng::Point musicPlace(design.width - d, design.height - d);
+    for (MenuItemImageWithText* item : {m_soundOn, m_soundOff}) {
+        if (item) {
+            item->setPosition(soundPlace);
+        }
+    }
+    for (MenuItemImageWithText* item : {m_musicOn, m_musicOff}) {
+        if (item) {
+            item->setPosition(musicPlace);
+        }
+    }
+
+    // The wrapper applies the stored switches when it is first made.
+    mlSinglton<AudioEngine>::shared();
+    liveMenus().push_back(this);
+    check();
+    return true;
+}
+
+void AudioMenu::check() {
+    const eng::KeyValueStore& store = eng::KeyValueStore::shared();
+    const bool sound = store.getBoolForKey(kUserSoundEnabled, true);
+    const bool music = store.getBoolForKey(kUserMusicEnabled, true);
+    auto show = [](MenuItemImageWithText* item, bool visible) {
+        if (item) {
+            item->setVisible(visible);
+        }
+    };
+    show(m_soundOn, sound);
+    show(m_soundOff, !sound);
+    show(m_musicOn, music);
+    show(m_musicOff, !music);
+}
+
+void AudioMenu::switchSound(bool on) {
+    mlSinglton<AudioEngine>::shared().soundEnabled(on);
+    refreshAll();
+}
+
+void AudioMenu::switchMusic(bool on) {
+    mlSinglton<AudioEngine>::shared().musicEnabled(on);
+    refreshAll();
+}
+
+void AudioMenu::clickSound() {
+    mlSinglton<AudioEngine>::shared().playEffect2(kSoundButtonClick);
+}
