@@ -19,9 +19,7 @@ std::vector<AudioMenu*>& liveMenus() {
 }
 
 void refreshAll() {
-    // A copy: a check never adds or removes a menu, but stay safe.
-    const std::vector<AudioMenu*> menus = liveMenus();
-    for (AudioMenu* menu : menus) {
+    for (AudioMenu* menu : liveMenus()) {
         menu->check();
     }
 }

@@ -9,6 +9,7 @@
 #include "game/Particles.h"
 #include "game/tower.h"
 #include "game/towerplace.h"
+#include "scenes/GameMenu.h"
 #include "scenes/GamePauseScene.h"
 #include "scenes/MenuCreateTower.h"
 #include "scenes/MenuItemImageWithText.h"
@@ -272,6 +273,47 @@ TEST_F(BattleScreen, RestartFromTheResultsPlaysTheSameLevelAgain) {
     EXPECT_EQ(board()->getCurrentLevelIndex(), 2);
     EXPECT_TRUE(board()->getTowers().empty());
     EXPECT_NE(scene()->getInterfaceNode()->getChildByTag(514), nullptr) << "waiting for the first tap again";
+}
+
+// The full pause column by touch: "Restart" plays the same level afresh, the way
+// the results' restart does; "Exit" leaves, and with no map the program ends.
+TEST_F(BattleScreen, PauseColumnRestartsTheLevelOrLeavesIt) {
+    struct Case {
+        const char* name;
+        int button;  // tag in the column: 0 "Exit", 1 "Restart"
+        bool restarts;
+    };
+    for (const Case& c : {Case{"Exit", 0, false}, Case{"Restart", 1, true}}) {
+        SCOPED_TRACE(c.name);
+        start(2);
+        tap(eng::Point(512, 384));
+        scene()->markTowerPlaceOnLocation(scene()->getTowerPlaces()[0]->getPosition());
+        ASSERT_NE(board()->createTower("ackack"), nullptr);
+        step(20);  // the first wave is on its way
+
+        eng::Engine::shared().queueKeyReleased(eng::kKeyBack);
+        step(3);
+        auto* pause = dynamic_cast<GamePauseGS*>(eng::Engine::shared().getRunningScene()->getChildren()[0]);
+        ASSERT_NE(pause, nullptr);
+        eng::Node* button = pause->getPauseMenu()->getChildByTag(c.button);
+        ASSERT_NE(button, nullptr);
+        tap(worldPosition(button));
+        step(3);
+
+        ASSERT_EQ(eng::Engine::shared().isEnded(), !c.restarts);
+        if (c.restarts) {
+            ASSERT_NE(scene(), nullptr);
+            EXPECT_EQ(eng::Engine::shared().getSceneStack().size(), 2u) << "launcher and the new battle";
+            EXPECT_EQ(eng::Engine::shared().getRunningScene(), scene()->getParent());
+            EXPECT_EQ(board()->getCurrentLevelIndex(), 2);
+            EXPECT_TRUE(board()->getTowers().empty());
+            EXPECT_NE(scene()->getInterfaceNode()->getChildByTag(514), nullptr)
+                << "waiting for the first tap again";
+        } else {
+            EXPECT_EQ(scene(), nullptr);
+        }
+        eng::Engine::shared().shutdown();
+    }
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 #include "ScreensTestSupport.h"
 #include "consts.h"
 #include "engine/input/KeyCodes.h"
+#include "engine/platform/KeyValueStore.h"
 #include "resources.h"
+#include "scenes/AudioMenu.h"
 #include "scenes/GameMenu.h"
 #include "scenes/GamePauseScene.h"
 #include "scenes/MenuItemImageWithText.h"
@@ -100,6 +102,34 @@ TEST_F(Pause, PauseButtonOffersOnlyResumeUnderALighterShade) {
     m_pause->appearanceMenu(false);
     EXPECT_EQ(m_pause->getPauseMenu()->getParent(), m_pause);
     EXPECT_EQ(m_pause->getSettingsMenu()->getParent(), nullptr);
+}
+
+TEST_F(Pause, BothColumnsHaveTheSoundSwitchesOverTheField) {
+    for (bool shortMenu : {true, false}) {
+        SCOPED_TRACE(shortMenu ? "short column" : "full column");
+        open(shortMenu);
+        step(2);
+        AudioMenu* switches = m_pause->getAudioMenu();
+        ASSERT_NE(switches, nullptr);
+        EXPECT_EQ(switches->getParent(), m_pause);
+        EXPECT_EQ(switches->getPosition(), eng::Point(-739, 0));
+        EXPECT_EQ(worldCentre(switches->getSoundOn()), eng::Point(477, 693));
+        EXPECT_EQ(worldCentre(switches->getMusicOn()), eng::Point(552, 693));
+
+        // Sound off is silent; sound on is heard at once.
+        forgetSounds();
+        tap(worldCentre(switches->getSoundOn()));
+        EXPECT_FALSE(eng::KeyValueStore::shared().getBoolForKey(kUserSoundEnabled, true));
+        EXPECT_EQ(played(kSoundButtonClick), 0);
+        ASSERT_TRUE(switches->getSoundOff()->isVisible());
+        tap(worldCentre(switches->getSoundOff()));
+        EXPECT_TRUE(eng::KeyValueStore::shared().getBoolForKey(kUserSoundEnabled, false));
+        EXPECT_EQ(played(kSoundButtonClick), 1);
+        EXPECT_EQ(running(), m_pauseScene) << "a switch leaves the pause screen up";
+        eng::Engine::shared().popScene();
+        eng::Engine::shared().popScene();
+        step();
+    }
 }
 
 TEST_F(Pause, ResumeFadesTheShadeBeforeThePop) {

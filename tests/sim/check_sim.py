@@ -159,5 +159,21 @@ def greedy_wins_and_replays():
     print("greedy on level 0: %s, %d stars, %d actions" % (first["result"], first["stars"], len(first["actions"])))
 
 
+# What the image manager and the engine log when a picture the battle asks for
+# is not among the registered sheets.
+MISSING_PICTURE_LINES = ["cannot create animation", "Sprite: no sprite frame named",
+                         "Sprite: cannot create a sprite from image", "texture for plist["]
+
+
+def no_missing_pictures():
+    # Creeps walking to the base, and towers firing and being upgraded.
+    for args in (["--level", "0", "--report", "json"], ["--level", "0", "--bot", "greedy", "--seed", "7"]):
+        done = run(*args)
+        check(done.returncode == 0, "%s: exit status %d" % (args, done.returncode))
+        missing = [line for line in done.stderr.splitlines() if any(text in line for text in MISSING_PICTURE_LINES)]
+        check(not missing, "%s: %d missing-picture lines, the first: %s" % (args, len(missing), missing[:3]))
+        check(json.loads(done.stdout)["creeps_created"] > 0, "%s: no creep appeared" % args)
+
+
 globals()[CASE]()
 print("ok: " + CASE)

@@ -1,0 +1,238 @@
+// One rendered battle frame -- the real scene on a shipped level, 40 towers
+// firing at 200 creeps -- through the SDL backend on the offscreen driver and the
+// software renderer at 1366 x 768, against the quads of that very frame drawn
+// straight with SDL_RenderGeometry, frame by frame in the same run.
+//
+// BENCH_LEVEL=N picks the level (default 0), BENCH_ROUNDS=N the rounds (default 80),
+// BENCH_SCREENSHOT=FILE.png keeps a picture of the first measured frame.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BusyBattle.h"
+#include "FrameCapture.h"
+#include "app/sim/GameSheets.h"
+#include "consts.h"
+#include "engine/backend/sdl/SdlBackend.h"
+#include "engine/backend/sdl/SdlScreenshot.h"
+#include "engine/platform/FileService.h"
+#include "engine/platform/KeyValueStore.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Engine.h"
+#include "game/gameboard.h"
+
+namespace {
+
+constexpr int kWidth = 1366;
+constexpr int kHeight = 768;
+constexpr float kDt = 1.f / 45.f;
+
+int envInt(const char* name, int fallback) {
+    const char* value = std::getenv(name);
+    return value && *value ? std::atoi(value) : fallback;
+}
+
+struct World {
+    std::unique_ptr<eng::SdlBackend> sdl;
+    std::unique_ptr<bench::CapturingBackend> backend;
+    std::unique_ptr<bench::BusyBattle> battle;
+    bench::RawFrame raw;
+    SDL_Renderer* renderer = nullptr;
+};
+
+World* g_world = nullptr;
+std::string g_summary;
+
+// Waits until the renderer has really drawn, the same way for every contender.
+void finishFrame(SDL_Renderer* r) {
+    uint8_t pixel[4];
+    SDL_Rect one{0, 0, 1, 1};
+    SDL_RenderReadPixels(r, &one, SDL_PIXELFORMAT_RGBA32, pixel, 4);
+}
+
+// One frame of the game: the board's update and the drawing, as the game runs it.
+size_t frameEngine(World& w, bool copyPath, bool drawScreen, bool capture) {
+    // Only this frame: the geometry path draws the ground wrongly.
+    struct Restore {
+        eng::SdlRenderBackend& sdl;
+        ~Restore() { sdl.setCopyPathEnabled(true); }
+    } restore{w.sdl->sdlRenderer()};
+    w.sdl->sdlRenderer().setCopyPathEnabled(copyPath);
+    w.backend->setWantsScreenDrawn(drawScreen);
+    if (capture) {
+        w.backend->capturing().startCapture();
+    }
+    eng::Renderer::shared().resetStats();
+    eng::Engine::shared().stepFrame(kDt);
+    finishFrame(w.renderer);
+    w.backend->capturing().stopCapture();
+    return eng::Renderer::shared().getStats().quads;
+}
+
+void frameRaw(World& w) {
+    w.raw.draw(w.renderer);
+    finishFrame(w.renderer);
+}
+
+void setUpWorld() {
+    auto* w = new World;
+    eng::FileService::shared().setResourceRoot(ISLEGUARD_SOURCE_RESOURCES);
+    eng::KeyValueStore::shared().openInMemory();
+    eng::SdlBackendOptions options;
+    options.windowWidth = kWidth;
+    options.windowHeight = kHeight;
+    options.headless = true;  // offscreen driver, software renderer
+    options.silent = true;
+    w->sdl = std::make_unique<eng::SdlBackend>(options);
+    // As the game: SDL's software triangles sample outside big pictures (the
+    // ground drawn into the background target while the level loads).
+    w->sdl->sdlRenderer().setCopyPathEnabled(true);
+    w->backend = std::make_unique<bench::CapturingBackend>(*w->sdl);
+    w->renderer = w->sdl->getSdlRenderer();
+    eng::Engine& engine = eng::Engine::shared();
+    engine.install(*w->backend);
+    engine.setDesignResolution(kWidth * DesignScale, kHeight * DesignScale, eng::ResolutionPolicy::ShowAll);
+    engine.setAnimationInterval(kDt);
+    sim::loadGameSheets();
+
+    bench::BusyBattleSetup setup;
+    setup.level = envInt("BENCH_LEVEL", 0);
+    w->backend->setWantsScreenDrawn(false);
+    w->battle = std::make_unique<bench::BusyBattle>(setup);
+    GameBoard* board = w->battle->board();
+    const char* screenshot = std::getenv("BENCH_SCREENSHOT");
+    if (screenshot && *screenshot) {
+        w->sdl->sdlRenderer().requestCapture();
+    }
+    size_t quads = frameEngine(*w, true, true, true);
+    int shotWidth = 0;
+    int shotHeight = 0;
+    std::vector<uint8_t> pixels;
+    if (screenshot && *screenshot && w->sdl->sdlRenderer().takeCapture(shotWidth, shotHeight, pixels)) {
+        eng::savePng(screenshot, shotWidth, shotHeight, pixels, true);
+    }
+    w->raw.build(w->backend->capturing(), w->sdl->sdlRenderer());
+
+    std::printf("renderer: %s%s, %d x %d\n", w->sdl->getRendererName().c_str(),
+                w->sdl->isHeadless() ? " (offscreen)" : " (window)", kWidth, kHeight);
+    std::printf(
+        "level %d: %zu towers (%zu on the level's slots, %zu on extra places next to the roads), "
+        "%zu creeps of %zu kinds\n",
+        setup.level, board->getTowers().size(), w->battle->slotTowers(), w->battle->extraPlaces().size(),
+        board->getCreeps().size(), w->battle->creepKinds().size());
+    std::printf("extra places:");
+    for (const eng::Point& p : w->battle->extraPlaces()) {
+        std::printf(" (%.0f,%.0f)", p.x, p.y);
+    }
+    std::printf(
+        "\nfirst frame: %zu quads drawn by the engine, %zu captured in %zu draw calls, "
+        "%zu target switches\n",
+        quads, w->raw.quadCount(), w->raw.callCount(), w->backend->capturing().targetSwitches());
+    g_world = w;
+}
+
+void tearDownWorld() {
+    g_world->battle.reset();
+    eng::Engine::shared().shutdown();
+    delete g_world;
+    g_world = nullptr;
+}
+
+double median(std::vector<double> v) {
+    if (v.empty()) {
+        return 0.0;
+    }
+    std::nth_element(v.begin(), v.begin() + long(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
+// Every round draws one frame of each contender in turn, so a busy machine slows
+// them alike; the raw frame is the engine frame just captured. Medians.
+void BM_BattleFrameOverRaw(benchmark::State& state) {
+    World& w = *g_world;
+    using Clock = std::chrono::steady_clock;
+    enum { kEngine, kRaw, kEngineGeometry, kEngineNoScreen, kCount };
+    std::vector<double> ms[kCount];
+    std::vector<double> quads;
+    std::vector<double> rawQuads;
+    std::vector<double> creeps;
+    std::vector<double> bullets;
+    auto timed = [&](int which, auto&& draw) {
+        auto t0 = Clock::now();
+        draw();
+        ms[which].push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    };
+    for (auto _ : state) {
+        state.PauseTiming();
+        w.battle->topUp();
+        creeps.push_back(double(w.battle->board()->getCreeps().size()));
+        bullets.push_back(double(w.battle->board()->getBullets().size()));
+        state.ResumeTiming();
+        size_t drawn = 0;
+        timed(kEngine, [&] { drawn = frameEngine(w, true, true, true); });
+        quads.push_back(double(drawn));
+        state.PauseTiming();
+        w.raw.build(w.backend->capturing(), w.sdl->sdlRenderer());
+        rawQuads.push_back(double(w.raw.quadCount()));
+        state.ResumeTiming();
+        timed(kRaw, [&] { frameRaw(w); });
+        timed(kEngineGeometry, [&] { frameEngine(w, false, true, false); });
+        timed(kEngineNoScreen, [&] { frameEngine(w, true, false, false); });
+    }
+    // Proof that the towers fight: damage dealt so far, by kind.
+    std::string damage;
+    for (const auto& [kind, total] : w.battle->board()->getDamageByName()) {
+        damage += " " + kind + " " + std::to_string(static_cast<long long>(total));
+    }
+    double m[kCount];
+    for (int i = 0; i < kCount; ++i) {
+        m[i] = median(ms[i]);
+    }
+    const double ratio = m[kEngine] / m[kRaw];
+    state.counters["engine_ms"] = m[kEngine];
+    state.counters["raw_geometry_ms"] = m[kRaw];
+    state.counters["engine_geometry_path_ms"] = m[kEngineGeometry];
+    state.counters["engine_no_screen_ms"] = m[kEngineNoScreen];
+    state.counters["ratio"] = ratio;
+    state.counters["quads"] = median(quads);
+    state.counters["creeps"] = median(creeps);
+    char line[1024];
+    std::snprintf(line, sizeof line,
+                  "medians over %zu rounds: %.0f quads a frame (raw %.0f), %.0f creeps, %.0f bullets\n"
+                  "  engine frame (update + draw, copy path as the game): %.2f ms\n"
+                  "  raw SDL_RenderGeometry of the same quads:           %.2f ms\n"
+                  "  engine frame, geometry path:                        %.2f ms\n"
+                  "  engine frame, screen not drawn (update, targets):   %.2f ms\n"
+                  "ratio engine / raw: %.3f (geometry path %.3f); frame budget 1/45 s = 22.2 ms\n"
+                  "damage dealt:%s\n",
+                  ms[kEngine].size(), median(quads), median(rawQuads), median(creeps), median(bullets),
+                  m[kEngine], m[kRaw], m[kEngineGeometry], m[kEngineNoScreen], ratio,
+                  m[kEngineGeometry] / m[kRaw], damage.c_str());
+    g_summary = line;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    setUpWorld();
+    benchmark::RegisterBenchmark("BM_BattleFrameOverRaw", BM_BattleFrameOverRaw)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(envInt("BENCH_ROUNDS", 80));
+    benchmark::RunSpecifiedBenchmarks();
+    if (!g_summary.empty()) {
+        std::printf("\n%s", g_summary.c_str());
+    }
+    tearDownWorld();
+    benchmark::Shutdown();
+    SDL_Quit();
+    return 0;
+}

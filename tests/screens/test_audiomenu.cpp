@@ -1,0 +1,103 @@
+// The sound and music switches: which button of each pair shows, where they sit,
+// what a tap switches, stores and sounds, and that every live menu follows.
+#include "ScreensTestSupport.h"
+#include "consts.h"
+#include "engine/platform/KeyValueStore.h"
+#include "resources.h"
+#include "scenes/AudioMenu.h"
+#include "scenes/MenuItemImageWithText.h"
+
+namespace {
+
+class Switches : public ScreensTest {
+protected:
+    AudioMenu* addMenu() {
+        AudioMenu* menu = AudioMenu::create();
+        EXPECT_NE(menu, nullptr);
+        host()->addChild(menu);
+        return menu;
+    }
+    static bool stored(const std::string& key) {
+        return eng::KeyValueStore::shared().getBoolForKey(key, true);
+    }
+    // Which of soundOn, soundOff, musicOn, musicOff are shown.
+    static std::vector<bool> shown(const AudioMenu* menu) {
+        return {menu->getSoundOn()->isVisible(), menu->getSoundOff()->isVisible(),
+                menu->getMusicOn()->isVisible(), menu->getMusicOff()->isVisible()};
+    }
+    float effectsVolume() { return m_backend.recordingSound().getEffectsVolume(); }
+    float musicVolume() { return m_backend.recordingSound().getMusicVolume(); }
+};
+
+TEST_F(Switches, PairsShareTheirSpotAtTheTopRightAndShowTheStoredState) {
+    AudioMenu* menu = addMenu();
+    EXPECT_EQ(menu->getPosition(), eng::Point(0, 0));
+    EXPECT_EQ(menu->getChildrenCount(), 4u);
+    // d = 75: sound at (W - 2d, H - d), music at (W - d, H - d).
+    for (MenuItemImageWithText* item : {menu->getSoundOn(), menu->getSoundOff()}) {
+        EXPECT_EQ(item->getPosition(), eng::Point(1216, 693));
+    }
+    for (MenuItemImageWithText* item : {menu->getMusicOn(), menu->getMusicOff()}) {
+        EXPECT_EQ(item->getPosition(), eng::Point(1291, 693));
+    }
+    EXPECT_EQ(menu->getSoundOn()->getLabelNormal()->getString(), "");
+    EXPECT_EQ(menu->getSoundOn()->getContentSize(), frameSize(kPathButtonSoundOnN));
+    EXPECT_EQ(menu->getMusicOff()->getContentSize(), frameSize(kPathButtonMusicOffN));
+    EXPECT_EQ(shown(menu), (std::vector<bool>{true, false, true, false})) << "both on by default";
+
+    // A menu made later reads what is stored.
+    eng::KeyValueStore::shared().setBoolForKey(kUserSoundEnabled, false);
+    EXPECT_EQ(shown(addMenu()), (std::vector<bool>{false, true, true, false}));
+    eng::KeyValueStore::shared().setBoolForKey(kUserSoundEnabled, true);
+    eng::KeyValueStore::shared().setBoolForKey(kUserMusicEnabled, false);
+    EXPECT_EQ(shown(addMenu()), (std::vector<bool>{true, false, false, true}));
+}
+
+TEST_F(Switches, EachTapSwitchesStoresAndClicksExceptTurningSoundOff) {
+    AudioMenu* menu = addMenu();
+    struct Case {
+        const char* name;
+        MenuItemImageWithText* (AudioMenu::*button)() const;
+        const std::string& key;
+        bool after;
+        bool music;  // which volume the switch sets
+        int clicks;
+        std::vector<bool> shownAfter;
+    };
+    const Case cases[] = {
+        {"sound off", &AudioMenu::getSoundOn, kUserSoundEnabled, false, false, 0, {false, true, true, false}},
+        {"sound on", &AudioMenu::getSoundOff, kUserSoundEnabled, true, false, 1, {true, false, true, false}},
+        {"music off", &AudioMenu::getMusicOn, kUserMusicEnabled, false, true, 1, {true, false, false, true}},
+        {"music on", &AudioMenu::getMusicOff, kUserMusicEnabled, true, true, 1, {true, false, true, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MenuItemImageWithText* button = (menu->*c.button)();
+        ASSERT_TRUE(button->isVisible());
+        forgetSounds();
+        tap(worldCentre(button));
+        EXPECT_EQ(stored(c.key), c.after);
+        EXPECT_FLOAT_EQ(c.music ? musicVolume() : effectsVolume(), c.after ? 1.f : 0.f);
+        EXPECT_EQ(played(kSoundButtonClick), c.clicks);
+        EXPECT_EQ(shown(menu), c.shownAfter);
+    }
+}
+
+TEST_F(Switches, EveryLiveMenuFollowsAndAGoneOneIsForgotten) {
+    AudioMenu* first = addMenu();
+    AudioMenu* second = addMenu();
+    second->setPosition(eng::Point(-500, -300));  // apart, so each tap finds one
+    tap(worldCentre(first->getSoundOn()));
+    EXPECT_EQ(shown(second), (std::vector<bool>{false, true, true, false}));
+
+    first->removeFromParent();
+    step();  // gone for good
+    tap(worldCentre(second->getMusicOn()));
+    EXPECT_EQ(shown(second), (std::vector<bool>{false, true, false, true}));
+    tap(worldCentre(second->getSoundOff()));
+    EXPECT_EQ(shown(second), (std::vector<bool>{true, false, false, true}));
+    EXPECT_TRUE(stored(kUserSoundEnabled));
+    EXPECT_FALSE(stored(kUserMusicEnabled));
+}
+
+}  // namespace
