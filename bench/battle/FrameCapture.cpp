@@ -61,6 +61,7 @@ void RawFrame::build(const CapturingRender& capture, eng::SdlRenderBackend& sdl)
     m_vertices.clear();
     m_indices.clear();
     m_calls.clear();
+    m_pieces.clear();
     const std::vector<eng::Quad>& quads = capture.quads();
     for (const Batch& batch : capture.batches()) {
         Call call;
@@ -68,36 +69,88 @@ void RawFrame::build(const CapturingRender& capture, eng::SdlRenderBackend& sdl)
         if (batch.texture && !call.texture) {
             continue;  // gone since the capture
         }
+        int width = 0;
+        int height = 0;
+        if (call.texture) {
+            SDL_QueryTexture(call.texture, nullptr, nullptr, &width, &height);
+        }
         call.blend = toSdl(batch.blend);
         call.firstIndex = int(m_indices.size());
+        call.firstPiece = m_pieces.size();
+        bool inRun = false;
         for (size_t q = batch.first; q < batch.first + batch.count; ++q) {
             int base = int(m_vertices.size());
             for (const eng::Vertex& v : quads[q].v) {
                 m_vertices.push_back(SDL_Vertex{{v.x, v.y}, {v.r, v.g, v.b, v.a}, {v.u, v.v}});
+            }
+            Piece piece;
+            if (call.texture && eng::sdl::quadAsCopy(quads[q], width, height, piece.copy)) {
+                m_pieces.push_back(piece);
+                inRun = false;
+            } else {
+                if (!inRun) {
+                    piece.firstIndex = int(m_indices.size());
+                    m_pieces.push_back(piece);
+                    inRun = true;
+                }
+                m_pieces.back().indexCount += 6;
             }
             for (int i : {0, 1, 2, 2, 1, 3}) {
                 m_indices.push_back(base + i);
             }
         }
         call.indexCount = int(m_indices.size()) - call.firstIndex;
+        call.pieceCount = m_pieces.size() - call.firstPiece;
         m_calls.push_back(call);
     }
 }
 
-void RawFrame::draw(SDL_Renderer* renderer) const {
+void RawFrame::begin(SDL_Renderer* renderer) {
     SDL_SetRenderTarget(renderer, nullptr);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
+}
+
+void RawFrame::prepare(SDL_Renderer* renderer, const Call& call) {
+    if (call.texture) {
+        SDL_SetTextureBlendMode(call.texture, call.blend);
+        SDL_SetTextureColorMod(call.texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(call.texture, 255);
+    } else {
+        SDL_SetRenderDrawBlendMode(renderer, call.blend);
+    }
+}
+
+void RawFrame::draw(SDL_Renderer* renderer) const {
+    begin(renderer);
     for (const Call& call : m_calls) {
-        if (call.texture) {
-            SDL_SetTextureBlendMode(call.texture, call.blend);
-            SDL_SetTextureColorMod(call.texture, 255, 255, 255);
-            SDL_SetTextureAlphaMod(call.texture, 255);
-        } else {
-            SDL_SetRenderDrawBlendMode(renderer, call.blend);
-        }
+        prepare(renderer, call);
         SDL_RenderGeometry(renderer, call.texture, m_vertices.data(), int(m_vertices.size()),
                            m_indices.data() + call.firstIndex, call.indexCount);
+    }
+    SDL_RenderPresent(renderer);
+}
+
+void RawFrame::drawWithCopies(SDL_Renderer* renderer) const {
+    begin(renderer);
+    for (const Call& call : m_calls) {
+        prepare(renderer, call);
+        for (size_t i = call.firstPiece; i < call.firstPiece + call.pieceCount; ++i) {
+            const Piece& piece = m_pieces[i];
+            if (piece.indexCount > 0) {
+                if (call.texture) {
+                    SDL_SetTextureColorMod(call.texture, 255, 255, 255);
+                    SDL_SetTextureAlphaMod(call.texture, 255);
+                }
+                SDL_RenderGeometry(renderer, call.texture, m_vertices.data(), int(m_vertices.size()),
+                                   m_indices.data() + piece.firstIndex, piece.indexCount);
+                continue;
+            }
+            const eng::sdl::CopyQuad& c = piece.copy;
+            SDL_SetTextureColorMod(call.texture, c.color.r, c.color.g, c.color.b);
+            SDL_SetTextureAlphaMod(call.texture, c.color.a);
+            SDL_RenderCopyExF(renderer, call.texture, &c.src, &c.dst, c.angle, nullptr, c.flip);
+        }
     }
     SDL_RenderPresent(renderer);
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/backend/sdl/SdlBackend.h"
+#include "engine/backend/sdl/SdlCopyQuad.h"
 #include "engine/platform/Backend.h"
 #include "engine/render/RenderBackend.h"
 
@@ -68,12 +69,14 @@ private:
     bool m_draw = true;
 };
 
-// The captured frame as SDL draws it: one geometry call per captured batch, with
-// the batch's texture and blend, all onto the screen.
+// The captured frame as SDL draws it, all onto the screen: one geometry call per
+// captured batch with the batch's texture and blend; or, like the backend's copy
+// path, a copy call for every quad a copy can draw and geometry for the rest.
 class RawFrame {
 public:
     void build(const CapturingRender& capture, eng::SdlRenderBackend& sdl);
     void draw(SDL_Renderer* renderer) const;
+    void drawWithCopies(SDL_Renderer* renderer) const;
     size_t quadCount() const { return m_vertices.size() / 4; }
     size_t callCount() const { return m_calls.size(); }
 
@@ -83,10 +86,21 @@ private:
         SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
         int firstIndex = 0;
         int indexCount = 0;
+        size_t firstPiece = 0;  // into m_pieces, for the copy variant
+        size_t pieceCount = 0;
     };
+    // A copy, or a run of quads for one geometry call (indexCount > 0).
+    struct Piece {
+        eng::sdl::CopyQuad copy;
+        int firstIndex = 0;
+        int indexCount = 0;
+    };
+    static void begin(SDL_Renderer* renderer);
+    static void prepare(SDL_Renderer* renderer, const Call& call);
     std::vector<SDL_Vertex> m_vertices;
     std::vector<int> m_indices;
     std::vector<Call> m_calls;
+    std::vector<Piece> m_pieces;
 };
 
 }  // namespace bench

@@ -81,6 +81,11 @@ void frameRaw(World& w) {
     finishFrame(w.renderer);
 }
 
+void frameRawCopies(World& w) {
+    w.raw.drawWithCopies(w.renderer);
+    finishFrame(w.renderer);
+}
+
 void setUpWorld() {
     auto* w = new World;
     eng::FileService::shared().setResourceRoot(ISLEGUARD_SOURCE_RESOURCES);
@@ -158,7 +163,7 @@ double median(std::vector<double> v) {
 void BM_BattleFrameOverRaw(benchmark::State& state) {
     World& w = *g_world;
     using Clock = std::chrono::steady_clock;
-    enum { kEngine, kRaw, kEngineGeometry, kEngineNoScreen, kCount };
+    enum { kEngine, kRaw, kEngineGeometry, kRawCopies, kEngineNoScreen, kCount };
     std::vector<double> ms[kCount];
     std::vector<double> quads;
     std::vector<double> rawQuads;
@@ -184,6 +189,7 @@ void BM_BattleFrameOverRaw(benchmark::State& state) {
         state.ResumeTiming();
         timed(kRaw, [&] { frameRaw(w); });
         timed(kEngineGeometry, [&] { frameEngine(w, false, true, false); });
+        timed(kRawCopies, [&] { frameRawCopies(w); });
         timed(kEngineNoScreen, [&] { frameEngine(w, true, false, false); });
     }
     // Proof that the towers fight: damage dealt so far, by kind.
@@ -199,22 +205,28 @@ void BM_BattleFrameOverRaw(benchmark::State& state) {
     state.counters["engine_ms"] = m[kEngine];
     state.counters["raw_geometry_ms"] = m[kRaw];
     state.counters["engine_geometry_path_ms"] = m[kEngineGeometry];
+    state.counters["raw_copies_ms"] = m[kRawCopies];
     state.counters["engine_no_screen_ms"] = m[kEngineNoScreen];
     state.counters["ratio"] = ratio;
+    state.counters["ratio_copy_paths"] = m[kEngine] / m[kRawCopies];
     state.counters["quads"] = median(quads);
     state.counters["creeps"] = median(creeps);
     char line[1024];
-    std::snprintf(line, sizeof line,
-                  "medians over %zu rounds: %.0f quads a frame (raw %.0f), %.0f creeps, %.0f bullets\n"
-                  "  engine frame (update + draw, copy path as the game): %.2f ms\n"
-                  "  raw SDL_RenderGeometry of the same quads:           %.2f ms\n"
-                  "  engine frame, geometry path:                        %.2f ms\n"
-                  "  engine frame, screen not drawn (update, targets):   %.2f ms\n"
-                  "ratio engine / raw: %.3f (geometry path %.3f); frame budget 1/45 s = 22.2 ms\n"
-                  "damage dealt:%s\n",
-                  ms[kEngine].size(), median(quads), median(rawQuads), median(creeps), median(bullets),
-                  m[kEngine], m[kRaw], m[kEngineGeometry], m[kEngineNoScreen], ratio,
-                  m[kEngineGeometry] / m[kRaw], damage.c_str());
+    std::snprintf(
+        line, sizeof line,
+        "medians over %zu rounds: %.0f quads a frame (raw %.0f), %.0f creeps, %.0f bullets\n"
+        "  engine frame (update + draw, copy path as the game): %.2f ms\n"
+        "  raw SDL_RenderGeometry of the same quads:           %.2f ms\n"
+        "  engine frame, geometry path:                        %.2f ms\n"
+        "  raw, copies where a copy can draw the quad:         %.2f ms\n"
+        "  engine frame, screen not drawn (update, targets):   %.2f ms\n"
+        "ratio engine / raw geometry: %.3f\n"
+        "  like for like: engine geometry path / raw geometry %.3f, engine copy path / raw copies %.3f\n"
+        "  frame budget 1/45 s = 22.2 ms\n"
+        "damage dealt:%s\n",
+        ms[kEngine].size(), median(quads), median(rawQuads), median(creeps), median(bullets), m[kEngine],
+        m[kRaw], m[kEngineGeometry], m[kRawCopies], m[kEngineNoScreen], ratio, m[kEngineGeometry] / m[kRaw],
+        m[kEngine] / m[kRawCopies], damage.c_str());
     g_summary = line;
 }
 

@@ -5,7 +5,9 @@
 #include <functional>
 
 #include "BattleScreenSupport.h"
+#include "engine/platform/KeyValueStore.h"
 #include "engine/render/Sprite.h"
+#include "engine/scene/Scene.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/MenuItem.h"
 #include "game/WaveGenerator.h"
@@ -347,4 +349,25 @@ TEST_F(TutorialDialog, TheHelicopterHintsCloseByTapsAndTheWavesGoOn) {
     EXPECT_TRUE(waves().isRunning()) << "the last hint lets the waves go on";
     ASSERT_TRUE(
         stepUntil([&] { return waves().getWaveIndex() > wave || board()->getGameFinished(); }, 120.f));
+}
+
+TEST_F(TutorialDialog, AHintClosedWithoutABattleOnlyRemovesItself) {
+    eng::KeyValueStore::shared().openInMemory();
+    m_backend.setWantsScreenDrawn(false);
+    eng::Engine& engine = eng::Engine::shared();
+    engine.install(m_backend);
+    engine.setDesignResolution(1366, 768, eng::ResolutionPolicy::ShowAll);
+    eng::Scene* other = eng::Scene::create();
+    engine.runWithScene(other);
+    step();
+    ASSERT_EQ(GameGS::getInstance(), nullptr);
+
+    Tutorial* dialog = Tutorial::create("tut_startwave", eng::Point(200, 540), nullptr, true);
+    ASSERT_NE(dialog, nullptr);
+    other->addChild(dialog);
+    step(8);
+    tapCloud(dialog);
+    EXPECT_TRUE(dialog->isClosing());
+    step(16);
+    EXPECT_TRUE(other->getChildren().empty());
 }
