@@ -1,5 +1,7 @@
 #include "FrameCapture.h"
 
+#include <cmath>
+
 namespace bench {
 
 eng::TextureId CapturingRender::createTexture(int w, int h, const uint8_t* px) {
@@ -55,6 +57,15 @@ SDL_BlendMode toSdl(eng::BlendMode mode) {
     return SDL_BLENDMODE_BLEND;
 }
 
+// The two triangles (0,1,2) and (2,1,3).
+double area(const eng::Quad& q) {
+    auto triangle = [&](int a, int b, int c) {
+        const eng::Vertex &p = q.v[a], &r = q.v[b], &t = q.v[c];
+        return std::fabs(double(r.x - p.x) * (t.y - p.y) - double(t.x - p.x) * (r.y - p.y)) / 2;
+    };
+    return triangle(0, 1, 2) + triangle(2, 1, 3);
+}
+
 }  // namespace
 
 void RawFrame::build(const CapturingRender& capture, eng::SdlRenderBackend& sdl) {
@@ -62,6 +73,8 @@ void RawFrame::build(const CapturingRender& capture, eng::SdlRenderBackend& sdl)
     m_indices.clear();
     m_calls.clear();
     m_pieces.clear();
+    m_copies = 0;
+    m_covered = 0;
     const std::vector<eng::Quad>& quads = capture.quads();
     for (const Batch& batch : capture.batches()) {
         Call call;
@@ -83,9 +96,11 @@ void RawFrame::build(const CapturingRender& capture, eng::SdlRenderBackend& sdl)
             for (const eng::Vertex& v : quads[q].v) {
                 m_vertices.push_back(SDL_Vertex{{v.x, v.y}, {v.r, v.g, v.b, v.a}, {v.u, v.v}});
             }
+            m_covered += area(quads[q]);
             Piece piece;
             if (call.texture && eng::sdl::quadAsCopy(quads[q], width, height, piece.copy)) {
                 m_pieces.push_back(piece);
+                ++m_copies;
                 inRun = false;
             } else {
                 if (!inRun) {

@@ -79,6 +79,9 @@ public:
     void drawWithCopies(SDL_Renderer* renderer) const;
     size_t quadCount() const { return m_vertices.size() / 4; }
     size_t callCount() const { return m_calls.size(); }
+    size_t copyCount() const { return m_copies; }
+    // Screen pixels covered by all the quads together, overlaps counted each time.
+    double coveredPixels() const { return m_covered; }
 
 private:
     struct Call {
@@ -101,6 +104,8 @@ private:
     std::vector<int> m_indices;
     std::vector<Call> m_calls;
     std::vector<Piece> m_pieces;
+    size_t m_copies = 0;
+    double m_covered = 0;
 };
 
 }  // namespace bench

@@ -132,14 +132,20 @@ void setUpWorld() {
         "%zu creeps of %zu kinds\n",
         setup.level, board->getTowers().size(), w->battle->slotTowers(), w->battle->extraPlaces().size(),
         board->getCreeps().size(), w->battle->creepKinds().size());
-    std::printf("extra places:");
+    std::printf("creep kinds (the level's waves):");
+    for (const std::string& kind : w->battle->creepKinds()) {
+        std::printf(" %s", kind.c_str());
+    }
+    std::printf("\nextra places:");
     for (const eng::Point& p : w->battle->extraPlaces()) {
         std::printf(" (%.0f,%.0f)", p.x, p.y);
     }
     std::printf(
-        "\nfirst frame: %zu quads drawn by the engine, %zu captured in %zu draw calls, "
-        "%zu target switches\n",
-        quads, w->raw.quadCount(), w->raw.callCount(), w->backend->capturing().targetSwitches());
+        "\nfirst frame: %zu quads drawn by the engine, %zu captured in %zu draw calls (%zu of the "
+        "quads can be copies), %zu target switches, covering %.1f screens of %d x %d\n",
+        quads, w->raw.quadCount(), w->raw.callCount(), w->raw.copyCount(),
+        w->backend->capturing().targetSwitches(), w->raw.coveredPixels() / (kWidth * kHeight), kWidth,
+        kHeight);
     g_world = w;
 }
 

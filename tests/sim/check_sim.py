@@ -7,6 +7,7 @@ usage: check_sim.py BINARY RESOURCES CASE
 """
 import json
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -161,8 +162,9 @@ def greedy_wins_and_replays():
 
 # What the image manager and the engine log when a picture the battle asks for
 # is not among the registered sheets.
-MISSING_PICTURE_LINES = ["cannot create animation", "Sprite: no sprite frame named",
-                         "Sprite: cannot create a sprite from image", "texture for plist["]
+MISSING_PICTURE_LINES = [r"cannot create animation", r"Sprite: no sprite frame named",
+                         r"Sprite: cannot create a sprite from image", r"texture for plist\[.*not found",
+                         r"frame .* not found"]
 
 
 def no_missing_pictures():
@@ -170,7 +172,8 @@ def no_missing_pictures():
     for args in (["--level", "0", "--report", "json"], ["--level", "0", "--bot", "greedy", "--seed", "7"]):
         done = run(*args)
         check(done.returncode == 0, "%s: exit status %d" % (args, done.returncode))
-        missing = [line for line in done.stderr.splitlines() if any(text in line for text in MISSING_PICTURE_LINES)]
+        missing = [line for line in done.stderr.splitlines()
+                   if any(re.search(pattern, line) for pattern in MISSING_PICTURE_LINES)]
         check(not missing, "%s: %d missing-picture lines, the first: %s" % (args, len(missing), missing[:3]))
         check(json.loads(done.stdout)["creeps_created"] > 0, "%s: no creep appeared" % args)
 
