@@ -10,22 +10,6 @@
 #include "scenes/MenuItemImageWithText.h"
 #include "support/AudioEngine.h"
 
-namespace {
-
-// Every AudioMenu alive, so that a switch changed on one screen shows on all.
-std::vector<AudioMenu*>& liveMenus() {
-    static std::vector<AudioMenu*> menus;
-    return menus;
-}
-
-void refreshAll() {
-    for (AudioMenu* menu : liveMenus()) {
-        menu->check();
-    }
-}
-
-}  // namespace
-
 AudioMenu* AudioMenu::create() {
     auto* menu = new AudioMenu();
     if (!menu->init()) {
@@ -37,8 +21,7 @@ AudioMenu* AudioMenu::create() {
 }
 
 AudioMenu::~AudioMenu() {
-    auto& menus = liveMenus();
-    menus.erase(std::remove(menus.begin(), menus.end(), this), menus.end());
+    mlSinglton<AudioEngine>::shared().removeMenu(this);
 }
 
 bool AudioMenu::init() {
@@ -86,10 +69,9 @@ bool AudioMenu::init() {
         }
     }
 
-    // The wrapper applies the stored switches when it is first made.
-    mlSinglton<AudioEngine>::shared();
-    liveMenus().push_back(this);
-    check();
+    // The wrapper applies the stored switches when it is first made, and from now
+    // on refreshes this menu whenever a switch changes anywhere in the game.
+    mlSinglton<AudioEngine>::shared().addMenu(this);
     return true;
 }
 
@@ -110,12 +92,10 @@ void AudioMenu::check() {
 
 void AudioMenu::switchSound(bool on) {
     mlSinglton<AudioEngine>::shared().soundEnabled(on);
-    refreshAll();
 }
 
 void AudioMenu::switchMusic(bool on) {
     mlSinglton<AudioEngine>::shared().musicEnabled(on);
-    refreshAll();
 }
 
 void AudioMenu::clickSound() {

@@ -1,5 +1,9 @@
 #include "support/AudioEngine.h"
 
+#include <algorithm>
+
+#include "scenes/AudioMenu.h"
+
 #include "consts.h"
 #include "engine/platform/Audio.h"
 #include "engine/platform/FileService.h"
@@ -15,11 +19,33 @@ AudioEngine::AudioEngine() {
 void AudioEngine::soundEnabled(bool on) {
     eng::Audio::shared().setEffectsVolume(on ? 1.f : 0.f);
     eng::KeyValueStore::shared().setBoolForKey(kUserSoundEnabled, on);
+    checkMenus();
 }
 
 void AudioEngine::musicEnabled(bool on) {
     eng::Audio::shared().setMusicVolume(on ? 1.f : 0.f);
     eng::KeyValueStore::shared().setBoolForKey(kUserMusicEnabled, on);
+    checkMenus();
+}
+
+void AudioEngine::addMenu(AudioMenu* menu) {
+    if (!menu) {
+        return;
+    }
+    m_menus.push_back(menu);
+    menu->check();
+}
+
+void AudioEngine::removeMenu(AudioMenu* menu) {
+    m_menus.erase(std::remove(m_menus.begin(), m_menus.end(), menu), m_menus.end());
+}
+
+void AudioEngine::checkMenus() {
+    // A copy: a menu's refresh must not be able to invalidate the walk.
+    const std::vector<AudioMenu*> menus = m_menus;
+    for (AudioMenu* menu : menus) {
+        menu->check();
+    }
 }
 
 int AudioEngine::playEffect(const std::string& name, bool loop, float pan) {

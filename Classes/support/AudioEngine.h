@@ -2,8 +2,11 @@
 // The game's sound wrapper: music, effects with random recorded variants, and the
 // stored sound and music switches.
 #include <string>
+#include <vector>
 
 #include "support/mlSinglton.h"
+
+class AudioMenu;
 
 class AudioEngine : public mlSinglton<AudioEngine> {
 public:
@@ -11,8 +14,13 @@ public:
     virtual ~AudioEngine() = default;
 
     // The switches set the engine's volumes; effects still start, inaudibly.
+    // Every registered switch menu is refreshed afterwards.
     virtual void soundEnabled(bool on);
     virtual void musicEnabled(bool on);
+    // Switch menus on screen; not owned: a menu registers itself while it lives.
+    virtual void addMenu(AudioMenu* menu);
+    virtual void removeMenu(AudioMenu* menu);
+    const std::vector<AudioMenu*>& getMenus() const { return m_menus; }
     // Returns the effect id, -1 when nothing plays (no such file).
     virtual int playEffect(const std::string& name, bool loop = false, float pan = 0.f);
     virtual void playEffect2(const std::string& name);
@@ -23,5 +31,8 @@ public:
     const std::string& getCurrentMusic() const { return m_currentMusic; }
 
 private:
+    void checkMenus();
+
     std::string m_currentMusic;
+    std::vector<AudioMenu*> m_menus;
 };

@@ -6,6 +6,7 @@
 #include "resources.h"
 #include "scenes/AudioMenu.h"
 #include "scenes/MenuItemImageWithText.h"
+#include "support/AudioEngine.h"
 
 namespace {
 
@@ -98,6 +99,25 @@ TEST_F(Switches, EveryLiveMenuFollowsAndAGoneOneIsForgotten) {
     EXPECT_EQ(shown(second), (std::vector<bool>{true, false, false, true}));
     EXPECT_TRUE(stored(kUserSoundEnabled));
     EXPECT_FALSE(stored(kUserMusicEnabled));
+}
+
+TEST_F(Switches, ASwitchChangedThroughTheSoundWrapperShowsOnEveryMenu) {
+    AudioMenu* menu = addMenu();
+    AudioEngine& audio = mlSinglton<AudioEngine>::shared();
+    const size_t before = audio.getMenus().size();
+    audio.soundEnabled(false);  // from another screen, not from a tap on this menu
+    EXPECT_EQ(shown(menu), (std::vector<bool>{false, true, true, false}));
+    audio.musicEnabled(false);
+    EXPECT_EQ(shown(menu), (std::vector<bool>{false, true, false, true}));
+    audio.soundEnabled(true);
+    audio.musicEnabled(true);
+    EXPECT_EQ(shown(menu), (std::vector<bool>{true, false, true, false}));
+
+    menu->removeFromParent();
+    step();  // destroyed: it has unregistered itself
+    EXPECT_EQ(audio.getMenus().size(), before - 1);
+    audio.soundEnabled(false);  // must not touch the dead menu
+    audio.soundEnabled(true);
 }
 
 }  // namespace
