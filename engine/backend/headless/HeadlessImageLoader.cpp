@@ -88,13 +88,20 @@ bool HeadlessImageLoader::load(const std::string& fullPath, Image& out) {
     std::ifstream in(fullPath, std::ios::binary);
     if (!in)
         return false;
-    // Headers come first, but JPEG metadata blocks before the frame header can be
-    // large; read the whole file rather than guess a limit.
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Headers come first: try a small prefix, and read the whole file only when
+    // JPEG metadata blocks push the frame header further out.
+    std::string bytes(64 * 1024, '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<size_t>(in.gcount()));
     int w = 0;
     int h = 0;
-    if (!readPngSize(bytes, w, h) && !readJpegSize(bytes, w, h))
-        return false;
+    if (!readPngSize(bytes, w, h) && !readJpegSize(bytes, w, h)) {
+        if (!in)
+            return false;  // the prefix was the whole file
+        bytes.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (!readJpegSize(bytes, w, h))
+            return false;
+    }
     out.width = w;
     out.height = h;
     out.rgba.clear();
