@@ -212,6 +212,7 @@ Route GameBoard::getRandomRoute(UnitLayer layer, int index, RouteSubType lane) c
             return routes[index]->right;
     }
     ML_ASSERT(0);
+    return {};  // not reached: the assertion stops
 }
 
 // ---------------------------------------------------------------------------
