@@ -64,8 +64,8 @@ TEST_F(Guns, AckAckPicksTheLeastArmouredThenTheWeakestAndSparesWhatItCannotPierc
     };
     for (const Case& c : cases) {
         std::vector<mlCreep*> creeps;
-        for (const Creep& spec : c.creeps) {
-            creeps.push_back(addCreep("grunt", eng::Point(250, 200), spec.health, spec.armor));
+        for (const Creep& wanted : c.creeps) {
+            creeps.push_back(addCreep("grunt", eng::Point(250, 200), wanted.health, wanted.armor));
         }
         step();
         EXPECT_EQ(gun->getTarget(), c.chosen < 0 ? nullptr : creeps[static_cast<size_t>(c.chosen)])
