@@ -9,9 +9,9 @@
 
 #include "app/isleguard/AppDelegate.h"
 #include "app/isleguard/AppOptions.h"
-#include "app/isleguard/AppRunner.h"
 #include "app/isleguard/InputScript.h"
 #include "engine/backend/sdl/SdlBackend.h"
+#include "engine/backend/sdl/SdlRunner.h"
 #include "engine/platform/FileService.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/scene/Engine.h"
@@ -92,15 +92,21 @@ int main(int argc, char** argv) {
         delegate.setStartLevel(options.level);
         engine.setApplicationDelegate(&delegate);
         if (delegate.applicationDidFinishLaunching()) {
-            isleguard::AppRunOptions run;
+            eng::SdlRunOptions run;
             // Scripted runs must play the same way every time.
             run.fixedStep = options.frames > 0 || !script.empty();
             run.maxFrames = options.frames;
             run.screenshotPath = options.screenshot;
             run.screenshotEvery = options.screenshotEvery;
             run.screenshotDir = options.screenshotDir;
-            run.input = std::move(script);
-            isleguard::AppRunResult result = isleguard::AppRunner(backend).run(run);
+            // The script's lines (sorted by frame) are carried out before their frame.
+            size_t nextAction = 0;
+            run.beforeFrame = [&script, &nextAction](int frame) {
+                while (nextAction < script.size() && script[nextAction].frame <= frame) {
+                    isleguard::queueInputAction(script[nextAction++]);
+                }
+            };
+            eng::SdlRunResult result = eng::SdlRunner(backend).run(run);
             if (result.screenshotFailed) {
                 status = 1;
             }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <filesystem>
 #include <thread>
 
 #include "engine/backend/sdl/SdlBackend.h"
@@ -18,6 +20,12 @@ using Clock = std::chrono::steady_clock;
 // While the application is in the background, look for events this often.
 constexpr int kBackgroundWaitMs = 100;
 
+std::string numberedShot(const std::string& dir, int frame) {
+    char name[32];
+    std::snprintf(name, sizeof name, "frame%06d.png", frame);
+    return (std::filesystem::path(dir) / name).string();
+}
+
 }  // namespace
 
 bool SdlRunner::pumpEvents() {
@@ -32,15 +40,20 @@ bool SdlRunner::pumpEvents() {
     return keepGoing;
 }
 
-bool SdlRunner::captureScreenshot(const std::string& path) {
+std::vector<bool> SdlRunner::saveScreenshots(const std::vector<std::string>& paths) {
     SdlRenderBackend& render = m_backend.sdlRenderer();
     int w = 0, h = 0;
     std::vector<uint8_t> rgba;
     // The engine may not have drawn the screen (no scene yet); then the
     // screen is whatever it holds.
-    if (!render.takeCapture(w, h, rgba) && !render.readPixels(0, w, h, rgba))
-        return false;
-    return savePng(path, w, h, rgba, true);
+    const bool taken = render.takeCapture(w, h, rgba) || render.readPixels(0, w, h, rgba);
+    std::vector<bool> written;
+    for (const std::string& path : paths) {
+        written.push_back(taken && savePng(path, w, h, rgba, true));
+        if (!written.back())
+            log("screenshot %s not written", path.c_str());
+    }
+    return written;
 }
 
 SdlRunResult SdlRunner::run(const SdlRunOptions& options) {
@@ -49,6 +62,10 @@ SdlRunResult SdlRunner::run(const SdlRunOptions& options) {
     const bool headless = m_backend.isHeadless();
     // Offscreen fixed-step runs go as fast as they can; anything shown keeps real time.
     const bool paced = !(headless && options.fixedStep);
+    if (options.screenshotEvery > 0) {
+        std::error_code ignored;
+        std::filesystem::create_directories(options.screenshotDir, ignored);
+    }
     Clock::time_point last = Clock::now();
     Clock::time_point next = last;
     bool first = true;
@@ -70,17 +87,32 @@ SdlRunResult SdlRunner::run(const SdlRunOptions& options) {
         last = now;
         first = false;
 
-        const bool lastFrame = options.maxFrames > 0 && result.frames + 1 >= options.maxFrames;
-        const bool capture = lastFrame && !options.screenshotPath.empty();
-        m_backend.setWantsScreenDrawn(!headless || capture);
-        if (capture)
+        const int frame = result.frames + 1;
+        if (options.beforeFrame)
+            options.beforeFrame(frame);
+        const bool lastFrame = options.maxFrames > 0 && frame >= options.maxFrames;
+        const bool shootLast = lastFrame && !options.screenshotPath.empty();
+        const bool shootEvery = options.screenshotEvery > 0 && frame % options.screenshotEvery == 0;
+        const bool shoot = shootLast || shootEvery;
+        m_backend.setWantsScreenDrawn(!headless || shoot);
+        if (shoot)
             m_backend.sdlRenderer().requestCapture();
         engine.stepFrame(float(dt));
         ++result.frames;
-        if (capture) {
-            result.screenshotWritten = captureScreenshot(options.screenshotPath);
-            if (!result.screenshotWritten)
-                log("screenshot %s not written", options.screenshotPath.c_str());
+        if (shoot) {
+            // One capture of the frame serves both kinds of screenshot.
+            std::vector<std::string> paths;
+            if (shootEvery)
+                paths.push_back(numberedShot(options.screenshotDir, frame));
+            if (shootLast)
+                paths.push_back(options.screenshotPath);
+            const std::vector<bool> written = saveScreenshots(paths);
+            if (shootEvery && written.front())
+                ++result.screenshotsWritten;
+            if (shootLast)
+                result.screenshotWritten = written.back();
+            result.screenshotFailed =
+                result.screenshotFailed || std::find(written.begin(), written.end(), false) != written.end();
         }
         if (lastFrame)
             break;

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/backend/sdl/SdlInput.h"
 
@@ -20,11 +21,19 @@ struct SdlRunOptions {
     int maxFrames = 0;
     // Written from the last frame (needs maxFrames).
     std::string screenshotPath;
+    // Also a PNG of every screenshotEvery-th frame into screenshotDir (0: none).
+    int screenshotEvery = 0;
+    std::string screenshotDir;
+    // Called with the frame's number (from 1) just before it is stepped, e.g. to
+    // queue a scripted player's input for that frame.
+    std::function<void(int frame)> beforeFrame;
 };
 
 struct SdlRunResult {
     int frames = 0;
-    bool screenshotWritten = false;
+    bool screenshotWritten = false;  // the last frame's
+    int screenshotsWritten = 0;      // the periodic ones
+    bool screenshotFailed = false;   // any screenshot that could not be written
 };
 
 class SdlRunner {
@@ -41,7 +50,8 @@ public:
 
 private:
     bool pumpEvents();  // false when asked to quit
-    bool captureScreenshot(const std::string& path);
+    // Saves the frame just drawn to every path; per path, whether it was written.
+    std::vector<bool> saveScreenshots(const std::vector<std::string>& paths);
 
     SdlBackend& m_backend;
     SdlInput m_input;
