@@ -1,9 +1,6 @@
 #include "BoardTestSupport.h"
 
-#include <unistd.h>
-
 #include <filesystem>
-#include <fstream>
 
 #include "consts.h"
 #include "engine/base/Log.h"
@@ -71,32 +68,20 @@ void TestUpdater::update(float) {
     }
 }
 
-static fs::path& rootPath() {
-    static fs::path path;
-    return path;
-}
-
 const std::string& resourceRoot() {
-    static std::string root;
-    root = rootPath().string();
-    return root;
-}
-
-static fs::path levelPath(int index) {
-    return rootPath() / "ini" / "maps" / ("map" + std::to_string(index) + ".xml");
+    return TestResourceRoot::shared().text();
 }
 
 void installLevel(const std::string& fixture, int index) {
-    fs::copy_file(fs::path(BOARD_FIXTURES_DIR) / "levels" / fixture, levelPath(index),
-                  fs::copy_options::overwrite_existing);
+    TestResourceRoot::shared().installLevel(fs::path(BOARD_FIXTURES_DIR) / "levels" / fixture, index);
 }
 
 void writeLevel(int index, const std::string& xml) {
-    std::ofstream(levelPath(index)) << xml;
+    TestResourceRoot::shared().writeLevel(index, xml);
 }
 
 void removeLevel(int index) {
-    fs::remove(levelPath(index));
+    fs::remove(TestResourceRoot::shared().levelPath(index));
 }
 
 namespace {
@@ -104,21 +89,19 @@ namespace {
 class BoardEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
-        rootPath() = fs::temp_directory_path() / ("board_tests_" + std::to_string(getpid()));
-        fs::remove_all(rootPath());
-        fs::create_directories(rootPath() / "ini" / "maps");
-        fs::copy(fs::path(BOARD_FIXTURES_DIR) / "ini", rootPath() / "ini", fs::copy_options::recursive);
-        fs::copy(fs::path(BOARD_FIXTURES_DIR) / "audio", rootPath() / "audio", fs::copy_options::recursive);
-        eng::FileService::shared().setResourceRoot(rootPath().string());
+        TestResourceRoot& root = TestResourceRoot::shared();
+        root.create("board_tests");
+        root.copyIn(fs::path(BOARD_FIXTURES_DIR) / "ini", "ini");
+        root.copyIn(fs::path(BOARD_FIXTURES_DIR) / "audio", "audio");
         eng::KeyValueStore::shared().openInMemory();
-        eng::setFatalHandler([](const std::string& message) { throw FatalError(message); });
+        throwOnFatal();
         mlFactory& factory = mlSinglton<mlFactory>::shared();
         for (const char* id : {"walker", "tankette", "flyer", "fragile"}) {
             factory.registerClass<TestCreep>(id);
         }
         factory.registerClass<TestTower>("testgun");
     }
-    void TearDown() override { fs::remove_all(rootPath()); }
+    void TearDown() override { TestResourceRoot::shared().remove(); }
 };
 
 const auto* const s_environment = ::testing::AddGlobalTestEnvironment(new BoardEnvironment());
@@ -126,25 +109,17 @@ const auto* const s_environment = ::testing::AddGlobalTestEnvironment(new BoardE
 }  // namespace
 
 void BattleTest::SetUp() {
-    DesignScale = 1.f;
     journal().clear();
-    eng::KeyValueStore::shared().openInMemory();
-    eng::Engine::shared().install(m_backend);
-    eng::Engine::shared().runWithScene(GameGS::createScene());
-    step();
-    ASSERT_NE(GameGS::getInstance(), nullptr);
+    HeadlessBattleTest::SetUp();
 }
 
 void BattleTest::TearDown() {
-    eng::Engine::shared().shutdown();
+    HeadlessBattleTest::TearDown();
     EXPECT_EQ(GameGS::getInstance(), nullptr);
-    DesignScale = 1.f;
 }
 
 void BattleTest::step(int frames, float dt) {
-    for (int i = 0; i < frames; ++i) {
-        eng::Engine::shared().stepFrame(dt);
-    }
+    stepFrames(frames, dt);
 }
 
 mlTower* BattleTest::buildTower(const eng::Point& point) {

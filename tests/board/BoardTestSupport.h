@@ -4,6 +4,8 @@
 // handler that throws, and a headless battle scene per test.
 #include <gtest/gtest.h>
 
+#include "GameTestKit.h"
+
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -16,10 +18,6 @@
 #include "game/gameboard.h"
 #include "game/tower.h"
 #include "scenes/GameGS.h"
-
-struct FatalError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
 
 // What the test units did, in order ("creep:walker", "tower:testgun", ...).
 std::vector<std::string>& journal();
@@ -78,17 +76,13 @@ void writeLevel(int index, const std::string& xml);
 void removeLevel(int index);
 
 // A running battle scene on the headless backend.
-class BattleTest : public ::testing::Test {
+class BattleTest : public HeadlessBattleTest {
 protected:
     void SetUp() override;
     void TearDown() override;
     void step(int frames = 1, float dt = 1.f / 45);
 
-    GameGS* scene() const { return GameGS::getInstance(); }
-    GameBoard* board() const { return GameGS::getInstance()->getGameBoard(); }
     // Builds a tower of the test kind on a slot made for it at point.
     mlTower* buildTower(const eng::Point& point);
     mlCreep* addCreep(const std::string& id, const eng::Point& position, float health);
-
-    eng::HeadlessBackend m_backend;
 };

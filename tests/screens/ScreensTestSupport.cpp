@@ -14,7 +14,7 @@ public:
     void SetUp() override {
         eng::FileService::shared().setResourceRoot(SCREENS_SHIPPED_RESOURCES);
         eng::KeyValueStore::shared().openInMemory();
-        eng::setFatalHandler([](const std::string& message) { throw FatalError(message); });
+        throwOnFatal();
     }
 };
 

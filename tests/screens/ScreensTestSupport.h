@@ -4,6 +4,8 @@
 // headless engine running a host scene that the widgets are added to.
 #include <gtest/gtest.h>
 
+#include "GameTestKit.h"
+
 #include <stdexcept>
 #include <string>
 
@@ -11,21 +13,6 @@
 #include "engine/scene/Engine.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
-
-struct FatalError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-// Runs statement and returns the fatal message it stopped with ("" if none).
-template <class F>
-std::string fatalMessage(F&& statement) {
-    try {
-        statement();
-    } catch (const FatalError& error) {
-        return error.what();
-    }
-    return std::string();
-}
 
 // The frame size of a sheet frame ("plist/interface.plist::x.png").
 eng::Size frameSize(const std::string& fullName);

@@ -58,21 +58,12 @@ std::vector<float> timesOf(const std::vector<VolleyTower::Entry>& log, const std
     return times;
 }
 
-static fs::path& rootPath() {
-    static fs::path path;
-    return path;
-}
-
 const std::string& resourceRoot() {
-    static std::string root;
-    root = rootPath().string();
-    return root;
+    return TestResourceRoot::shared().text();
 }
 
 void installLevel(const std::string& fixture, int index) {
-    fs::copy_file(fs::path(TOWERS_FIXTURES_DIR) / "levels" / fixture,
-                  rootPath() / "ini" / "maps" / ("map" + std::to_string(index) + ".xml"),
-                  fs::copy_options::overwrite_existing);
+    TestResourceRoot::shared().installLevel(fs::path(TOWERS_FIXTURES_DIR) / "levels" / fixture, index);
 }
 
 namespace {
@@ -80,14 +71,11 @@ namespace {
 class TowersEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
-        rootPath() = fs::temp_directory_path() / ("towers_tests_" + std::to_string(getpid()));
-        fs::remove_all(rootPath());
-        fs::create_directories(rootPath());
-        fs::copy(fs::path(TOWERS_FIXTURES_DIR), rootPath(), fs::copy_options::recursive);
-        fs::create_directories(rootPath() / "ini" / "maps");
-        eng::FileService::shared().setResourceRoot(rootPath().string());
+        TestResourceRoot& root = TestResourceRoot::shared();
+        root.create("towers_tests");
+        root.copyIn(TOWERS_FIXTURES_DIR);
         eng::KeyValueStore::shared().openInMemory();
-        eng::setFatalHandler([](const std::string& message) { throw FatalError(message); });
+        throwOnFatal();
         mlFactory& factory = mlSinglton<mlFactory>::shared();
         for (const char* id : {"grunt", "truck", "bird", "walker"}) {
             factory.registerClass<TestCreep>(id);
@@ -95,39 +83,32 @@ public:
         factory.registerClass<ProbeTower>("probe");
         factory.registerClass<VolleyTower>("volley");
     }
-    void TearDown() override { fs::remove_all(rootPath()); }
+    void TearDown() override { TestResourceRoot::shared().remove(); }
 };
 
 const auto* const s_environment = ::testing::AddGlobalTestEnvironment(new TowersEnvironment());
 
 }  // namespace
 
-void BattleTest::SetUp() {
-    DesignScale = 1.f;
-    m_clock = 0.f;
-    eng::KeyValueStore::shared().openInMemory();
-    // Sheet textures outlive the backend of the test that loaded them: draw nothing.
-    m_backend.setWantsScreenDrawn(false);
-    eng::Engine::shared().install(m_backend);
+void BattleTest::afterInstall() {
     static bool sheetsLoaded = false;
     if (!sheetsLoaded) {
         sheetsLoaded = true;
         mlSinglton<ImageManager>::shared().load_plist("plist/creep.plist");
         mlSinglton<ImageManager>::shared().load_plist("plist/towers.plist");
     }
-    eng::Engine::shared().runWithScene(GameGS::createScene());
-    step();
-    ASSERT_NE(GameGS::getInstance(), nullptr);
+}
+
+void BattleTest::SetUp() {
+    HeadlessBattleTest::SetUp();
+    if (HasFatalFailure()) {
+        return;
+    }
     installLevel("field.xml", 0);
     board()->loadLevel(0);
     // The battle runs, but no wave scheduler: the tests bring their own creeps.
     scene()->startGame();
     m_clock = 0.f;
-}
-
-void BattleTest::TearDown() {
-    eng::Engine::shared().shutdown();
-    DesignScale = 1.f;
 }
 
 void BattleTest::step(int frames, float dt) {

@@ -4,6 +4,8 @@
 // headless battle scene per test with the "field" level loaded.
 #include <gtest/gtest.h>
 
+#include "GameTestKit.h"
+
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -17,10 +19,6 @@
 #include "game/tower.h"
 #include "game/towers/simpletower.h"
 #include "scenes/GameGS.h"
-
-struct FatalError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
 
 // A creep kind without pictures of its own.
 class TestCreep : public mlCreep {
@@ -63,17 +61,18 @@ std::vector<float> timesOf(const std::vector<VolleyTower::Entry>& log, const std
 const std::string& resourceRoot();
 void installLevel(const std::string& fixture, int index);
 
-class BattleTest : public ::testing::Test {
+class BattleTest : public HeadlessBattleTest {
 protected:
+    BattleTest() { m_firstFrameDt = kDt; }
     void SetUp() override;
-    void TearDown() override;
+    // Sheet textures outlive the backend of the test that loaded them: draw nothing.
+    void prepareBackend() override { m_backend.setWantsScreenDrawn(false); }
+    void afterInstall() override;
     // Engine frames of dt seconds; the battle clock advances with them.
     void step(int frames = 1, float dt = kDt);
     void stepFor(float seconds, float dt = kDt) { step(static_cast<int>(seconds / dt + 0.5f), dt); }
     void stepUntil(const std::function<bool()>& done, float limit, float dt = kDt);
 
-    GameGS* scene() const { return GameGS::getInstance(); }
-    GameBoard* board() const { return GameGS::getInstance()->getGameBoard(); }
     void setMoney(int money);
     int money() const;
     // Buys a tower of kind id on a slot made at point; null when refused.
@@ -83,5 +82,4 @@ protected:
 
     static constexpr float kDt = 1.f / 32;
     float m_clock = 0.f;
-    eng::HeadlessBackend m_backend;
 };

@@ -15,25 +15,16 @@
 
 namespace fs = std::filesystem;
 
-static fs::path& rootPath() {
-    static fs::path path;
-    return path;
-}
-
 const std::string& resourceRoot() {
-    static std::string root;
-    root = rootPath().string();
-    return root;
+    return TestResourceRoot::shared().text();
 }
 
 void installLevel(const std::string& fixture, int index) {
-    fs::copy_file(fs::path(UNITS_FIXTURES_DIR) / "ini" / "maps" / fixture,
-                  rootPath() / "ini" / "maps" / ("map" + std::to_string(index) + ".xml"),
-                  fs::copy_options::overwrite_existing);
+    TestResourceRoot::shared().installLevel(fs::path(UNITS_FIXTURES_DIR) / "ini" / "maps" / fixture, index);
 }
 
 void writeLevel(int index, const std::string& xml) {
-    std::ofstream(rootPath() / "ini" / "maps" / ("map" + std::to_string(index) + ".xml")) << xml;
+    TestResourceRoot::shared().writeLevel(index, xml);
 }
 
 void registerCreepSheet() {
@@ -49,43 +40,24 @@ namespace {
 class UnitsEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
-        rootPath() = fs::temp_directory_path() / ("units_tests_" + std::to_string(getpid()));
-        fs::remove_all(rootPath());
-        fs::create_directories(rootPath());
-        fs::copy(fs::path(UNITS_FIXTURES_DIR), rootPath(), fs::copy_options::recursive);
-        eng::FileService::shared().setResourceRoot(rootPath().string());
+        TestResourceRoot& root = TestResourceRoot::shared();
+        root.create("units_tests");
+        root.copyIn(UNITS_FIXTURES_DIR);
         eng::KeyValueStore::shared().openInMemory();
-        eng::setFatalHandler([](const std::string& message) { throw FatalError(message); });
+        throwOnFatal();
         // A kind the catalogue does not know.
         mlSinglton<mlFactory>::shared().registerClass<Car>("orphan");
     }
-    void TearDown() override { fs::remove_all(rootPath()); }
+    void TearDown() override { TestResourceRoot::shared().remove(); }
 };
 
 const auto* const s_environment = ::testing::AddGlobalTestEnvironment(new UnitsEnvironment());
 
 }  // namespace
 
-void UnitsBattleTest::SetUp() {
-    DesignScale = 1.f;
-    eng::KeyValueStore::shared().openInMemory();
-    eng::Engine::shared().install(m_backend);
-    registerCreepSheet();
-    eng::Engine::shared().runWithScene(GameGS::createScene());
-    step();
-    ASSERT_NE(GameGS::getInstance(), nullptr);
-}
-
 void UnitsBattleTest::TearDown() {
-    eng::Engine::shared().shutdown();
+    HeadlessBattleTest::TearDown();
     EXPECT_EQ(GameGS::getInstance(), nullptr);
-    DesignScale = 1.f;
-}
-
-void UnitsBattleTest::step(int frames, float dt) {
-    for (int i = 0; i < frames; ++i) {
-        eng::Engine::shared().stepFrame(dt);
-    }
 }
 
 void UnitsBattleTest::loadThreeLanes() {

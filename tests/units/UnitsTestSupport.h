@@ -4,6 +4,8 @@
 // that throws, and a headless battle scene per test.
 #include <gtest/gtest.h>
 
+#include "GameTestKit.h"
+
 #include <stdexcept>
 #include <string>
 
@@ -12,21 +14,6 @@
 #include "game/creep.h"
 #include "game/gameboard.h"
 #include "scenes/GameGS.h"
-
-struct FatalError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-// Runs statement and returns the fatal message it stopped with ("" if none).
-template <class F>
-std::string fatalMessage(F&& statement) {
-    try {
-        statement();
-    } catch (const FatalError& error) {
-        return error.what();
-    }
-    return std::string();
-}
 
 // The temporary resource root of this run.
 const std::string& resourceRoot();
@@ -37,17 +24,14 @@ void writeLevel(int index, const std::string& xml);
 void registerCreepSheet();
 
 // A running battle scene on the headless backend, with the creep sheet registered.
-class UnitsBattleTest : public ::testing::Test {
+class UnitsBattleTest : public HeadlessBattleTest {
 protected:
-    void SetUp() override;
+    UnitsBattleTest() { m_firstFrameDt = 1.f / 16; }
     void TearDown() override;
-    void step(int frames = 1, float dt = 1.f / 16);
+    void afterInstall() override { registerCreepSheet(); }
+    void step(int frames = 1, float dt = 1.f / 16) { stepFrames(frames, dt); }
 
-    GameGS* scene() const { return GameGS::getInstance(); }
-    GameBoard* board() const { return GameGS::getInstance()->getGameBoard(); }
     eng::RecordingSound& sound() { return m_backend.recordingSound(); }
     // Loads fixtures/ini/maps/three-lanes.xml as level 0.
     void loadThreeLanes();
-
-    eng::HeadlessBackend m_backend;
 };
