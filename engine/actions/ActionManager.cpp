@@ -52,13 +52,10 @@ void ActionManager::removeAction(Action* action) {
         compact();
 }
 
-void ActionManager::removeAllActionsFromTarget(Node* target) {
-    Element* element = find(target);
-    if (!element)
-        return;
+void ActionManager::stopAll(Element& element) {
     // Stop in a held copy: stop() of one action may not reach the others.
     std::vector<RefPtr<Action>> actions;
-    for (auto& slot : element->actions) {
+    for (auto& slot : element.actions) {
         if (slot)
             actions.push_back(slot);
         slot.reset();
@@ -69,22 +66,18 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
         compact();
 }
 
+void ActionManager::removeAllActionsFromTarget(Node* target) {
+    if (Element* element = find(target))
+        stopAll(*element);
+}
+
 void ActionManager::targetDestroyed(Node* target) {
     Element* element = find(target);
     if (!element)
         return;
     m_byTarget.erase(target);
     element->target = nullptr;
-    std::vector<RefPtr<Action>> actions;
-    for (auto& slot : element->actions) {
-        if (slot)
-            actions.push_back(slot);
-        slot.reset();
-    }
-    for (auto& action : actions)
-        action->stop();
-    if (!m_updating)
-        compact();
+    stopAll(*element);
 }
 
 void ActionManager::removeActionByTag(int tag, Node* target) {

@@ -59,6 +59,8 @@ private:
 
     Element* find(const Node* target) const;
     void compact();
+    // Stops and drops every action of one target.
+    void stopAll(Element& element);
 
     std::vector<std::unique_ptr<Element>> m_elements;
     std::unordered_map<const Node*, Element*> m_byTarget;
