@@ -15,10 +15,6 @@ namespace sim {
 
 namespace {
 
-// Kinds whose shots exist in this build; the others are registered but would
-// stand idle, so building them is refused rather than silently wasted.
-const char* const kFightingKinds[] = {"ackack", "flaregun"};
-
 // Selling is switched off on the first level (its tower ring has no sell button).
 const int kLevelWithoutSelling = 0;
 
@@ -85,7 +81,8 @@ std::string BattleControls::whyKindUnavailable(const std::string& id) const {
     if (std::find(excluded.begin(), excluded.end(), id) != excluded.end()) {
         return "this level does not allow " + id + " towers";
     }
-    if (std::find(std::begin(kFightingKinds), std::end(kFightingKinds), id) == std::end(kFightingKinds)) {
+    // The board knows which kinds have their shots in this build.
+    if (!mlTower::isKindAvailable(id)) {
         return id + " towers cannot be built yet: they do not fire in this version";
     }
     return "";
