@@ -10,7 +10,6 @@
 #include "engine/platform/FileService.h"
 #include "engine/render/Animation.h"
 #include "engine/render/Sprite.h"
-#include "engine/render/SpriteFrameCache.h"
 #include "game/creep.h"
 #include "game/effects.h"
 #include "game/gameboard.h"
@@ -123,13 +122,8 @@ static const char* const kKindsWithoutFiring[] = {"laser", "tesla", "nitrogen", 
 
 static const int kZOrderRadar = 99999;
 
-// Registered sheets first, then the engine's own cache (tools that load sheets
-// there), so towers work with either.
 static eng::SpriteFrame* findFrame(const std::string& name) {
-    if (eng::SpriteFrame* frame = mlSinglton<ImageManager>::shared().spriteFrame(name)) {
-        return frame;
-    }
-    return eng::SpriteFrameCache::shared().getSpriteFrameByName(name);
+    return ImageManager::findSpriteFrame(name);
 }
 
 bool towerFrameExists(const std::string& name) {

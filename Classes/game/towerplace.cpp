@@ -2,15 +2,14 @@
 
 #include "consts.h"
 #include "engine/actions/ActionInterval.h"
-#include "engine/render/SpriteFrameCache.h"
 #include "resources.h"
+#include "support/ImageManager.h"
 
 Towerplace* Towerplace::create(const eng::Point& point) {
     auto* place = new Towerplace();
     place->init();
     // Without the creep sheet the slot still works, only invisibly.
-    if (eng::SpriteFrame* frame =
-            eng::SpriteFrameCache::shared().getSpriteFrameByName(kPlistCreep + "towerplace.png")) {
+    if (eng::SpriteFrame* frame = ImageManager::findSpriteFrame(kPlistCreep + "towerplace.png")) {
         place->setSpriteFrame(frame);
     }
     place->setPosition(point);

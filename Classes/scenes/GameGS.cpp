@@ -14,7 +14,6 @@
 #include "engine/input/KeyCodes.h"
 #include "engine/platform/FileService.h"
 #include "engine/render/Animation.h"
-#include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/Engine.h"
 #include "engine/ui/Label.h"
 #include "game/Particles.h"
@@ -77,10 +76,7 @@ static std::string text(const std::string& key) {
 // A sprite of a registered frame, of the engine's cache or of an image file;
 // null when none has the name, so missing art is not shown rather than fatal.
 static eng::Sprite* findSprite(const std::string& name) {
-    if (eng::SpriteFrame* frame = mlSinglton<ImageManager>::shared().spriteFrame(name)) {
-        return eng::Sprite::createWithSpriteFrame(frame);
-    }
-    if (eng::SpriteFrame* frame = eng::SpriteFrameCache::shared().getSpriteFrameByName(name)) {
+    if (eng::SpriteFrame* frame = ImageManager::findSpriteFrame(name)) {
         return eng::Sprite::createWithSpriteFrame(frame);
     }
     if (name.find("::") == std::string::npos && eng::FileService::shared().isFileExist(name)) {

@@ -1,5 +1,7 @@
 #include "support/ImageManager.h"
 
+#include "engine/render/SpriteFrameCache.h"
+
 #include "engine/actions/ActionEase.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
@@ -70,6 +72,13 @@ eng::Texture* ImageManager::textureForPLIST(const std::string& sheet) const {
 eng::SpriteFrame* ImageManager::spriteFrame(const std::string& name) const {
     auto i = m_frames.find(name);
     return i == m_frames.end() ? nullptr : i->second;
+}
+
+eng::SpriteFrame* ImageManager::findSpriteFrame(const std::string& name) {
+    if (eng::SpriteFrame* frame = shared().spriteFrame(name)) {
+        return frame;
+    }
+    return eng::SpriteFrameCache::shared().getSpriteFrameByName(name);
 }
 
 eng::Sprite* ImageManager::sprite(const std::string& name) {

@@ -41,6 +41,9 @@ public:
     virtual eng::Texture* textureForPLIST(const std::string& sheet) const;
     // Null when no registered frame has that full name.
     virtual eng::SpriteFrame* spriteFrame(const std::string& name) const;
+    // A registered frame, else one a tool put in the engine's own frame cache;
+    // null when neither has the name.
+    static eng::SpriteFrame* findSpriteFrame(const std::string& name);
     // A sprite of the registered frame, else of the image file; neither is fatal.
     static eng::Sprite* sprite(const std::string& name);
 

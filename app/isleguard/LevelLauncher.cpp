@@ -1,7 +1,6 @@
 #include "app/isleguard/LevelLauncher.h"
 
 #include "engine/platform/FileService.h"
-#include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/Engine.h"
 #include "game/gameboard.h"
 #include "scenes/GameGS.h"
@@ -28,8 +27,6 @@ void loadBattleResources() {
             continue;
         }
         mlSinglton<ImageManager>::shared().load_plist(sheet);
-        // Some pictures (the tower slots) are looked up in the engine's own cache.
-        eng::SpriteFrameCache::shared().addSpriteFramesWithFile(sheet);
     }
 }
 

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "engine/platform/FileService.h"
-#include "engine/render/SpriteFrameCache.h"
 #include "support/ImageManager.h"
 
 namespace sim {
@@ -21,10 +20,6 @@ const char* const kStartUpSheets[] = {
     "plist/explosions.plist",
 };
 
-// The ones a battle looks up by name in the engine's cache too.
-const char* const kBattleSheets[] = {"plist/creep.plist", "plist/towers.plist", "plist/explosions.plist",
-                                     "plist/gamescene.plist", "plist/interface.plist"};
-
 }  // namespace
 
 void loadGameSheets() {
@@ -36,11 +31,6 @@ void loadGameSheets() {
             if (files.isFileExist(sheet)) {
                 mlSinglton<ImageManager>::shared().load_plist(sheet);
             }
-        }
-    }
-    for (const char* sheet : kBattleSheets) {
-        if (files.isFileExist(sheet)) {
-            eng::SpriteFrameCache::shared().addSpriteFramesWithFile(sheet);
         }
     }
 }

@@ -6,8 +6,7 @@
 namespace sim {
 
 // Registers the sheets with the image manager once per process (a second
-// registration would be fatal); the battle sheets also go into the engine's own
-// frame cache, where the tower slots are looked up. Needs an installed backend.
+// registration would be fatal). Needs an installed backend.
 void loadGameSheets();
 
 }  // namespace sim
