@@ -9,14 +9,12 @@
 #include "game/tower.h"
 #include "game/towerplace.h"
 #include "scenes/GameGS.h"
+#include "scenes/MenuInfoTower.h"
 #include "support/ScoreCounter.h"
 
 namespace sim {
 
 namespace {
-
-// Selling is switched off on the first level (its tower ring has no sell button).
-const int kLevelWithoutSelling = 0;
 
 // Slots and towers sit exactly on the slot points; the slack only absorbs float noise.
 const float kSameSpot = 1.f;
@@ -169,7 +167,8 @@ std::string BattleControls::sell(size_t slot) {
     if (slot >= m_slots.size()) {
         return "there is no slot " + std::to_string(slot);
     }
-    if (getBoard()->getCurrentLevelIndex() == kLevelWithoutSelling) {
+    // A player can sell only where the tower ring shows its sell button.
+    if (m_scene->getMenuInfoTower() && m_scene->getMenuInfoTower()->getSellDisabled()) {
         return "selling is switched off on this level";
     }
     mlTower* tower = getTowerOnSlot(slot);
