@@ -1,5 +1,6 @@
 #include "game/mlObject.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "game/gameboard.h"
@@ -129,7 +130,12 @@ void mlObject::rotate(float dt) {
     float rotation = getRotation();
     float difference = m_targetDirection - rotation;
     if (std::fabs(difference) > 0.01f) {
-        onRotate(rotation + getAngleVelocity() * difference * dt);
+        // Each step closes this share of the remaining angle. A long frame (fast
+        // mode on a slow machine) could ask for more than all of it, and the
+        // turret would swing past its target further every frame; at most it
+        // lands on the target.
+        const float share = std::min(getAngleVelocity() * dt, 1.f);
+        onRotate(rotation + share * difference);
     }
 }
 

@@ -684,9 +684,7 @@ void GameGS::closeStatisticWindow(bool exitToMap) {
     }
     StatisticsWindow* window = m_statisticWindow;
     window->disappearance(eng::CallFunc::create([this, window, exitToMap] {
-        if (m_hudMenu) {
-            m_hudMenu->setEnabled(true);
-        }
+        lockInterface(false);
         if (m_statisticWindow == window) {
             m_statisticWindow = nullptr;
         }
@@ -696,6 +694,15 @@ void GameGS::closeStatisticWindow(bool exitToMap) {
         // Last: the window goes with its own action.
         window->removeFromParent();
     }));
+}
+
+void GameGS::lockInterface(bool locked) {
+    if (m_hudMenu) {
+        m_hudMenu->setEnabled(!locked);
+    }
+    if (m_menuCreateTower) {
+        m_menuCreateTower->setEnabled(!locked);
+    }
 }
 
 void GameGS::showDialog(IDialog* dialog) {
@@ -976,8 +983,11 @@ void GameGS::openStatisticWindow(StatisticsWindow::InitParams* params) {
     unscheduleUpdate();
     setTouchEnabled(false);
     menuFastModeEnabled(false);
-    if (m_hudMenu) {
-        m_hudMenu->setEnabled(false);
+    // The card locks the battle: only its own buttons act. The build panel and
+    // the tower ring are menus of their own and would still take taps.
+    lockInterface(true);
+    if (m_menuInfoTower) {
+        m_menuInfoTower->disappearance();
     }
     ML_ASSERT(m_statisticWindow == nullptr);
     ML_ASSERT(params != nullptr);

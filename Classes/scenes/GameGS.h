@@ -136,6 +136,8 @@ protected:
 
 private:
     void createInterface();
+    // The HUD buttons and the build panel off (results shown) or on again.
+    void lockInterface(bool locked);
     void removeTapToContinue();
 
     GameBoard m_board;
