@@ -62,6 +62,9 @@ static const int kZOrderMenuCreateTower = 999999;
 static const int kZOrderDialog = 999999;
 
 static const float kFastTimeScale = 1.95f;
+// Wave icons stand this far around their route's start and pulse to this scale.
+static const float kWaveIconRadius = 40.f;
+static const float kWaveIconPulse = 1.2f;
 static const int kLevelsOnIsland = 9;
 static const size_t kFragmentsKept = 20;
 // Shorter than this from touch-down to touch-up is a tap, not a drag.
@@ -936,7 +939,8 @@ void GameGS::createIconForWave(const Route& route, RouteType type, const std::ve
     centre.x = std::min(std::max(centre.x, 75.f), 1024.f * DesignScale - 75.f);
     centre.y = std::min(std::max(centre.y, 75.f), 768.f * DesignScale - 75.f);
     std::vector<eng::Point> around;
-    computePointsByRadius(around, 40.f, static_cast<unsigned>(shown.size()), 0.f);
+    computePointsByRadius(around, kWaveIconRadius, static_cast<unsigned>(shown.size()), 0.f);
+    centre = keepIconsOffCounters(centre, shown);
     for (size_t i = 0; i < shown.size(); ++i) {
         eng::Sprite* sprite = findSprite(shown[i]);
         // Battles run without the creep sheet in tools; there the icons are left out.
@@ -944,11 +948,34 @@ void GameGS::createIconForWave(const Route& route, RouteType type, const std::ve
             continue;
         }
         sprite->setPosition(centre + around[i]);
-        sprite->runAction(pulse(1.2f));
+        sprite->runAction(pulse(kWaveIconPulse));
         if (m_interfaceNode) {
             m_interfaceNode->addChild(sprite, kZOrderWaveIcons, kTagWaveIcon);
         }
     }
+}
+
+eng::Point GameGS::keepIconsOffCounters(eng::Point centre, const std::vector<std::string>& icons) const {
+    // A route that enters at the top left would put its icons on the counter
+    // bar, whatever the bar's art. Such a ring moves straight down until it
+    // clears the bar, pulse included.
+    if (!m_scoresNode || icons.empty()) {
+        return centre;
+    }
+    float half = 0.f;
+    for (const std::string& icon : icons) {
+        if (eng::SpriteFrame* frame = ImageManager::findSpriteFrame(icon)) {
+            const eng::Size size = frame->getOriginalSize();
+            half = std::max(half, std::max(size.width, size.height) / 2);
+        }
+    }
+    const float reach = kWaveIconRadius + half * kWaveIconPulse;
+    const eng::Rect bar = m_scoresNode->getBoundingBox();
+    const bool across = centre.x + reach > bar.getMinX() && centre.x - reach < bar.getMaxX();
+    if (across && centre.y + reach > bar.getMinY()) {
+        centre.y = std::min(centre.y, bar.getMinY() - reach);
+    }
+    return centre;
 }
 
 void GameGS::removeIconsForWave() {
