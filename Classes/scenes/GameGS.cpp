@@ -958,7 +958,7 @@ void GameGS::createIconForWave(const Route& route, RouteType type, const std::ve
 eng::Point GameGS::keepIconsOffCounters(eng::Point centre, const std::vector<std::string>& icons) const {
     // A route that enters at the top left would put its icons on the counter
     // bar, whatever the bar's art. Such a ring moves straight down until it
-    // clears the bar, pulse included.
+    // clears the bar and the crystal counter under it, pulse included.
     if (!m_scoresNode || icons.empty()) {
         return centre;
     }
@@ -970,7 +970,14 @@ eng::Point GameGS::keepIconsOffCounters(eng::Point centre, const std::vector<std
         }
     }
     const float reach = kWaveIconRadius + half * kWaveIconPulse;
-    const eng::Rect bar = m_scoresNode->getBoundingBox();
+    // The bar and the crystal counter that pops up under it.
+    eng::Rect bar = m_scoresNode->getBoundingBox();
+    if (eng::Sprite* shadow = m_scoresNode->getCrystalShadow()) {
+        const eng::Rect below = shadow->getBoundingBox();
+        const eng::Point low = m_scoresNode->convertToWorldSpace(below.origin);
+        bar.size.height += std::max(0.f, bar.getMinY() - low.y);
+        bar.origin.y = std::min(bar.origin.y, low.y);
+    }
     const bool across = centre.x + reach > bar.getMinX() && centre.x - reach < bar.getMaxX();
     if (across && centre.y + reach > bar.getMinY()) {
         centre.y = std::min(centre.y, bar.getMinY() - reach);

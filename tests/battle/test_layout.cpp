@@ -253,20 +253,26 @@ TEST_F(Layout, TheCounterBarHoldsItsCountersAndNothingLiesOnIt) {
 }
 
 // Every route of every shipped level with every kind of creep its type shows:
-// the announced icons never cover the counter bar.
+// the announced icons never cover the counter bar or the crystal counter under it.
 TEST_F(Layout, WaveIconsKeepOffTheCounterBar) {
     const std::vector<std::string> everyKind = {"infantry", "tank", "car", "plane"};
     for (int level = 0; level < shippedLevels(); ++level) {
         SCOPED_TRACE("level " + std::to_string(level));
         start(level);
-        const Box bar = boxOf(scene()->getScoresNode());
+        ScoresNode* hud = scene()->getScoresNode();
+        const Part counters[] = {{"bar", boxOf(hud)},
+                                 {"cartridges", boxOfChildren(hud->getCartridgeIcon())},
+                                 {"crystals", boxOf(hud->getCrystalLabel())}};
         size_t shown = 0;
         for (const TripleRoute& route : board()->getCreepsRoutes()) {
             scene()->createIconForWave(route.main, route.type, everyKind);
             for (eng::Node* child : scene()->getInterfaceNode()->getChildren()) {
                 if (child->getTag() == 515) {
                     ++shown;
-                    EXPECT_FALSE(boxOf(child).overlaps(bar)) << boxOf(child) << " on " << bar;
+                    for (const Part& counter : counters) {
+                        EXPECT_FALSE(boxOf(child).overlaps(counter.box))
+                            << boxOf(child) << " on the " << counter.what << " " << counter.box;
+                    }
                     EXPECT_TRUE(boxOf(child).inside(Box{0, 0, 1024, 768})) << "icons stay on the field";
                 }
             }
