@@ -145,6 +145,9 @@ GameGS::GameGS() {
     m_bg = eng::RenderTarget::create(static_cast<int>(size.width), static_cast<int>(size.height));
     if (m_bg) {
         m_bg->getSprite()->setAnchorPoint(eng::Point(0, 0));
+        // The ground is opaque (cleared white, then the map) and drawn first:
+        // no blending needed for the largest picture of every frame.
+        m_bg->getSprite()->setBlendMode(eng::BlendMode::None);
         m_mainNode->addChild(m_bg, -1);
     }
     gameGSInstance = this;

@@ -166,6 +166,9 @@ void GamePauseGS::setBackGround(eng::Sprite* sprite) {
                                   eng::Point(visible.width / 2, visible.height / 2));
         addChild(m_background, -10);
         shade->shadePicture(m_background);
+        // The snapshot is opaque and the first thing drawn: copying it without
+        // blending looks the same and costs less every frame.
+        m_background->setBlendMode(eng::BlendMode::None);
     }
 }
 

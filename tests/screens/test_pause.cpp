@@ -232,6 +232,7 @@ TEST_F(Pause, TheShadeDarkensTheSnapshotInsteadOfCoveringIt) {
         open(shortMenu);
         eng::Sprite* shade = m_pause->getShadow();
         EXPECT_FALSE(shade->isVisible());
+        EXPECT_EQ(m_snapshot->getBlendMode(), eng::BlendMode::None) << "opaque: copied, not blended";
         step(2);
         const int dark = shortMenu ? 50 : 128;
         ASSERT_EQ(shade->getOpacity(), dark);
