@@ -19,7 +19,17 @@ FileService& FileService::shared() {
 }
 
 void FileService::setResourceRoot(const std::string& dir) {
+    // A relative root is fixed against the current folder now: full paths handed
+    // out are then absolute, so passing one back (as readers do) never joins the
+    // root twice, and a later change of folder moves nothing.
     m_root = dir;
+    if (!m_root.empty() && m_root.front() != '/') {
+        std::error_code ec;
+        fs::path absolute = fs::absolute(m_root, ec);
+        if (!ec) {
+            m_root = absolute.lexically_normal().string();
+        }
+    }
     // Keep exactly one separator between root and name when joining.
     while (m_root.size() > 1 && m_root.back() == '/') {
         m_root.pop_back();
@@ -142,16 +152,23 @@ std::string executableDirectory(const std::string& argv0) {
 
 }  // namespace
 
-std::string findDefaultResourceRoot(const std::string& argv0, const std::string& sourceTreeResources) {
+std::string findDefaultResourceRoot(const std::string& argv0, const std::string& fallback,
+                                    const std::string& installedName) {
     const std::string exeDir = executableDirectory(argv0);
     if (!exeDir.empty()) {
         std::error_code ec;
-        const fs::path beside = fs::path(exeDir) / "Resources";
-        if (fs::is_directory(beside, ec)) {
-            return beside.string();
+        std::vector<fs::path> candidates{fs::path(exeDir) / "Resources"};
+        if (!installedName.empty()) {
+            // An installed tree: prefix/bin/program and prefix/share/NAME.
+            candidates.push_back((fs::path(exeDir) / ".." / "share" / installedName).lexically_normal());
+        }
+        for (const fs::path& candidate : candidates) {
+            if (fs::is_directory(candidate, ec)) {
+                return candidate.string();
+            }
         }
     }
-    return sourceTreeResources;
+    return fallback;
 }
 
 }  // namespace eng

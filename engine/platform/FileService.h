@@ -9,6 +9,7 @@ class FileService {
 public:
     static FileService& shared();
 
+    // A relative folder is taken from the current folder at the time of the call.
     void setResourceRoot(const std::string& dir);
     const std::string& getResourceRoot() const { return m_root; }
 
@@ -35,7 +36,10 @@ private:
     std::vector<std::string> m_present;
 };
 
-// Finds Resources/ beside the executable or, failing that, in the source tree.
-std::string findDefaultResourceRoot(const std::string& argv0, const std::string& sourceTreeResources);
+// The data folder of a program that was not told where it is: Resources/ beside
+// the executable (a build tree), else ../share/installedName from the executable's
+// folder (an installed tree, wherever its prefix was moved), else the fallback.
+std::string findDefaultResourceRoot(const std::string& argv0, const std::string& fallback,
+                                    const std::string& installedName = "");
 
 }  // namespace eng

@@ -1,5 +1,7 @@
 #include "engine/backend/sdl/SdlBackend.h"
 
+#include <SDL_image.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -7,6 +9,7 @@
 #include <stdexcept>
 
 #include "engine/base/Log.h"
+#include "engine/platform/Locale.h"
 
 namespace eng {
 
@@ -26,24 +29,11 @@ bool SdlBackend::displayMissing() {
 }
 
 DeviceLanguage SdlBackend::languageFromCode(const std::string& code) {
-    std::string lang = code.substr(0, code.find_first_of("_-.@"));
-    for (char& c : lang)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
-    if (lang == "en")
-        return DeviceLanguage::English;
-    if (lang == "ru")
-        return DeviceLanguage::Russian;
-    return DeviceLanguage::Other;
+    return eng::languageFromCode(code);
 }
 
 DeviceLanguage SdlBackend::detectLanguage() {
-    DeviceLanguage result = DeviceLanguage::Other;
-    if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
-        if (locales[0].language)
-            result = languageFromCode(locales[0].language);
-        SDL_free(locales);
-    }
-    return result;
+    return deviceLanguageFromEnvironment();
 }
 
 SdlBackend::SdlBackend(const SdlBackendOptions& options) {
@@ -63,15 +53,22 @@ SdlBackend::~SdlBackend() {
 }
 
 void SdlBackend::openWindow(const SdlBackendOptions& options) {
+    if (!options.headless && options.requireDisplay && displayMissing()) {
+        throw std::runtime_error(
+            "no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)");
+    }
     bool wantHeadless = options.headless || displayMissing();
     if (wantHeadless) {
         // Normal priority: a driver named in the environment still wins.
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        if (options.requireDisplay && !wantHeadless) {
+            throw std::runtime_error(std::string("cannot open the display: ") + SDL_GetError());
+        }
         // The display (or the driver the environment named) cannot be reached:
         // draw offscreen rather than fail.
-        log("no display (%s); drawing offscreen", SDL_GetError());
+        logInfo("no display (%s); drawing offscreen", SDL_GetError());
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             throw std::runtime_error(std::string("SDL video: ") + SDL_GetError());
@@ -96,8 +93,10 @@ void SdlBackend::openWindow(const SdlBackendOptions& options) {
         SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags));
     if (!m_window)
         throw std::runtime_error(std::string("SDL window: ") + SDL_GetError());
+    if (!options.iconPath.empty())
+        setWindowIcon(options.iconPath);
     // Some room to draw in, so the design-to-pixel mapping stays invertible.
-    SDL_SetWindowMinimumSize(m_window.get(), 64, 36);
+    SDL_SetWindowMinimumSize(m_window.get(), kSmallestWindowWidth, kSmallestWindowHeight);
 
     // Let SDL merge consecutive draws into few GPU calls.
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
@@ -112,7 +111,7 @@ void SdlBackend::openWindow(const SdlBackendOptions& options) {
         m_renderer.reset(
             SDL_CreateRenderer(m_window.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE));
         if (!m_renderer) {
-            log("no accelerated renderer (%s); using the software one", SDL_GetError());
+            logInfo("no accelerated renderer (%s); using the software one", SDL_GetError());
             m_renderer.reset(SDL_CreateRenderer(m_window.get(), -1, SDL_RENDERER_SOFTWARE));
         }
     }
@@ -121,6 +120,15 @@ void SdlBackend::openWindow(const SdlBackendOptions& options) {
     SDL_SetRenderDrawColor(m_renderer.get(), 0, 0, 0, 255);
     SDL_RenderClear(m_renderer.get());
     SDL_RenderPresent(m_renderer.get());
+}
+
+void SdlBackend::setWindowIcon(const std::string& pngPath) {
+    sdl::SurfacePtr icon(IMG_Load(pngPath.c_str()));
+    if (!icon) {
+        log("window icon %s: %s", pngPath.c_str(), IMG_GetError());
+        return;
+    }
+    SDL_SetWindowIcon(m_window.get(), icon.get());
 }
 
 Size SdlBackend::getFrameSize() const {

@@ -14,6 +14,10 @@
 
 namespace eng {
 
+// Smaller windows leave no room to draw in (and break the design-to-pixel mapping).
+inline constexpr int kSmallestWindowWidth = 64;
+inline constexpr int kSmallestWindowHeight = 36;
+
 struct SdlBackendOptions {
     std::string title = "Isle Guard";
     // The picture the window is sized for; the window opens at this size, shrunk
@@ -28,6 +32,10 @@ struct SdlBackendOptions {
     bool headless = false;
     // A silent sound backend without touching the audio device (tests, benchmarks).
     bool silent = false;
+    // Fail (throw) rather than draw offscreen when no display can be reached.
+    bool requireDisplay = false;
+    // A PNG for the window manager to show for the window (empty: none).
+    std::string iconPath;
 };
 
 class SdlBackend : public Backend {
@@ -53,6 +61,9 @@ public:
     void setWantsScreenDrawn(bool wants) { m_wantsScreenDrawn = wants; }
     // True on the offscreen driver: nothing is on screen unless captured.
     bool isHeadless() const { return m_headless; }
+
+    // Loads the PNG and hands it to the window manager; a bad file is logged.
+    void setWindowIcon(const std::string& pngPath);
 
     void toggleFullscreen();
     bool isFullscreen() const;

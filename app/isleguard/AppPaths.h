@@ -1,0 +1,33 @@
+#pragma once
+// Where the game finds its data and keeps the player's progress, and the checks
+// that turn a wrong path on the command line into a clear message.
+#include <string>
+
+#include "app/isleguard/AppOptions.h"
+
+namespace isleguard {
+
+// The name of the installed data folder: prefix/share/isleguard.
+inline constexpr const char* kInstalledDataName = "isleguard";
+// The progress file in the per-user data folder, and the name older builds used.
+inline constexpr const char* kProgressFileName = "progress.txt";
+inline constexpr const char* kOldProgressFileName = "store.xml";
+
+// Empty when `resources` (the folder the options named, or the one found when
+// they named none) holds the game data; else the message.
+std::string resourcesProblem(const AppOptions& options, const std::string& resources);
+
+// Empty when `level` is -1 (no level asked for) or a level of the current
+// resource root; else the message, with the valid range.
+std::string levelProblem(int level);
+
+// Empty when every file and folder named by the options can be used for what it
+// is given for (a folder given for a file, a missing script, ...); else the message.
+std::string pathOptionsProblem(const AppOptions& options);
+
+// The progress file in `dataDir` (the per-user data folder, ending in '/' or
+// empty for the current folder). A progress file left there under the old name
+// is carried over to the new one, once, before anything reads it.
+std::string defaultProgressPath(const std::string& dataDir);
+
+}  // namespace isleguard
