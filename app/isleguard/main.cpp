@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
                      program.c_str());
         return 1;
     }
-    backendOptions.iconPath = eng::FileService::shared().fullPathForFilename("icons/isleguard.png");
+    backendOptions.iconPath = eng::FileService::shared().fullPathForFilename("icons/isleguard-128.png");
 
     int status = 0;
     try {
