@@ -3,7 +3,7 @@
 #include <charconv>
 #include <string>
 
-#include "engine/backend/sdl/SdlBackend.h"
+#include "engine/platform/Backend.h"
 
 namespace isleguard {
 

@@ -7,8 +7,12 @@
 
 namespace isleguard {
 
-// The name of the installed data folder: prefix/share/isleguard.
-inline constexpr const char* kInstalledDataName = "isleguard";
+// The installed data folder as seen from the installed program's folder
+// (bin/ and share/isleguard/ under one prefix); the build sets it.
+#ifndef ISLEGUARD_DATA_FROM_BIN
+#define ISLEGUARD_DATA_FROM_BIN "../share/isleguard"
+#endif
+inline constexpr const char* kInstalledDataFromBin = ISLEGUARD_DATA_FROM_BIN;
 // The progress file in the per-user data folder, and the name older builds used.
 inline constexpr const char* kProgressFileName = "progress.txt";
 inline constexpr const char* kOldProgressFileName = "store.xml";

@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
 
     const std::string resources =
         options.resources.empty()
-            ? eng::findDefaultResourceRoot(program, ISLEGUARD_SOURCE_RESOURCES, isleguard::kInstalledDataName)
+            ? eng::findDefaultResourceRoot(program, ISLEGUARD_SOURCE_RESOURCES, isleguard::kInstalledDataFromBin)
             : options.resources;
     if (std::string problem = isleguard::resourcesProblem(options, resources); !problem.empty()) {
         std::fprintf(stderr, "%s: %s\n", program.c_str(), problem.c_str());

@@ -16,6 +16,7 @@
 #include "app/sim/SimBot.h"
 #include "app/sim/SimTime.h"
 #include "consts.h"
+#include "support/GameData.h"
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileService.h"
@@ -212,6 +213,9 @@ int Battle::load(std::string& error) {
     if (!parsed || !doc.document_element()) {
         error = "level " + std::to_string(m_options.level) + " cannot be loaded: " + levelPath + ": " +
                 (parsed ? "no root element" : parsed.description());
+        if (const int levels = countGameLevels(); m_options.level >= levels && levels > 0) {
+            error += " (the levels are 0 to " + std::to_string(levels - 1) + ")";
+        }
         return kExitLevelNotLoaded;
     }
     std::vector<eng::Point> slots;

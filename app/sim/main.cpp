@@ -1,6 +1,8 @@
 // isleguard-sim: plays one level headless and prints a report. The report alone
 // goes to standard output; every log line goes to standard error.
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -29,8 +31,15 @@ int main(int argc, char** argv) {
         return sim::kExitFinished;
     }
 
+    eng::setLogThreshold(eng::chooseLogThreshold(options.verbose, std::getenv("ISLEGUARD_LOG")));
+
     std::vector<sim::PlanAction> plan;
     if (!options.planFile.empty()) {
+        std::error_code ec;
+        if (std::filesystem::is_directory(options.planFile, ec)) {
+            std::fprintf(stderr, "%s: the plan file %s is a folder\n", program.c_str(), options.planFile.c_str());
+            return sim::kExitBadInput;
+        }
         std::ifstream file(options.planFile);
         if (!file) {
             std::fprintf(stderr, "%s: cannot read the plan file %s\n", program.c_str(),
@@ -45,7 +54,8 @@ int main(int argc, char** argv) {
         }
     }
     if (options.resources.empty()) {
-        options.resources = eng::findDefaultResourceRoot(program, ISLEGUARD_SOURCE_RESOURCES);
+        options.resources =
+            eng::findDefaultResourceRoot(program, ISLEGUARD_SOURCE_RESOURCES, ISLEGUARD_DATA_FROM_BIN);
     }
 
     sim::SimReport report;

@@ -153,14 +153,13 @@ std::string executableDirectory(const std::string& argv0) {
 }  // namespace
 
 std::string findDefaultResourceRoot(const std::string& argv0, const std::string& fallback,
-                                    const std::string& installedName) {
+                                    const std::string& installedRelative) {
     const std::string exeDir = executableDirectory(argv0);
     if (!exeDir.empty()) {
         std::error_code ec;
         std::vector<fs::path> candidates{fs::path(exeDir) / "Resources"};
-        if (!installedName.empty()) {
-            // An installed tree: prefix/bin/program and prefix/share/NAME.
-            candidates.push_back((fs::path(exeDir) / ".." / "share" / installedName).lexically_normal());
+        if (!installedRelative.empty()) {
+            candidates.push_back((fs::path(exeDir) / installedRelative).lexically_normal());
         }
         for (const fs::path& candidate : candidates) {
             if (fs::is_directory(candidate, ec)) {

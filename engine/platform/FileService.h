@@ -37,9 +37,10 @@ private:
 };
 
 // The data folder of a program that was not told where it is: Resources/ beside
-// the executable (a build tree), else ../share/installedName from the executable's
-// folder (an installed tree, wherever its prefix was moved), else the fallback.
+// the executable (a build tree), else `installedRelative` taken from the
+// executable's folder (an installed tree such as "../share/NAME", wherever its
+// prefix was moved), else the fallback.
 std::string findDefaultResourceRoot(const std::string& argv0, const std::string& fallback,
-                                    const std::string& installedName = "");
+                                    const std::string& installedRelative = "");
 
 }  // namespace eng

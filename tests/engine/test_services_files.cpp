@@ -45,13 +45,18 @@ TEST_F(ServicesFiles, JoinsNamesToTheRootAndKeepsAbsolutePaths) {
         {"/res", "/elsewhere/a.png", "/elsewhere/a.png"},
         {"/", "a.png", "/a.png"},
         {"", "a.png", "a.png"},
-        {"relative/res", "a.png", "relative/res/a.png"},
+        // A relative root is fixed against the current folder when it is set.
+        {"relative/res", "a.png", (fs::current_path() / "relative/res/a.png").string()},
+        {"./relative/../res/", "a.png", (fs::current_path() / "res/a.png").string()},
         {"/res", "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.root + " + " + c.name);
         files().setResourceRoot(c.root);
-        EXPECT_EQ(files().fullPathForFilename(c.name), c.expected);
+        const std::string full = files().fullPathForFilename(c.name);
+        EXPECT_EQ(full, c.expected);
+        // Readers hand full paths back to the service: that must not join the root again.
+        EXPECT_EQ(files().fullPathForFilename(full), full);
     }
 }
 
@@ -119,6 +124,30 @@ std::string executableDir() {
     const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
     buffer[n > 0 ? n : 0] = '\0';
     return fs::path(buffer).parent_path().string();
+}
+
+// An installed tree: prefix/bin/program finds prefix/share/NAME through the
+// relative path, wherever the prefix lives; Resources/ beside the program wins.
+TEST(ServicesFilesRoot, FindsTheInstalledDataFolderFromTheExecutable) {
+    const fs::path exe = fs::path(executableDir());
+    const fs::path beside = exe / "Resources";
+    const fs::path installed = exe.parent_path() / "share" / "services_files_root_test";
+    std::error_code ec;
+    if (fs::exists(beside, ec)) {
+        GTEST_SKIP() << beside << " exists";
+    }
+    EXPECT_EQ(eng::findDefaultResourceRoot("ignored", "/fallback", "../share/services_files_root_test"),
+              "/fallback");
+    ASSERT_TRUE(fs::create_directories(installed, ec)) << ec.message();
+    EXPECT_EQ(eng::findDefaultResourceRoot("ignored", "/fallback", "../share/services_files_root_test"),
+              installed.lexically_normal().string());
+    EXPECT_EQ(eng::findDefaultResourceRoot("ignored", "/fallback"), "/fallback");
+    ASSERT_TRUE(fs::create_directory(beside, ec)) << ec.message();
+    EXPECT_EQ(eng::findDefaultResourceRoot("ignored", "/fallback", "../share/services_files_root_test"),
+              beside.string());
+    fs::remove(beside, ec);
+    fs::remove(installed, ec);
+    fs::remove(installed.parent_path(), ec);  // only if now empty
 }
 
 TEST(ServicesFilesRoot, PrefersResourcesBesideTheExecutable) {

@@ -14,10 +14,6 @@
 
 namespace eng {
 
-// Smaller windows leave no room to draw in (and break the design-to-pixel mapping).
-inline constexpr int kSmallestWindowWidth = 64;
-inline constexpr int kSmallestWindowHeight = 36;
-
 struct SdlBackendOptions {
     std::string title = "Isle Guard";
     // The picture the window is sized for; the window opens at this size, shrunk
