@@ -101,7 +101,8 @@ bool parseAppOptions(const std::vector<std::string>& args, AppOptions& out, std:
             if (!parseWindowSize(value, out.windowWidth, out.windowHeight)) {
                 return error = "--window wants WIDTHxHEIGHT, got '" + value + "'", false;
             }
-            if (out.windowWidth < eng::kSmallestWindowWidth || out.windowHeight < eng::kSmallestWindowHeight) {
+            if (out.windowWidth < eng::kSmallestWindowWidth ||
+                out.windowHeight < eng::kSmallestWindowHeight) {
                 return error = "--window " + value + " is too small: the smallest window is " +
                                std::to_string(eng::kSmallestWindowWidth) + "x" +
                                std::to_string(eng::kSmallestWindowHeight),

@@ -57,7 +57,8 @@ std::string levelProblem(int level) {
     if (levels == 0) {
         return "there is no level " + std::to_string(level) + "; the game data holds no levels";
     }
-    return "there is no level " + std::to_string(level) + "; the levels are 0 to " + std::to_string(levels - 1);
+    return "there is no level " + std::to_string(level) + "; the levels are 0 to " +
+           std::to_string(levels - 1);
 }
 
 std::string pathOptionsProblem(const AppOptions& options) {

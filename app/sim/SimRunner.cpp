@@ -16,7 +16,6 @@
 #include "app/sim/SimBot.h"
 #include "app/sim/SimTime.h"
 #include "consts.h"
-#include "support/GameData.h"
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileService.h"
@@ -29,6 +28,7 @@
 #include "game/tower.h"
 #include "scenes/GameGS.h"
 #include "scenes/Tutorial.h"
+#include "support/GameData.h"
 #include "support/ScoreCounter.h"
 
 namespace fs = std::filesystem;

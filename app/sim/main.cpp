@@ -37,7 +37,8 @@ int main(int argc, char** argv) {
     if (!options.planFile.empty()) {
         std::error_code ec;
         if (std::filesystem::is_directory(options.planFile, ec)) {
-            std::fprintf(stderr, "%s: the plan file %s is a folder\n", program.c_str(), options.planFile.c_str());
+            std::fprintf(stderr, "%s: the plan file %s is a folder\n", program.c_str(),
+                         options.planFile.c_str());
             return sim::kExitBadInput;
         }
         std::ifstream file(options.planFile);

@@ -108,10 +108,10 @@ TEST(ServicesLog, StartingThresholdFromTheCommandLineAndTheEnvironment) {
         const char* env;
         eng::LogLevel expected;
     } cases[] = {
-        {false, nullptr, eng::LogLevel::Warning},  {false, "", eng::LogLevel::Warning},
-        {false, "debug", eng::LogLevel::Debug},    {false, "INFO", eng::LogLevel::Info},
-        {false, "error", eng::LogLevel::Error},    {false, "warn", eng::LogLevel::Warning},
-        {false, "loud", eng::LogLevel::Warning},   {true, nullptr, eng::LogLevel::Debug},
+        {false, nullptr, eng::LogLevel::Warning}, {false, "", eng::LogLevel::Warning},
+        {false, "debug", eng::LogLevel::Debug},   {false, "INFO", eng::LogLevel::Info},
+        {false, "error", eng::LogLevel::Error},   {false, "warn", eng::LogLevel::Warning},
+        {false, "loud", eng::LogLevel::Warning},  {true, nullptr, eng::LogLevel::Debug},
         {true, "error", eng::LogLevel::Debug},  // the command line wins
     };
     for (const auto& c : cases) {

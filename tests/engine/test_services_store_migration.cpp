@@ -24,7 +24,9 @@ protected:
     }
     void TearDown() override { fs::remove_all(m_dir); }
     std::string path(const std::string& name) const { return (m_dir / name).string(); }
-    void write(const std::string& name, const std::string& text) const { std::ofstream(m_dir / name) << text; }
+    void write(const std::string& name, const std::string& text) const {
+        std::ofstream(m_dir / name) << text;
+    }
     std::string read(const std::string& name) const {
         std::ifstream in(m_dir / name);
         std::stringstream text;
