@@ -92,15 +92,6 @@ int main(int argc, char** argv) {
     // Without a display the game runs only when told to run unseen: else it would
     // play forever where nobody can see it.
     backendOptions.requireDisplay = !options.headless && options.frames == 0;
-    if (backendOptions.requireDisplay && eng::SdlBackend::displayMissing()) {
-        std::fprintf(stderr,
-                     "%s: no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set);\n"
-                     "  --headless or --frames N run the game without one\n",
-                     program.c_str());
-        return 1;
-    }
-    backendOptions.iconPath = eng::FileService::shared().fullPathForFilename("icons/isleguard-128.png");
-
     int status = 0;
     try {
         eng::SdlBackend backend(backendOptions);
@@ -144,6 +135,10 @@ int main(int argc, char** argv) {
         }
         engine.shutdown();
         engine.setApplicationDelegate(nullptr);
+    } catch (const eng::NoDisplayError& e) {
+        std::fprintf(stderr, "%s: %s;\n  --headless or --frames N run the game without one\n",
+                     program.c_str(), e.what());
+        status = 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s: %s\n", program.c_str(), e.what());
         status = 1;

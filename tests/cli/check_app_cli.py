@@ -62,6 +62,11 @@ check(done.returncode == 1, "no display: status %d" % done.returncode)
 check("no display to open a window on" in done.stderr and "--headless or --frames N" in done.stderr,
       "no display: %r" % done.stderr[-600:])
 
+# A display named but out of reach: the same, instead of drawing offscreen unseen.
+done = run(["--store", store], env=dict(os.environ, DISPLAY=":987", XDG_RUNTIME_DIR=WORK))
+check(done.returncode == 1 and "cannot open the display :987" in done.stderr and "--headless or --frames N"
+      in done.stderr, "unreachable display: status %d, %r" % (done.returncode, done.stderr[-600:]))
+
 # A relative --resources, from the folder that holds it: the texts are all there
 # (the debug log shows every table entry, and no warning about the index).
 parent, name = os.path.split(os.path.abspath(RESOURCES))
@@ -85,6 +90,15 @@ env["ISLEGUARD_LOG"] = "debug"
 done = run(["--resources", name, "--level", "1", "--frames", "3", "--screenshot", shot, "--store", store],
            cwd=parent, env=env)
 check("string added: [Wave]" in done.stderr and "load " in done.stderr, "ISLEGUARD_LOG=debug shows no debug lines")
+
+# With ALSA and no sound card (as on CI machines), the sound library's own
+# complaints stay out of the terminal: at most the one "sound is off" line.
+alsa_env = dict(env, SDL_AUDIODRIVER="alsa")
+alsa_env.pop("ISLEGUARD_LOG", None)
+done = run(["--resources", name, "--frames", "3", "--screenshot", shot, "--store", store], cwd=parent, env=alsa_env)
+lines = done.stderr.splitlines()
+check(done.returncode == 0, "with ALSA: status %d" % done.returncode)
+check(all(l.startswith("sound is off: ") for l in lines) and len(lines) <= 1, "with ALSA the game printed: %r" % lines)
 
 if failures:
     sys.exit("%d problem(s) with the command line" % len(failures))

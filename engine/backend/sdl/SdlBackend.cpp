@@ -54,8 +54,7 @@ SdlBackend::~SdlBackend() {
 
 void SdlBackend::openWindow(const SdlBackendOptions& options) {
     if (!options.headless && options.requireDisplay && displayMissing()) {
-        throw std::runtime_error(
-            "no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)");
+        throw NoDisplayError("no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)");
     }
     bool wantHeadless = options.headless || displayMissing();
     if (wantHeadless) {
@@ -64,7 +63,7 @@ void SdlBackend::openWindow(const SdlBackendOptions& options) {
     }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         if (options.requireDisplay && !wantHeadless) {
-            throw std::runtime_error(std::string("cannot open the display: ") + SDL_GetError());
+            throw NoDisplayError(std::string("cannot open the display: ") + SDL_GetError());
         }
         // The display (or the driver the environment named) cannot be reached:
         // draw offscreen rather than fail.
@@ -76,6 +75,13 @@ void SdlBackend::openWindow(const SdlBackendOptions& options) {
     }
     m_videoInitialised = true;
     m_headless = isOffscreenDriver();
+    if (m_headless && options.requireDisplay && !options.headless) {
+        // SDL found no display driver that works and fell back to drawing offscreen.
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        m_videoInitialised = false;
+        const char* display = std::getenv("DISPLAY");
+        throw NoDisplayError(std::string("cannot open the display ") + (display ? display : ""));
+    }
 
     int w = options.windowWidth > 0 ? options.windowWidth : options.designWidth;
     int h = options.windowHeight > 0 ? options.windowHeight : options.designHeight;
