@@ -87,22 +87,37 @@ env = dict(os.environ, HOME=os.path.join(WORK, "home"), XDG_DATA_HOME=os.path.jo
 env.pop("ISLEGUARD_STORE", None)
 env.pop("ISLEGUARD_LOG", None)
 game = os.path.join(prefix, "bin", "isleguard")
+sim = os.path.join(prefix, "bin", "isleguard-sim")
 shot = os.path.join(WORK, "shot.png")
+
+# Progress an older build kept under the old name (a won level 0, written by the
+# simulator) is carried over to the new name by the first start.
+user_dir = os.path.join(env["XDG_DATA_HOME"], "isleguard")
+old_store = os.path.join(user_dir, "store.xml")
+done = run([sim, "--level", "0", "--bot", "greedy", "--store", old_store], cwd=elsewhere, env=env)
+check(done.returncode == 0 and os.path.isfile(old_store), "the simulator wrote no store: %s" % done.stderr[-500:])
+
 done = run([game, "--frames", "5", "--screenshot", shot, "--verbose"], cwd=elsewhere, env=env)
 check(done.returncode == 0, "isleguard --frames 5 --screenshot: status %d\n%s" % (done.returncode, done.stderr[-2000:]))
 check(png_size(shot) == (1366, 768), "no 1366x768 screenshot")
 expected = "resources: " + os.path.join(share, "isleguard")
 check(expected in done.stderr.splitlines(), "the game did not use the moved data folder (%r)" %
       [l for l in done.stderr.splitlines() if l.startswith("resources:")])
-check(os.path.isfile(os.path.join(env["XDG_DATA_HOME"], "isleguard", "progress.txt")),
-      "no progress.txt in the per-user data folder")
+progress = os.path.join(user_dir, "progress.txt")
+check(os.path.isfile(progress), "no progress.txt in the per-user data folder")
+check(not os.path.exists(old_store), "store.xml was not carried over")
+try:
+    with open(progress) as f:
+        check("\tlevel_passed\t1\n" in f.read(), "the carried-over progress lost level_passed")
+except OSError:
+    pass
+
 
 # A normal run says nothing when all is well (the audio driver is a dummy here).
 os.remove(shot)
 done = run([game, "--frames", "5", "--screenshot", shot], cwd=elsewhere, env=env)
 check(done.returncode == 0 and done.stderr == "", "a normal run printed:\n%s" % done.stderr[-2000:])
 
-sim = os.path.join(prefix, "bin", "isleguard-sim")
 done = run([sim, "--level", "0", "--bot", "greedy"], cwd=elsewhere, env=env)
 check(done.returncode == 0, "isleguard-sim: status %d\n%s" % (done.returncode, done.stderr[-2000:]))
 try:
