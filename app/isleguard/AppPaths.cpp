@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/platform/FileService.h"
 #include "engine/platform/StoreMigration.h"
 #include "support/GameData.h"
 
@@ -35,7 +36,22 @@ std::string outputFileProblem(const std::string& option, const std::string& path
 
 }  // namespace
 
+std::string buildTreeResources(const std::string& argv0) {
+#if defined(ISLEGUARD_BUILD_DIR) && defined(ISLEGUARD_SOURCE_RESOURCES)
+    if (eng::isExecutableDirectory(argv0, ISLEGUARD_BUILD_DIR)) {
+        return ISLEGUARD_SOURCE_RESOURCES;
+    }
+#else
+    (void)argv0;
+#endif
+    return {};
+}
+
 std::string resourcesProblem(const AppOptions& options, const std::string& resources) {
+    if (resources.empty()) {
+        return std::string("cannot find the game data (neither Resources/ nor ") + kInstalledDataFromBin +
+               " beside the program); name its folder with --resources DIR";
+    }
     std::string problem = gameDataProblem(resources);
     if (problem.empty()) {
         return {};

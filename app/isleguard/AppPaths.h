@@ -17,6 +17,10 @@ inline constexpr const char* kInstalledDataFromBin = ISLEGUARD_DATA_FROM_BIN;
 inline constexpr const char* kProgressFileName = "progress.txt";
 inline constexpr const char* kOldProgressFileName = "store.xml";
 
+// The source tree's Resources/ when this program runs from the build tree it
+// was built in, else "": an installed program never reaches into a source tree.
+std::string buildTreeResources(const std::string& argv0);
+
 // Empty when `resources` (the folder the options named, or the one found when
 // they named none) holds the game data; else the message.
 std::string resourcesProblem(const AppOptions& options, const std::string& resources);

@@ -62,10 +62,11 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    const std::string resources = options.resources.empty()
-                                      ? eng::findDefaultResourceRoot(program, ISLEGUARD_SOURCE_RESOURCES,
-                                                                     isleguard::kInstalledDataFromBin)
-                                      : options.resources;
+    const std::string resources =
+        options.resources.empty()
+            ? eng::findDefaultResourceRoot(program, isleguard::buildTreeResources(program),
+                                           isleguard::kInstalledDataFromBin)
+            : options.resources;
     if (std::string problem = isleguard::resourcesProblem(options, resources); !problem.empty()) {
         std::fprintf(stderr, "%s: %s\n", program.c_str(), problem.c_str());
         return 2;

@@ -15,6 +15,15 @@
 #include "engine/base/Log.h"
 #include "engine/platform/FileService.h"
 
+namespace {
+
+// The source tree's Resources/ only when running from the build tree it was built in.
+std::string buildTreeResources(const std::string& program) {
+    return eng::isExecutableDirectory(program, ISLEGUARD_BUILD_DIR) ? ISLEGUARD_SOURCE_RESOURCES : "";
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     const std::string program = argc > 0 ? argv[0] : "isleguard-sim";
     eng::setLogSink([](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); });
@@ -56,7 +65,14 @@ int main(int argc, char** argv) {
     }
     if (options.resources.empty()) {
         options.resources =
-            eng::findDefaultResourceRoot(program, ISLEGUARD_SOURCE_RESOURCES, ISLEGUARD_DATA_FROM_BIN);
+            eng::findDefaultResourceRoot(program, buildTreeResources(program), ISLEGUARD_DATA_FROM_BIN);
+    }
+    if (options.resources.empty()) {
+        std::fprintf(stderr,
+                     "%s: cannot find the game data (neither Resources/ nor %s beside the program); name its "
+                     "folder with --resources DIR\n",
+                     program.c_str(), ISLEGUARD_DATA_FROM_BIN);
+        return sim::kExitBadInput;
     }
 
     sim::SimReport report;

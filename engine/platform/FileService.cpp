@@ -130,8 +130,6 @@ void FileService::clearTestOverrides() {
     m_present.clear();
 }
 
-namespace {
-
 std::string executableDirectory(const std::string& argv0) {
     char buffer[PATH_MAX];
     const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
@@ -150,7 +148,11 @@ std::string executableDirectory(const std::string& argv0) {
     return {};
 }
 
-}  // namespace
+bool isExecutableDirectory(const std::string& argv0, const std::string& dir) {
+    const std::string exeDir = executableDirectory(argv0);
+    std::error_code ec;
+    return !exeDir.empty() && !dir.empty() && fs::equivalent(exeDir, dir, ec);
+}
 
 std::string findDefaultResourceRoot(const std::string& argv0, const std::string& fallback,
                                     const std::string& installedRelative) {

@@ -36,6 +36,13 @@ private:
     std::vector<std::string> m_present;
 };
 
+// The folder of the running executable ("" when it cannot be told).
+std::string executableDirectory(const std::string& argv0);
+
+// True when `dir` names the folder of the running executable (a build tree's
+// own output folder, say), however the two paths are spelled.
+bool isExecutableDirectory(const std::string& argv0, const std::string& dir);
+
 // The data folder of a program that was not told where it is: Resources/ beside
 // the executable (a build tree), else `installedRelative` taken from the
 // executable's folder (an installed tree such as "../share/NAME", wherever its

@@ -150,6 +150,16 @@ TEST(ServicesFilesRoot, FindsTheInstalledDataFolderFromTheExecutable) {
     fs::remove(installed.parent_path(), ec);  // only if now empty
 }
 
+TEST(ServicesFilesRoot, TellsTheExecutablesOwnFolder) {
+    const std::string exe = executableDir();
+    EXPECT_EQ(eng::executableDirectory("ignored"), exe);
+    EXPECT_TRUE(eng::isExecutableDirectory("ignored", exe));
+    EXPECT_TRUE(eng::isExecutableDirectory("ignored", exe + "/../" + fs::path(exe).filename().string()));
+    EXPECT_FALSE(eng::isExecutableDirectory("ignored", fs::path(exe).parent_path().string()));
+    EXPECT_FALSE(eng::isExecutableDirectory("ignored", "/no/such/folder"));
+    EXPECT_FALSE(eng::isExecutableDirectory("ignored", ""));
+}
+
 TEST(ServicesFilesRoot, PrefersResourcesBesideTheExecutable) {
     const fs::path beside = fs::path(executableDir()) / "Resources";
     std::error_code ec;
