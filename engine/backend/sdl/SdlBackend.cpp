@@ -33,7 +33,20 @@ DeviceLanguage SdlBackend::languageFromCode(const std::string& code) {
 }
 
 DeviceLanguage SdlBackend::detectLanguage() {
-    return deviceLanguageFromEnvironment();
+    const std::string code = localeCodeFromEnvironment();
+    if (!code.empty()) {
+        return eng::languageFromCode(code);
+    }
+    // No locale variable set (or a platform without them): ask SDL, which knows
+    // the other platforms' ways.
+    DeviceLanguage result = DeviceLanguage::Other;
+    if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
+        if (locales[0].language) {
+            result = eng::languageFromCode(locales[0].language);
+        }
+        SDL_free(locales);
+    }
+    return result;
 }
 
 SdlBackend::SdlBackend(const SdlBackendOptions& options) {
