@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -137,15 +138,38 @@ std::string executableDirectory(const std::string& argv0) {
         buffer[n] = '\0';
         return fs::path(buffer).parent_path().string();
     }
-    // No /proc: fall back to the path the program was started with.
-    if (!argv0.empty() && argv0.find('/') != std::string::npos) {
-        std::error_code ec;
-        fs::path p = fs::absolute(argv0, ec);
-        if (!ec) {
-            return p.parent_path().string();
+    // No /proc (a bare chroot, say): from the command, as the shell found it.
+    return commandDirectory(argv0, std::getenv("PATH"));
+}
+
+std::string commandDirectory(const std::string& argv0, const char* pathVariable) {
+    std::error_code ec;
+    fs::path started;
+    if (argv0.find('/') != std::string::npos) {
+        started = fs::absolute(argv0, ec);
+    } else if (!argv0.empty()) {
+        std::string dirs = pathVariable ? pathVariable : "";
+        size_t start = 0;
+        while (start <= dirs.size()) {
+            size_t end = dirs.find(':', start);
+            if (end == std::string::npos) {
+                end = dirs.size();
+            }
+            // An empty entry is the current folder, as for the shell.
+            const fs::path candidate = fs::path(end > start ? dirs.substr(start, end - start) : ".") / argv0;
+            if (fs::is_regular_file(candidate, ec) && ::access(candidate.c_str(), X_OK) == 0) {
+                started = fs::absolute(candidate, ec);
+                break;
+            }
+            start = end + 1;
         }
     }
-    return {};
+    if (started.empty() || ec) {
+        return {};
+    }
+    // A symbolic link to the program counts where the program itself lies.
+    fs::path real = fs::canonical(started, ec);
+    return (ec ? started : real).parent_path().string();
 }
 
 bool isExecutableDirectory(const std::string& argv0, const std::string& dir) {

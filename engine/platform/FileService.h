@@ -36,8 +36,13 @@ private:
     std::vector<std::string> m_present;
 };
 
-// The folder of the running executable ("" when it cannot be told).
+// The folder of the running executable ("" when it cannot be told): from
+// /proc, else from the command it was started with (commandDirectory).
 std::string executableDirectory(const std::string& argv0);
+// The folder of the program a command names: a path is taken as it is (from the
+// current folder), a bare name is looked up on `pathVariable` (PATH's value);
+// symbolic links are followed to the program. "" when not found.
+std::string commandDirectory(const std::string& argv0, const char* pathVariable);
 
 // True when `dir` names the folder of the running executable (a build tree's
 // own output folder, say), however the two paths are spelled.

@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <filesystem>
+#include <fstream>
 
 #include "engine/platform/FileService.h"
 
@@ -158,6 +159,41 @@ TEST(ServicesFilesRoot, TellsTheExecutablesOwnFolder) {
     EXPECT_FALSE(eng::isExecutableDirectory("ignored", fs::path(exe).parent_path().string()));
     EXPECT_FALSE(eng::isExecutableDirectory("ignored", "/no/such/folder"));
     EXPECT_FALSE(eng::isExecutableDirectory("ignored", ""));
+}
+
+// Without /proc the program's folder comes from its command, as the shell found it.
+TEST(ServicesFilesRoot, FolderOfACommand) {
+    const fs::path dir = fs::temp_directory_path() / ("command_dir_" + std::to_string(getpid()));
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    fs::create_directories(dir / "bin");
+    fs::create_directories(dir / "links");
+    fs::create_directories(dir / "other");
+    std::ofstream(dir / "bin" / "game") << "#!/bin/sh\n";
+    fs::permissions(dir / "bin" / "game", fs::perms::owner_all);
+    std::ofstream(dir / "other" / "game") << "not executable\n";
+    fs::permissions(dir / "other" / "game", fs::perms::owner_read);
+    fs::create_symlink(dir / "bin" / "game", dir / "links" / "game");
+    const std::string bin = (dir / "bin").string();
+    const std::string other = (dir / "other").string();
+    const std::string links = (dir / "links").string();
+    const struct {
+        std::string command;
+        std::string path;
+        std::string expected;
+    } cases[] = {
+        {(dir / "bin" / "game").string(), "", bin},    // a path as it is
+        {"game", other + ":" + bin, bin},              // on PATH: the first executable match
+        {"game", links, bin},                          // a link leads to the program itself
+        {"game", "/no/such:" + other, ""},             // nothing executable found
+        {"", bin, ""},                                 // no command at all
+        {(dir / "links" / "game").string(), "", bin},  // a path through a link
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command + " with PATH=" + c.path);
+        EXPECT_EQ(eng::commandDirectory(c.command, c.path.c_str()), c.expected);
+    }
+    fs::remove_all(dir, ec);
 }
 
 TEST(ServicesFilesRoot, PrefersResourcesBesideTheExecutable) {
