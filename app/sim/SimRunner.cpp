@@ -62,7 +62,7 @@ public:
         folder() = pattern;
         return true;
     }
-    std::string path() const { return (fs::path(folder()) / "store.xml").string(); }
+    std::string path() const { return (fs::path(folder()) / "progress.txt").string(); }
     ~TemporaryStore() { removeNow(); }
 
     static void removeNow() {
