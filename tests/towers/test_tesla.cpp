@@ -118,6 +118,16 @@ TEST_F(TeslaTest, PicksAtRandomAmongTheCreepsInReachAsTheBoardListsThem) {
     const long next = lrand48();
     srand48(5);
     EXPECT_EQ(next, lrand48());
+
+    // The fourth level leaves the air alone.
+    tesla->load(4);
+    beyond->setPosition(kFar);
+    bird->setPosition(kNear);
+    tesla->updateTarget();
+    EXPECT_EQ(tesla->getTarget(), nullptr);
+    truck->setPosition(kNear);
+    tesla->updateTarget();
+    EXPECT_EQ(tesla->getTarget(), truck);
 }
 
 TEST_F(TeslaTest, ACreepLeavingInMidWindowIsDroppedAtOnceWithTheStopSound) {
