@@ -13,6 +13,9 @@ namespace isleguard {
 #define ISLEGUARD_DATA_FROM_BIN "../share/isleguard"
 #endif
 inline constexpr const char* kInstalledDataFromBin = ISLEGUARD_DATA_FROM_BIN;
+// The window's icon in the game data (drawn by the art pipeline in several sizes).
+inline constexpr const char* kWindowIcon = "icons/isleguard-128.png";
+
 // The progress file in the per-user data folder, and the name older builds used.
 inline constexpr const char* kProgressFileName = "progress.txt";
 inline constexpr const char* kOldProgressFileName = "store.xml";

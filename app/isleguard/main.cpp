@@ -93,6 +93,7 @@ int main(int argc, char** argv) {
     // Without a display the game runs only when told to run unseen: else it would
     // play forever where nobody can see it.
     backendOptions.requireDisplay = !options.headless && options.frames == 0;
+    backendOptions.iconPath = eng::FileService::shared().fullPathForFilename(isleguard::kWindowIcon);
     int status = 0;
     try {
         eng::SdlBackend backend(backendOptions);

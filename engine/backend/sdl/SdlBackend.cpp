@@ -141,13 +141,15 @@ void SdlBackend::openWindow(const SdlBackendOptions& options) {
     SDL_RenderPresent(m_renderer.get());
 }
 
-void SdlBackend::setWindowIcon(const std::string& pngPath) {
+bool SdlBackend::setWindowIcon(const std::string& pngPath) {
     sdl::SurfacePtr icon(IMG_Load(pngPath.c_str()));
     if (!icon) {
         log("window icon %s: %s", pngPath.c_str(), IMG_GetError());
-        return;
+        return false;
     }
     SDL_SetWindowIcon(m_window.get(), icon.get());
+    logDebug("window icon %s (%dx%d)", pngPath.c_str(), icon->w, icon->h);
+    return true;
 }
 
 Size SdlBackend::getFrameSize() const {

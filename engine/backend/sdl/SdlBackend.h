@@ -65,8 +65,9 @@ public:
     // True on the offscreen driver: nothing is on screen unless captured.
     bool isHeadless() const { return m_headless; }
 
-    // Loads the PNG and hands it to the window manager; a bad file is logged.
-    void setWindowIcon(const std::string& pngPath);
+    // Loads the PNG and hands it to the window manager; false (and logged) for
+    // a file that cannot be loaded.
+    bool setWindowIcon(const std::string& pngPath);
 
     void toggleFullscreen();
     bool isFullscreen() const;
