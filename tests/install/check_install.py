@@ -103,6 +103,8 @@ check(png_size(shot) == (1366, 768), "no 1366x768 screenshot")
 expected = "resources: " + os.path.join(share, "isleguard")
 check(expected in done.stderr.splitlines(), "the game did not use the moved data folder (%r)" %
       [l for l in done.stderr.splitlines() if l.startswith("resources:")])
+icon = os.path.join(share, "isleguard", "icons", "isleguard-128.png")
+check("window icon %s (128x128)" % icon in done.stderr, "the window got no icon from %s" % icon)
 progress = os.path.join(user_dir, "progress.txt")
 check(os.path.isfile(progress), "no progress.txt in the per-user data folder")
 check(not os.path.exists(old_store), "store.xml was not carried over")
