@@ -78,7 +78,14 @@ TEST(GreedyBotChoices, BuildsTheBestRatedKindNearestTheRoadThenUpgrades) {
     const std::vector<sim::ActionRecord>& actions = run.report.actions;
     ASSERT_GE(actions.size(), 5u);
     // Slots by distance from the road: 1 and 3 (70, file order decides), 0 (100), 2 (150).
-    const std::string best = bestRatedOf({"ackack", "flaregun"});
+    // Every kind of the catalogue that this level offers and that can be built.
+    std::vector<std::string> offered;
+    for (const char* id : {"ackack", "flaregun", "laser", "nitrogen", "firegun", "tesla"}) {
+        if (id != level.exclude && mlTower::isKindAvailable(id)) {
+            offered.push_back(id);
+        }
+    }
+    const std::string best = bestRatedOf(offered);
     const int slots[] = {1, 3, 0, 2};
     for (size_t i = 0; i < 4; ++i) {
         EXPECT_EQ(actions[i].action, "build");
