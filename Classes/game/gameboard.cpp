@@ -340,11 +340,6 @@ mlTower* GameBoard::createTower(const std::string& id) {
         eng::log("------------------------------------------");
         return nullptr;
     }
-    std::string refusal;
-    if (!mlTower::isKindAvailable(id, &refusal)) {
-        eng::log("createTower: %s", refusal.c_str());
-        return nullptr;
-    }
     mlTowersInfo& info = mlSinglton<mlTowersInfo>::shared();
     std::string imageDirectory = info.getDirectoryImage(id);
     std::string iniDirectory = info.getDirectoryIni(id);

@@ -1,6 +1,6 @@
 // GameBoard::update per frame with 50, 200 and 1,000 creeps walking and burning
 // on a level with four routes (three ground, one air), and the same with 40
-// towers of every kind that can be built, taken in turn, firing at them. Creeps get so much health that none
+// towers of the six kinds, taken in turn, firing at them. Creeps get so much health that none
 // dies and the routes zig-zag long enough that none arrives during a run, so
 // every frame sees the same crowd: a run is a fixed 3,000 frames (67 simulated
 // seconds, far less than a creep needs to walk a route). Compare the time per
@@ -13,8 +13,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
-#include <vector>
 
 #include "consts.h"
 #include "engine/backend/headless/HeadlessBackend.h"
@@ -134,21 +134,19 @@ public:
         }
     }
 
-    // The buildable kinds in turn on the 40 slots.
+    // The six kinds in turn on the 40 slots.
     void addTowers() {
-        std::vector<std::string> kinds;
-        for (const char* id : {"ackack", "flaregun", "laser", "nitrogen", "firegun", "tesla"}) {
-            if (mlTower::isKindAvailable(id)) {
-                kinds.push_back(id);
-            }
-        }
+        const char* const kinds[] = {"ackack", "flaregun", "laser", "nitrogen", "firegun", "tesla"};
+        std::set<std::string> built;
         for (int i = 0; i < kTowerSlots; ++i) {
             eng::Point point(static_cast<float>(60 + (i % 10) * 100),
                              static_cast<float>(120 + (i / 10) * 160));
             GameGS::getInstance()->markTowerPlaceOnLocation(point * DesignScale);
-            board()->createTower(kinds[static_cast<size_t>(i) % kinds.size()]);
+            if (mlTower* tower = board()->createTower(kinds[i % 6])) {
+                built.insert(tower->getName());
+            }
         }
-        m_kinds = kinds.size();
+        m_kinds = built.size();
     }
     size_t getKinds() const { return m_kinds; }
 

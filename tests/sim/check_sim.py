@@ -259,23 +259,16 @@ def each_kind_deals_damage():
                 r = report("--level", str(level), "--plan", plan, "--seed", "1")
         return job, r
 
-    unbuildable = []
     with ThreadPoolExecutor(max_workers=max(1, min(4, os.cpu_count() or 1))) as pool:
         for (level, kind, slot), r in pool.map(play, jobs):
             where = "level %d, %s on slot %d" % (level, kind, slot)
-            if r["rejected"]:
-                reason = r["rejected"][0]["reason"]
-                # A kind this build cannot fire yet is refused by the build panel's rule.
-                check("cannot be built yet" in reason, "%s: refused: %s" % (where, reason))
-                unbuildable.append(where)
-                continue
+            check(not r["rejected"], "%s: refused: %s" % (where, r["rejected"]))
             check(r["actions"] and r["actions"][0]["tower"] == kind, "%s: not built: %s" % (where, r["actions"]))
             check(dealt(r, kind) > 0, "%s: no damage (%s, %s)" % (
                 where, r["damage_by_tower"], r["damage_over_time_by_tower"]))
             others = set(r["damage_by_tower"]) | set(r["damage_over_time_by_tower"])
             check(others <= {kind}, "%s: damage booked to %s" % (where, sorted(others)))
-    print("%d level and kind pairs dealt damage; not buildable in this build: %s"
-          % (len(jobs) - len(unbuildable), sorted({u.split(", ")[1].split(" ")[0] for u in unbuildable}) or "none"))
+    print("%d level and kind pairs dealt damage" % len(jobs))
 
 
 globals()[CASE]()

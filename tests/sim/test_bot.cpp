@@ -114,10 +114,10 @@ TEST(GreedyBotChoices, BuildsTheBestRatedKindNearestTheRoadThenUpgrades) {
     const std::vector<sim::ActionRecord>& actions = run.report.actions;
     ASSERT_GE(actions.size(), 5u);
     // Slots by distance from the road: 1 and 3 (70, file order decides), 0 (100), 2 (150).
-    // Every kind of the catalogue that this level offers and that can be built.
+    // Every kind of the catalogue that this level offers.
     std::vector<std::string> offered;
     for (const char* id : {"ackack", "flaregun", "laser", "nitrogen", "firegun", "tesla"}) {
-        if (id != level.exclude && mlTower::isKindAvailable(id)) {
+        if (id != level.exclude) {
             offered.push_back(id);
         }
     }

@@ -1,4 +1,4 @@
-// Every tower kind the board lets a player build fires: a ground creep in reach
+// Every tower kind of the game fires: a ground creep in reach
 // takes damage from it, by hits or by what they leave burning.
 #include <gtest/gtest.h>
 
@@ -20,12 +20,9 @@ protected:
 
 }  // namespace
 
-TEST_F(Kinds, EveryKindOnOfferDamagesAGroundCreepInReach) {
+TEST_F(Kinds, EveryKindDamagesAGroundCreepInReach) {
     int built = 0;
     for (const char* id : {"ackack", "flaregun", "laser", "nitrogen", "firegun", "tesla"}) {
-        if (!mlTower::isKindAvailable(id)) {
-            continue;
-        }
         setMoney(10000);
         mlTower* tower = buildTower(id, eng::Point(200, 200));
         ASSERT_NE(tower, nullptr) << id;
@@ -39,5 +36,5 @@ TEST_F(Kinds, EveryKindOnOfferDamagesAGroundCreepInReach) {
         board()->removeCreep(creep);
         step();
     }
-    EXPECT_GE(built, 4);
+    EXPECT_EQ(built, 6);
 }
