@@ -27,6 +27,7 @@
 #include "scenes/MenuCreateTower.h"
 #include "scenes/MenuInfoTower.h"
 #include "scenes/MenuItemImageWithText.h"
+#include "scenes/Map2.h"
 #include "scenes/TowerInfo.h"
 #include "support/Assert.h"
 #include "support/AudioEngine.h"
@@ -673,6 +674,11 @@ void GameGS::menuRestart() {
 }
 
 void GameGS::requestFastStart() {
+    if (MapLayer::instanceExists()) {
+        MapLayer* map = MapLayer::getInstace();
+        map->fastStartGame(map->getCurrentLevel());
+        return;
+    }
     if (s_restartHandler) {
         s_restartHandler(m_board.getCurrentLevelIndex());
     }
