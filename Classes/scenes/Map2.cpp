@@ -12,7 +12,6 @@
 #include "engine/base/Log.h"
 #include "engine/input/KeyCodes.h"
 #include "engine/scene/Engine.h"
-#include "engine/ui/MenuItemImage.h"
 #include "game/gameboard.h"
 #include "resources.h"
 #include "scenes/GameGS.h"
@@ -150,12 +149,22 @@ void MapLayer::buildMenus() {
 
     m_scrollMenu = eng::Menu::create();
     m_scrollMenu->setPosition(eng::Point(0, 0));
-    eng::MenuItemImage* left =
-        eng::MenuItemImage::createWithFrameNames(kPathButtonScrollLeftNormal, kPathButtonScrollLeftSelected,
-                                                 kPathButtonScrollLeftDisabled, [this](eng::MenuItem*) { scroll(-1); });
-    eng::MenuItemImage* right = eng::MenuItemImage::createWithFrameNames(
-        kPathButtonScrollRightNormal, kPathButtonScrollRightSelected, kPathButtonScrollRightDisabled,
-        [this](eng::MenuItem*) { scroll(1); });
+    auto arrow = [](const std::string& normal, const std::string& selected, const std::string& disabled,
+                    eng::MenuItem::Callback action) -> eng::MenuItemSprite* {
+        eng::Sprite* n = createSpriteIfExists(normal);
+        eng::Sprite* s = createSpriteIfExists(selected);
+        eng::Sprite* d = createSpriteIfExists(disabled);
+        if (!n || !s || !d) {
+            return nullptr;
+        }
+        eng::MenuItemSprite* item = eng::MenuItemSprite::create(n, s, d, std::move(action));
+        item->setAnchorPoint(eng::Point(0.5f, 0.5f));
+        return item;
+    };
+    eng::MenuItemSprite* left = arrow(kPathButtonScrollLeftNormal, kPathButtonScrollLeftSelected,
+                                      kPathButtonScrollLeftDisabled, [this](eng::MenuItem*) { scroll(-1); });
+    eng::MenuItemSprite* right = arrow(kPathButtonScrollRightNormal, kPathButtonScrollRightSelected,
+                                       kPathButtonScrollRightDisabled, [this](eng::MenuItem*) { scroll(1); });
     if (left) {
         m_scrollMenu->addChild(left, 0, kTagScrollLeft);
     }
