@@ -399,6 +399,10 @@ void MapLayer::snapToPage() {
     const int whole = static_cast<int>(x);
     const int r = whole % page;
     if (r == 0) {
+        // Released right on a page: no snap and no sound, but the page shown is
+        // the page whose levels "Game" and the markers offer.
+        m_currentPack->setEnabled(false);
+        enablePack();
         return;
     }
     const int rest = std::abs(whole) % page;

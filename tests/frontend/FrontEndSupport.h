@@ -5,6 +5,7 @@
 // a test opens a file.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 
 #include "engine/backend/headless/HeadlessBackend.h"
@@ -17,6 +18,17 @@ class GameGS;
 class MainGS;
 class MapLayer;
 class LevelPackIsland;
+
+// The message a fatal stop inside statement gave ("" when none).
+template <class F>
+std::string fatalMessageOf(F&& statement) {
+    try {
+        statement();
+    } catch (const std::runtime_error& error) {
+        return error.what();
+    }
+    return std::string();
+}
 
 class FrontEnd : public ::testing::Test {
 protected:
