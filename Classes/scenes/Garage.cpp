@@ -327,8 +327,10 @@ void Garage2::callback_add(int column) {
     if (!GarageEconomy::canBuy(level, crystals())) {
         return;
     }
-    mlSinglton<ScoreCounter>::shared().subMoney(kMoneyCrystals, GarageEconomy::cost(level), true);
+    // The level goes in first so that the debit's flush writes both at once: a
+    // purchase is never kept half (crystals gone, level lost).
     UserData::tower_upgradeLevel(tower, std::min(GarageEconomy::kMaxLevel, level + 1));
+    mlSinglton<ScoreCounter>::shared().subMoney(kMoneyCrystals, GarageEconomy::cost(level), true);
     refreshIndicators();
 }
 
