@@ -31,7 +31,7 @@ TEST_F(FrontEnd, FreshPlayerGoesFromTheMainMenuThroughABattleBackToTheMap) {
     launch();
     MainGS* menu = running<MainGS>();
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(m_backend.recordingSound().getMusicPath().find("audio/music/track0.ogg") != std::string::npos, true);
+    EXPECT_EQ(mlSinglton<AudioEngine>::shared().getCurrentMusic(), "audio/music/track0.ogg");
     // As in a fresh process, whichever test pressed Play before.
     resourcesPending = true;
 
