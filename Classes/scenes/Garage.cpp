@@ -20,7 +20,8 @@
 namespace {
 
 const std::string kPathGarage2BGFront = "images/Garage2/bg_front.png";
-const char* const kTowerPictures[GarageEconomy::kTowers] = {"8.png", "7.png", "6.png", "5.png", "4.png", "3.png"};
+const char* const kTowerPictures[GarageEconomy::kTowers] = {"8.png", "7.png", "6.png",
+                                                            "5.png", "4.png", "3.png"};
 const eng::Color3B kPressedTint{200, 200, 200};
 
 std::string text(const std::string& key) {
@@ -45,8 +46,8 @@ float columnX(int column) {
 // Economy
 
 const std::array<std::string, GarageEconomy::kTowers>& GarageEconomy::towers() {
-    static const std::array<std::string, kTowers> kTowerIds = {kIdAckAck, kIdFlareGun, kIdNitrogen,
-                                                               kIdFireGun, kIdTesla, kIdLaser};
+    static const std::array<std::string, kTowers> kTowerIds = {kIdAckAck,  kIdFlareGun, kIdNitrogen,
+                                                               kIdFireGun, kIdTesla,    kIdLaser};
     return kTowerIds;
 }
 
@@ -250,8 +251,8 @@ bool Garage2::initWithScene(eng::Scene* nextScene, const std::string& caption) {
         title->setPosition(eng::Point(150, 720) * DesignScale);
         addChild(title, 1);
     }
-    if (eng::Label* description = eng::Label::createWithBMFont(kFontArial, text(kTextGarageDesc),
-                                                                eng::TextAlignment::Center, 300 * DesignScale)) {
+    if (eng::Label* description = eng::Label::createWithBMFont(
+            kFontArial, text(kTextGarageDesc), eng::TextAlignment::Center, 300 * DesignScale)) {
         description->setAnchorPoint(eng::Point(0.5f, 1.f));
         description->setPosition(eng::Point(1200, 690) * DesignScale);
         description->setScaleY(0.95f);
@@ -293,8 +294,9 @@ void Garage2::callback_info(eng::Node* sender) {
     def.image = kPlistGamescene + tower + ".png";
     TowerInfo* dialog = TowerInfo::create(def, false);
     ML_ASSERT(dialog);
-    if (eng::Label* description = eng::Label::createWithBMFont(kFontArial, text(GarageEconomy::description(level)),
-                                                                eng::TextAlignment::Left, 340 * DesignScale)) {
+    if (eng::Label* description =
+            eng::Label::createWithBMFont(kFontArial, text(GarageEconomy::description(level)),
+                                         eng::TextAlignment::Left, 340 * DesignScale)) {
         description->setAnchorPoint(eng::Point(0.f, 1.f));
         description->setPosition(eng::Point(-60, 50) * DesignScale);
         dialog->addChild(description, 1);
@@ -308,11 +310,12 @@ void Garage2::callback_info(eng::Node* sender) {
     m_upgradeMenu = GameMenu::create(GameMenu::center);
     m_upgradeMenu->setPosition(eng::Point(-683, -210) * DesignScale);
     GameMenu* menu = m_upgradeMenu;
-    MenuItemImageWithText* upgrade = m_upgradeMenu->push(text("Upgrade"), false, [this, column, dialog, menu](eng::Node*) {
-        callback_add(column);
-        dialog->close(nullptr);
-        menu->setEnabled(false);
-    });
+    MenuItemImageWithText* upgrade =
+        m_upgradeMenu->push(text("Upgrade"), false, [this, column, dialog, menu](eng::Node*) {
+            callback_add(column);
+            dialog->close(nullptr);
+            menu->setEnabled(false);
+        });
     if (upgrade) {
         upgrade->setEnabled(GarageEconomy::canBuy(level, crystals()));
     }

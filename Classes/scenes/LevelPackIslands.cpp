@@ -44,7 +44,8 @@ std::string kBuildMapTextureIsland(int i) {
 }
 
 std::string kBuildMapTextureIslandMaks(int i, int j) {
-    return kBuildMapPlistIslandMask(i) + "::island" + std::to_string(i) + "_mask" + std::to_string(j) + ".png";
+    return kBuildMapPlistIslandMask(i) + "::island" + std::to_string(i) + "_mask" + std::to_string(j) +
+           ".png";
 }
 
 // ---------------------------------------------------------------------------

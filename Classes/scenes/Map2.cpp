@@ -219,8 +219,8 @@ void MapLayer::onKeyReleased(int keyCode) {
 }
 
 void MapLayer::placeOnPageOfNextLevel() {
-    const int page = std::min(UserData::level_getCountPassed() / kLevelsInPack,
-                              static_cast<int>(m_packs.size()) - 1);
+    const int page =
+        std::min(UserData::level_getCountPassed() / kLevelsInPack, static_cast<int>(m_packs.size()) - 1);
     m_packsNode->stopAllActions();
     // Only one pack is enabled at a time; the page may change here.
     if (m_currentPack) {
@@ -302,8 +302,9 @@ void MapLayer::scroll(int to) {
     m_scrollMenu->setEnabled(false);
     const eng::Point destination(static_cast<float>(target * -page) - 75 * DesignScale,
                                  m_packsNode->getPosition().y);
-    eng::Action* move = eng::Sequence::create(eng::EaseBackOut::create(eng::MoveTo::create(0.25f, destination)),
-                                              eng::CallFunc::create([this] { enablePack(); }));
+    eng::Action* move =
+        eng::Sequence::create(eng::EaseBackOut::create(eng::MoveTo::create(0.25f, destination)),
+                              eng::CallFunc::create([this] { enablePack(); }));
     move->setTag(kActionTagPageMove);
     m_packsNode->runAction(move);
 }
@@ -316,7 +317,8 @@ void MapLayer::update(float) {
     }
     const float width = designSize().width;
     for (LevelPack* pack : m_packs) {
-        const float d = std::fabs(pack->getPosition().x + m_packsNode->getPosition().x + 75 * DesignScale - width / 2);
+        const float d =
+            std::fabs(pack->getPosition().x + m_packsNode->getPosition().x + 75 * DesignScale - width / 2);
         float s = 0.6f;
         if (d < width / 4) {
             s = 1.f;
@@ -407,10 +409,11 @@ void MapLayer::snapToPage() {
     }
     const int rest = std::abs(whole) % page;
     const float move = m_lastDeltaX >= 0 ? static_cast<float>(rest) : static_cast<float>(rest - page);
-    eng::Action* snap = eng::Sequence::create(
-        eng::EaseBackOut::create(eng::MoveBy::create(0.2f, eng::Point(move, 0.f))),
-        eng::CallFunc::create([this] { enablePack(); }),
-        eng::CallFunc::create([] { mlSinglton<AudioEngine>::shared().playEffect2(kSoundLevelPackMoveEnded); }));
+    eng::Action* snap =
+        eng::Sequence::create(eng::EaseBackOut::create(eng::MoveBy::create(0.2f, eng::Point(move, 0.f))),
+                              eng::CallFunc::create([this] { enablePack(); }), eng::CallFunc::create([] {
+                                  mlSinglton<AudioEngine>::shared().playEffect2(kSoundLevelPackMoveEnded);
+                              }));
     snap->setTag(kActionTagPageMove);
     m_packsNode->runAction(snap);
     m_currentPack->setEnabled(false);
@@ -447,7 +450,8 @@ bool MapLayerIslands::init() {
         grid->setOpacity(192);
         addChild(grid, 1);
     }
-    m_country = ImageManager::sprite(kPlistMapscene + kPathMap2_country_prefix + "1" + kPathMap2_country_postfix);
+    m_country =
+        ImageManager::sprite(kPlistMapscene + kPathMap2_country_prefix + "1" + kPathMap2_country_postfix);
     if (m_country) {
         m_country->setAnchorPoint(eng::Point(1.f, 1.f));
         m_country->setPosition(eng::Point(1000, 650) * DesignScale);
@@ -458,8 +462,8 @@ bool MapLayerIslands::init() {
             m_country->addChild(m_countryName, 1);
         }
     }
-    if (eng::Label* description =
-            eng::Label::createWithBMFont(kFontArial, text(kTextMapDesc), eng::TextAlignment::Center, 305 * DesignScale)) {
+    if (eng::Label* description = eng::Label::createWithBMFont(
+            kFontArial, text(kTextMapDesc), eng::TextAlignment::Center, 305 * DesignScale)) {
         description->setAnchorPoint(eng::Point(0.5f, 1.f));
         description->setPosition(eng::Point(1200, 690) * DesignScale);
         description->setScaleY(0.95f);
@@ -487,8 +491,9 @@ void MapLayerIslands::event_packDidEnabled(int index) {
         m_countryName->setString(text(kTextIsland + std::to_string(index)));
     }
     if (m_country) {
-        if (eng::SpriteFrame* frame = ImageManager::findSpriteFrame(
-                kPlistMapscene + kPathMap2_country_prefix + std::to_string(index + 1) + kPathMap2_country_postfix)) {
+        if (eng::SpriteFrame* frame =
+                ImageManager::findSpriteFrame(kPlistMapscene + kPathMap2_country_prefix +
+                                              std::to_string(index + 1) + kPathMap2_country_postfix)) {
             m_country->setSpriteFrame(frame);
         }
     }

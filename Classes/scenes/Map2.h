@@ -115,6 +115,6 @@ protected:
     MapLayerIslands() = default;
 
 private:
-    eng::Sprite* m_country = nullptr;  // child
+    eng::Sprite* m_country = nullptr;     // child
     eng::Label* m_countryName = nullptr;  // child of the country
 };

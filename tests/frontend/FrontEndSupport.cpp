@@ -8,9 +8,9 @@
 #include "engine/platform/KeyValueStore.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
-#include "scenes/LevelPackIslands.h"
 #include "scenes/AudioMenu.h"
 #include "scenes/GameMenu.h"
+#include "scenes/LevelPackIslands.h"
 #include "scenes/MainGS.h"
 #include "scenes/Map2.h"
 #include "support/UserData.h"
@@ -105,7 +105,8 @@ int FrontEnd::played(const std::string& sound) {
     int count = 0;
     for (const std::string& path : m_backend.recordingSound().playedEffectPaths()) {
         for (const std::string& name : {base + ".ogg", base + ".0.ogg", base + ".1.ogg", base + ".2.ogg"}) {
-            if (path.size() >= name.size() && path.compare(path.size() - name.size(), name.size(), name) == 0) {
+            if (path.size() >= name.size() &&
+                path.compare(path.size() - name.size(), name.size(), name) == 0) {
                 ++count;
             }
         }

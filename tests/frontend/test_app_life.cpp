@@ -7,10 +7,10 @@
 #include "game/gameboard.h"
 #include "scenes/GameGS.h"
 #include "scenes/GameMenu.h"
-#include "scenes/MenuItemImageWithText.h"
 #include "scenes/Garage.h"
 #include "scenes/MainGS.h"
 #include "scenes/Map2.h"
+#include "scenes/MenuItemImageWithText.h"
 #include "support/AudioEngine.h"
 
 class AppLife : public FrontEnd {
@@ -63,7 +63,8 @@ TEST_F(AppLife, BackgroundFreezesTheBattleAndItsSoundUntilForeground) {
     step(30);
     eng::RecordingSound& sound = m_backend.recordingSound();
     ASSERT_TRUE(sound.isMusicPlaying());
-    const int effect = mlSinglton<AudioEngine>::shared().playEffect("audio/sounds_ogg/button_click.ogg", true);
+    const int effect =
+        mlSinglton<AudioEngine>::shared().playEffect("audio/sounds_ogg/button_click.ogg", true);
 
     eng::KeyValueStore& store = eng::KeyValueStore::shared();
     store.setIntegerForKey("unsaved", 1);

@@ -5,13 +5,12 @@
 #include "FrontEndSupport.h"
 #include "consts.h"
 #include "game/gameboard.h"
+#include "scenes/AudioMenu.h"
 #include "scenes/GameGS.h"
 #include "scenes/GameMenu.h"
 #include "scenes/Garage.h"
 #include "scenes/LayerLoader.h"
 #include "scenes/LevelPackIslands.h"
-#include "scenes/AudioMenu.h"
-#include "scenes/GameMenu.h"
 #include "scenes/MainGS.h"
 #include "scenes/Map2.h"
 #include "scenes/MenuItemImageWithText.h"
@@ -85,7 +84,11 @@ TEST_F(FrontEnd, FreshPlayerGoesFromTheMainMenuThroughABattleBackToTheMap) {
     GameGS::getInstance()->getGameBoard()->onFinishGame();
     StatisticsWindow* results = GameGS::getInstance()->getStatisticWindow();
     ASSERT_NE(results, nullptr);
-    ASSERT_TRUE(stepUntil([&] { return results->getCloseButton()->isEnabled() && results->getCloseButton()->getScale() > 0.99f; }, 400));
+    ASSERT_TRUE(stepUntil(
+        [&] {
+            return results->getCloseButton()->isEnabled() && results->getCloseButton()->getScale() > 0.99f;
+        },
+        400));
     step(10);
     tapNode(results->getCloseButton());
 
@@ -107,10 +110,12 @@ TEST_F(FrontEnd, FreshPlayerGoesFromTheMainMenuThroughABattleBackToTheMap) {
     EXPECT_TRUE(menu->getPlayMenu()->isEnabled());
     tapNode(firstItem(menu->getPlayMenu()));
     bool sawLoader = false;
-    ASSERT_TRUE(stepUntil([&] {
-        sawLoader = sawLoader || (running<MainGS>() && running<MainGS>()->getLoader());
-        return map() != nullptr;
-    }, 60));
+    ASSERT_TRUE(stepUntil(
+        [&] {
+            sawLoader = sawLoader || (running<MainGS>() && running<MainGS>()->getLoader());
+            return map() != nullptr;
+        },
+        60));
     EXPECT_FALSE(sawLoader);
 
     // Back on the main menu ends the program.

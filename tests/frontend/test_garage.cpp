@@ -1,13 +1,14 @@
 // The garage: what each column shows for a balance and a level, what a purchase
 // costs and keeps, the information dialog, and that a level bought before a
 // battle is what that battle's towers are built with.
+#include <unistd.h>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "FrontEndSupport.h"
 #include "consts.h"
 #include "engine/platform/KeyValueStore.h"
+#include "game/effects.h"
 #include "game/gameboard.h"
 #include "game/tower.h"
 #include "game/towerplace.h"
@@ -20,7 +21,6 @@
 #include "scenes/TowerInfo.h"
 #include "support/ScoreCounter.h"
 #include "support/UserData.h"
-#include "game/effects.h"
 
 namespace {
 
@@ -104,8 +104,8 @@ TEST_F(GarageTest, APurchaseNeedsTheWholeCost) {
         int crystals;
         bool buys;
     };
-    const Case cases[] = {{0, 5, true}, {0, 4, false}, {1, 10, true}, {1, 9, false},
-                          {2, 15, true}, {2, 14, false}, {3, 20, true}, {3, 19, false}, {4, 100, false}};
+    const Case cases[] = {{0, 5, true},   {0, 4, false}, {1, 10, true},  {1, 9, false},  {2, 15, true},
+                          {2, 14, false}, {3, 20, true}, {3, 19, false}, {4, 100, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE("level " + std::to_string(c.level) + ", " + std::to_string(c.crystals) + " crystals");
         eng::KeyValueStore::shared().openInMemory();

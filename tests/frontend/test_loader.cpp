@@ -14,7 +14,6 @@
 #include "scenes/MenuItemImageWithText.h"
 #include "support/Language.h"
 
-
 class MainMenuTest : public FrontEnd {
 protected:
     // Every text the label shows, frame by frame, until the owner is called.
@@ -40,12 +39,14 @@ TEST_F(MainMenuTest, PreloadAwaitsFifteenTexturesAndCountsEachOnTheLabel) {
     ASSERT_NE(loader, nullptr);
     EXPECT_EQ(loader->getLocalZOrder(), 999);
     EXPECT_EQ(loader->getPosition(), eng::Point(683, 384));
-    const std::vector<std::string> images = {
-        "images/mapScene2/frame.png",   "images/mapScene2/bg.jpg",     "images/mapScene2/grid.png",
-        "plist/islands/island_1.png",   "plist/islands/island1.png",   "plist/islands/island_2.png",
-        "plist/islands/island2.png",    "plist/islands/island_3.png",  "plist/islands/island3.png",
-        "plist/creep.png",              "plist/towers.png",            "plist/mapscene.png",
-        "plist/gamescene.png",          "plist/garage.png",            "plist/explosions.png"};
+    const std::vector<std::string> images = {"images/mapScene2/frame.png", "images/mapScene2/bg.jpg",
+                                             "images/mapScene2/grid.png",  "plist/islands/island_1.png",
+                                             "plist/islands/island1.png",  "plist/islands/island_2.png",
+                                             "plist/islands/island2.png",  "plist/islands/island_3.png",
+                                             "plist/islands/island3.png",  "plist/creep.png",
+                                             "plist/towers.png",           "plist/mapscene.png",
+                                             "plist/gamescene.png",        "plist/garage.png",
+                                             "plist/explosions.png"};
     EXPECT_EQ(loader->getImages(), images);
     EXPECT_EQ(loader->getPlists().size(), 12u);
     EXPECT_EQ(loader->getPlists().front(), "plist/islands/island_1.plist");
@@ -56,7 +57,8 @@ TEST_F(MainMenuTest, PreloadAwaitsFifteenTexturesAndCountsEachOnTheLabel) {
 
     std::vector<std::string> expected;
     for (int k = 1; k <= 15; ++k) {
-        expected.push_back("loading (" + std::to_string(static_cast<int>(static_cast<float>(k) * 100.f / 15)) + "%)");
+        expected.push_back("loading (" +
+                           std::to_string(static_cast<int>(static_cast<float>(k) * 100.f / 15)) + "%)");
     }
     EXPECT_EQ(expected[0], "loading (6%)");
     EXPECT_EQ(expected[1], "loading (13%)");

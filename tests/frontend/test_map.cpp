@@ -117,11 +117,13 @@ TEST_F(FrontEnd, MarkerShowsFireForAZeroScoreAndStarsForOneToThree) {
         } else {
             EXPECT_EQ(image->getChildrenCount(), 0u);
             EXPECT_EQ(image->getOpacity(), 255);
-            EXPECT_NE(image->getResourceName().find(frames[level]), std::string::npos) << image->getResourceName();
+            EXPECT_NE(image->getResourceName().find(frames[level]), std::string::npos)
+                << image->getResourceName();
         }
     }
-    EXPECT_NE(fatalMessageOf([&] { island(0)->getStar(0)->setStarsCount(4); }).find("count >= 0 && count <= 3"),
-              std::string::npos);
+    EXPECT_NE(
+        fatalMessageOf([&] { island(0)->getStar(0)->setStarsCount(4); }).find("count >= 0 && count <= 3"),
+        std::string::npos);
 }
 
 // A touch on a marker that stays within 30 units is a tap; one that travels
@@ -133,9 +135,10 @@ TEST_F(FrontEnd, OnlyAShortTouchOnAMarkerStartsItsLevel) {
         bool starts;
     };
     passLevels(3);
-    for (const Case& c : {Case{"still", eng::Point(0, 0), true}, Case{"short wobble", eng::Point(20, 10), true},
-                          Case{"long drag back", eng::Point(60, 0), false},
-                          Case{"vertical drag back", eng::Point(0, -45), false}}) {
+    for (const Case& c :
+         {Case{"still", eng::Point(0, 0), true}, Case{"short wobble", eng::Point(20, 10), true},
+          Case{"long drag back", eng::Point(60, 0), false},
+          Case{"vertical drag back", eng::Point(0, -45), false}}) {
         SCOPED_TRACE(c.name);
         launch();
         playToMap();
@@ -297,10 +300,12 @@ TEST_F(FrontEnd, LeavingOrRestartingABattleGoesThroughTheMap) {
         step(10);
         tapNode(running<GamePauseGS>()->getPauseMenu()->getChildByTag(c.button));
         bool sawMap = false;
-        ASSERT_TRUE(stepUntil([&] {
-            sawMap = sawMap || map() != nullptr;
-            return c.restarts ? running<Garage2>() != nullptr : map() != nullptr;
-        }, 120));
+        ASSERT_TRUE(stepUntil(
+            [&] {
+                sawMap = sawMap || map() != nullptr;
+                return c.restarts ? running<Garage2>() != nullptr : map() != nullptr;
+            },
+            120));
         if (c.restarts) {
             ASSERT_NE(GameGS::getInstance(), nullptr);
             EXPECT_EQ(GameGS::getInstance()->getGameBoard()->getCurrentLevelIndex(), 3);

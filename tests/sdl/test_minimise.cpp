@@ -93,8 +93,8 @@ TEST_F(MinimiseTest, AWindowOutOfSightRunsNoFrameAndSleepsUntilItIsBack) {
         const double cpu = cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - cpuBefore;
         const double process = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - processBefore;
         later.join();
-        std::printf("[ measure ] %s for %.1f s: %.1f ms CPU in the loop, %.1f ms in the whole process\n", c.name,
-                    kAwaySeconds, cpu * 1000, process * 1000);
+        std::printf("[ measure ] %s for %.1f s: %.1f ms CPU in the loop, %.1f ms in the whole process\n",
+                    c.name, kAwaySeconds, cpu * 1000, process * 1000);
 
         EXPECT_EQ(framesWhenBack, before) << "no frame runs while out of sight";
         EXPECT_TRUE(flushedWhenBack) << "the store is written on the way out";
