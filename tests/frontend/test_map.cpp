@@ -3,6 +3,7 @@
 // from a battle (closed, left or restarted).
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "FrontEndSupport.h"
 #include "consts.h"
@@ -318,4 +319,37 @@ TEST_F(FrontEnd, LeavingOrRestartingABattleGoesThroughTheMap) {
         }
         TearDown();
     }
+}
+
+// The islands' data: nine positions per shipped island, none for a missing file
+// (which a pack then refuses with its count assertion).
+TEST_F(FrontEnd, IslandLocationsComeFromOneFilePerIsland) {
+    launch();
+    playToMap();
+    const std::vector<eng::Point> first = LevelPackIsland::loadLocations(0);
+    ASSERT_EQ(first.size(), 9u);
+    EXPECT_EQ(first[0], eng::Point(110, 120));
+    for (int k = 1; k < kLevelsPackCount; ++k) {
+        EXPECT_EQ(LevelPackIsland::loadLocations(k).size(), 9u) << k;
+    }
+    EXPECT_TRUE(LevelPackIsland::loadLocations(3).empty()) << "there is no fourth locations file";
+    EXPECT_EQ(kBuildMapTextureIslandMaks(2, 7), "plist/islands/island2.plist::island2_mask7.png");
+    EXPECT_EQ(kBuildMapTextureIsland(3), "plist/islands/island_3.plist::island3.png");
+}
+
+// While a battle is prepared or running, the map starts nothing else.
+TEST_F(FrontEnd, StartLevelIsIgnoredWhileABattleExists) {
+    passLevels(5);
+    launch();
+    playToMap();
+    MapLayer* m = map();
+    m->startLevel(4);
+    step(3);
+    ASSERT_NE(running<Garage2>(), nullptr);
+    const size_t depth = eng::Engine::shared().getSceneStack().size();
+    m->startLevel(2);
+    step(3);
+    EXPECT_EQ(eng::Engine::shared().getSceneStack().size(), depth);
+    EXPECT_EQ(GameGS::getInstance()->getGameBoard()->getCurrentLevelIndex(), 4);
+    EXPECT_EQ(m->getCurrentLevel(), 4);
 }
