@@ -257,7 +257,7 @@ TEST_F(GarageTest, ALevelBoughtBeforeABattleScalesThatBattlesTowers) {
         float radius, damage, rate;
     };
     for (const Case& c : {Case{"ackack", 1, 1.1f, 1.1f, 1.1f}, Case{"flaregun", 2, 1.2f, 1.15f, 1.2f},
-                          Case{"ackack", 4, 1.4f, 1.3f, 1.4f}}) {
+                          Case{"ackack", 4, 1.4f, 1.3f, 1.4f}, Case{"laser", 3, 1.3f, 1.2f, 1.3f}}) {
         SCOPED_TRACE(c.kind);
         eng::KeyValueStore::shared().openInMemory();
         setCrystals(0);
