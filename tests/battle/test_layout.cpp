@@ -150,7 +150,8 @@ void expectApart(const std::vector<Shape>& shapes) {
                     }
                 }
             }
-            EXPECT_TRUE(where.str().empty()) << shapes[i].what << " overlaps " << shapes[j].what << where.str();
+            EXPECT_TRUE(where.str().empty())
+                << shapes[i].what << " overlaps " << shapes[j].what << where.str();
         }
     }
 }
@@ -160,7 +161,8 @@ void expectApart(const std::vector<Part>& parts) {
     for (size_t i = 0; i < parts.size(); ++i) {
         for (size_t j = i + 1; j < parts.size(); ++j) {
             EXPECT_FALSE(parts[i].box.overlaps(parts[j].box))
-                << parts[i].what << " " << parts[i].box << " overlaps " << parts[j].what << " " << parts[j].box;
+                << parts[i].what << " " << parts[i].box << " overlaps " << parts[j].what << " "
+                << parts[j].box;
         }
     }
 }
@@ -178,9 +180,11 @@ std::pair<int, int> mostWaves() {
     std::pair<int, int> best{0, 0};
     for (int level = 0; level < shippedLevels(); ++level) {
         pugi::xml_document doc;
-        doc.load_file((std::string(SHIPPED_RESOURCES_DIR) + "/ini/maps/map" + std::to_string(level) + ".xml").c_str());
-        const int waves = static_cast<int>(std::distance(doc.document_element().child("waves").children("wave").begin(),
-                                                         doc.document_element().child("waves").children("wave").end()));
+        doc.load_file(
+            (std::string(SHIPPED_RESOURCES_DIR) + "/ini/maps/map" + std::to_string(level) + ".xml").c_str());
+        const int waves =
+            static_cast<int>(std::distance(doc.document_element().child("waves").children("wave").begin(),
+                                           doc.document_element().child("waves").children("wave").end()));
         if (waves > best.second) {
             best = {level, waves};
         }
@@ -214,16 +218,17 @@ TEST_F(Layout, TheCounterBarHoldsItsCountersAndNothingLiesOnIt) {
         scores.setMoney(kMoneyCrystals, 999, false);
         hud->updateScores();
         // The last wave: the widest the counter gets.
-        hud->getWaveLabel()->setString(text("Wave") + " " + std::to_string(waves) + "/" + std::to_string(waves));
+        hud->getWaveLabel()->setString(text("Wave") + " " + std::to_string(waves) + "/" +
+                                       std::to_string(waves));
         step(static_cast<int>(0.5f / kDt));  // the crystal counter has popped up
 
         const Box bar = boxOf(hud);
         // The plate's amber rim runs 6 in from the picture's sides and 8 from its top and bottom.
         const Box plate = bar.inset(6, 8);
         std::vector<Part> counters = {
-            {"heart", boxOf(hud->getHeartIcon())},         {"health", boxOf(hud->getHealthLabel())},
-            {"coin", boxOf(hud->getMoneyIcon())},          {"money", boxOf(hud->getMoneyLabel())},
-            {"wave arrow", boxOf(hud->getWaveIcon())},     {"wave", boxOf(hud->getWaveLabel())},
+            {"heart", boxOf(hud->getHeartIcon())},     {"health", boxOf(hud->getHealthLabel())},
+            {"coin", boxOf(hud->getMoneyIcon())},      {"money", boxOf(hud->getMoneyLabel())},
+            {"wave arrow", boxOf(hud->getWaveIcon())}, {"wave", boxOf(hud->getWaveLabel())},
         };
         for (const Part& part : counters) {
             EXPECT_TRUE(part.box.inside(plate)) << part.what << " " << part.box << " outside " << plate;
@@ -307,8 +312,8 @@ TEST_F(Layout, TheBuildPanelKeepsPricesOnTheirStripsAndTitlesInTheStrip) {
                 // A label's box is a whole line high; its digits are centred on it.
                 const Box price = boxOf(panel()->getCostLabel(key));
                 const float middle = (price.y0 + price.y1) / 2;
-                EXPECT_TRUE(price.x0 >= priceStrip.x0 && price.x1 <= priceStrip.x1 && middle > priceStrip.y0 + 8 &&
-                            middle < priceStrip.y1 - 8)
+                EXPECT_TRUE(price.x0 >= priceStrip.x0 && price.x1 <= priceStrip.x1 &&
+                            middle > priceStrip.y0 + 8 && middle < priceStrip.y1 - 8)
                     << key << " price " << price << " outside " << priceStrip;
             }
             buttons.push_back({"build " + kind, boxOf(panel()->getTowerButton(kind))});
@@ -378,7 +383,8 @@ TEST_F(Layout, TheResultsCardKeepsItsRowsApart) {
                 // Texts and pictures stay on the card; its buttons straddle its lower edge.
                 const Box cardBox = boxOf(bg, bg);
                 for (const Part& part : right) {
-                    EXPECT_TRUE(part.box.inside(cardBox)) << part.what << " " << part.box << " off the card " << cardBox;
+                    EXPECT_TRUE(part.box.inside(cardBox))
+                        << part.what << " " << part.box << " off the card " << cardBox;
                 }
                 // Pictures and texts that must stay apart, as drawn (each turned by its own tilt).
                 std::vector<Shape> all = {
@@ -392,8 +398,8 @@ TEST_F(Layout, TheResultsCardKeepsItsRowsApart) {
                 };
                 // The photo and the tower's frame are pinned on the card like prints
                 // and may lie over each other, but not over the texts or the buttons.
-                for (const Shape& print : {shapeOf("photo", card->getPhoto(), bg),
-                                           shapeOf("tower", card->getTowerIcon(), bg)}) {
+                for (const Shape& print :
+                     {shapeOf("photo", card->getPhoto(), bg), shapeOf("tower", card->getTowerIcon(), bg)}) {
                     for (const Shape& other : all) {
                         expectApart(std::vector<Shape>{other, print});
                     }

@@ -42,12 +42,19 @@ TEST_F(Redraw, EachKindOfChangeDrawsItsFrames) {
         size_t drawn;
     };
     const Case cases[] = {
-        {"an action while it runs", [this] { m_probe->runAction(eng::MoveBy::create(0.125f, {10, 0})); },
+        {"an action while it runs",
+         [this] {
+             m_probe->runAction(eng::MoveBy::create(0.125f, {10, 0}));
+         },
          4, 2},
         {"an instant action", [this] { m_probe->runAction(eng::Hide::create()); }, 3, 1},
         {"a scheduled update", [this] { m_probe->scheduleUpdate(); }, 3, 3},
         {"a timer that fires", [this] { m_probe->schedule([](float) {}, 0.125f, "tick"); }, 4, 2},
-        {"input", [this] { engine().queueTouch(eng::TouchPhase::Began, 1, {10, 10}); }, 3, 1},
+        {"input",
+         [this] {
+             engine().queueTouch(eng::TouchPhase::Began, 1, {10, 10});
+         },
+         3, 1},
         {"a key", [this] { engine().queueKeyReleased(8); }, 3, 1},
         {"a pushed scene", [this] { engine().pushScene(eng::Scene::create()); }, 3, 1},
         {"a redraw asked for", [this] { engine().requestRedraw(); }, 3, 1},

@@ -49,8 +49,8 @@ TEST(UnitGeometry, AUnitFacesTheWayItIsSentAfterTurning) {
 // on its target, not swing past it further every frame.
 TEST(UnitGeometry, ATurnNeverOvershootsItsTarget) {
     float fastest = 0.f;
-    for (const auto& entry : std::filesystem::directory_iterator(std::string(UNITS_SHIPPED_RESOURCES) +
-                                                                 "/ini/towers")) {
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::string(UNITS_SHIPPED_RESOURCES) + "/ini/towers")) {
         pugi::xml_document doc;
         ASSERT_TRUE(doc.load_file(entry.path().c_str())) << entry.path();
         for (pugi::xpath_node node : doc.select_nodes("//anglevelocity")) {
