@@ -241,19 +241,16 @@ bool Sprite::getLocalQuad(Quad& out) const {
 void Sprite::draw(Renderer& renderer, const AffineTransform& world) {
     if (m_quadDirty)
         updateLocalQuad();
-    if (!m_hasPicture)
+    if (!m_hasPicture || !renderer.hasTarget())
         return;
-    Quad* q = renderer.allocateQuad(m_texture.get(), m_blend);
-    if (!q)
-        return;
-    // One matrix from node space straight to target pixels; the corners go into
-    // the batch in place.
+    // One matrix from node space straight to target pixels.
     const AffineTransform m = renderer.getToPixels().concat(world);
     const Color3B& color = getColor();
     const uint8_t alpha = getOpacity();
+    Quad q;
     for (int i = 0; i < 4; ++i) {
         const Vertex& src = m_localQuad.v[i];
-        Vertex& dst = q->v[i];
+        Vertex& dst = q.v[i];
         dst.x = m.a * src.x + m.c * src.y + m.tx;
         dst.y = m.b * src.x + m.d * src.y + m.ty;
         dst.u = src.u;
@@ -263,6 +260,12 @@ void Sprite::draw(Renderer& renderer, const AffineTransform& world) {
         dst.b = color.b;
         dst.a = alpha;
     }
+    // Blending an opaque picture at full opacity changes nothing; a copy is cheaper
+    // and lets the renderer skip what the picture hides.
+    BlendMode blend = m_blend;
+    if (blend == BlendMode::Alpha && alpha == 255 && m_texture && m_texture->isOpaque())
+        blend = BlendMode::None;
+    renderer.addPixelQuad(m_texture.get(), blend, q);
 }
 
 }  // namespace eng

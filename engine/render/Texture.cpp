@@ -27,7 +27,17 @@ Texture* Texture::create(int width, int height, const uint8_t* pixels, const std
     TextureId id = backend->createTexture(width, height, pixels);
     if (id == 0)
         return nullptr;
-    return createWithId(id, width, height, name);
+    Texture* texture = createWithId(id, width, height, name);
+    texture->setOpaque(pixels && allOpaque(pixels, size_t(width) * size_t(height)));
+    return texture;
+}
+
+bool Texture::allOpaque(const uint8_t* rgba, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        if (rgba[i * 4 + 3] != 255)
+            return false;
+    }
+    return true;
 }
 
 Texture* Texture::createWithId(TextureId id, int width, int height, const std::string& name) {

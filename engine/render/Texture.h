@@ -1,6 +1,8 @@
 #pragma once
 // A picture uploaded to the backend. Shared by sprites, frames and fonts through
 // reference counting; the backend's copy goes when the last reference does.
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "engine/base/Ref.h"
@@ -25,6 +27,14 @@ public:
     // such as "<render target 3>" for generated textures.
     const std::string& getName() const { return m_name; }
 
+    // True when every pixel is fully opaque (known from the pixels at upload, or
+    // told by the owner of a render target). Opaque pictures are drawn as plain
+    // copies and hide what lies under them.
+    bool isOpaque() const { return m_opaque; }
+    void setOpaque(bool opaque) { m_opaque = opaque; }
+    // Whether all `count` RGBA pixels have alpha 255.
+    static bool allOpaque(const uint8_t* rgba, size_t count);
+
     // Smooth (linear) filtering wish; kept for backends that can honour it.
     void setSmooth(bool smooth) { m_smooth = smooth; }
     bool isSmooth() const { return m_smooth; }
@@ -39,6 +49,7 @@ private:
     int m_height;
     std::string m_name;
     bool m_smooth = false;
+    bool m_opaque = false;
     unsigned m_backendGeneration;
 };
 
