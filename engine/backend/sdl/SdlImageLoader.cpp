@@ -34,7 +34,10 @@ bool SdlImageLoader::load(const std::string& fullPath, Image& out) {
     sdl::SurfacePtr loaded(IMG_Load(fullPath.c_str()));
     if (!loaded)
         return false;
-    sdl::SurfacePtr rgba(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0));
+    // Most of our pictures decode straight into the wanted layout: no second copy.
+    sdl::SurfacePtr rgba(loaded->format->format == SDL_PIXELFORMAT_RGBA32
+                             ? loaded.release()
+                             : SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0));
     if (!rgba) {
         log("cannot convert image %s: %s", fullPath.c_str(), SDL_GetError());
         return false;
