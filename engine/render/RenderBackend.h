@@ -64,6 +64,11 @@ public:
     virtual void clear(const Color4F& color) = 0;
     // Quads of one texture and blend mode, in order.
     virtual void drawQuads(TextureId texture, BlendMode blend, const Quad* quads, size_t count) = 0;
+    // Whether a picture cut into several quads along whole texels looks exactly like
+    // the picture drawn as one quad, however it is turned or scaled. Where not (a
+    // renderer that places each quad on whole pixels by itself), pictures are cut
+    // only when drawn unturned at their own size.
+    virtual bool drawsCutPicturesSeamlessly() const { return true; }
     // Shows what was drawn on the screen this frame.
     virtual void present() = 0;
 

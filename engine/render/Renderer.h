@@ -49,6 +49,9 @@ public:
     // Sends the quads collected so far to the backend.
     void flush();
 
+    // See RenderBackend::drawsCutPicturesSeamlessly.
+    bool drawsCutPicturesSeamlessly() const { return !m_backend || m_backend->drawsCutPicturesSeamlessly(); }
+
     // True between beginScreen/endScreen or pushTarget/popTarget.
     bool hasTarget() const { return !m_targets.empty(); }
     TextureId getCurrentTarget() const { return m_targets.empty() ? 0 : m_targets.back().target; }

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/base/Ref.h"
 #include "engine/base/Types.h"
@@ -35,6 +36,17 @@ public:
     // Whether all `count` RGBA pixels have alpha 255.
     static bool allOpaque(const uint8_t* rgba, size_t count);
 
+    // Which square cells of kCellSize texels hold a pixel that is not fully
+    // transparent, known when the texture was made from pixels. Sprites use it to
+    // leave out the empty parts of their pictures.
+    static constexpr int kCellSize = 8;
+    bool hasCellMap() const { return !m_visibleCells.empty(); }
+    int getCellsWide() const { return (m_width + kCellSize - 1) / kCellSize; }
+    int getCellsHigh() const { return (m_height + kCellSize - 1) / kCellSize; }
+    // Cells outside the texture count as empty.
+    bool isCellVisible(int cx, int cy) const;
+    void buildCellMap(const uint8_t* rgba);
+
     // Smooth (linear) filtering wish; kept for backends that can honour it.
     void setSmooth(bool smooth) { m_smooth = smooth; }
     bool isSmooth() const { return m_smooth; }
@@ -50,6 +62,7 @@ private:
     std::string m_name;
     bool m_smooth = false;
     bool m_opaque = false;
+    std::vector<uint8_t> m_visibleCells;
     unsigned m_backendGeneration;
 };
 
