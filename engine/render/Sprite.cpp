@@ -372,17 +372,55 @@ void Sprite::draw(Renderer& renderer, const AffineTransform& world) {
         }
         renderer.addPixelQuad(m_texture.get(), blend, q);
     };
-    bool cut = !m_pieces.empty();
-    if (cut && !renderer.drawsCutPicturesSeamlessly()) {
-        // Only unturned at its own size do the pieces land on whole pixels together.
-        cut = m.b == 0.f && m.c == 0.f && std::fabs(m.a) == 1.f && std::fabs(m.d) == 1.f;
-    }
-    if (!cut) {
+    if (m_pieces.empty()) {
         emit(m_localQuad);
         return;
     }
-    for (const Quad& piece : m_pieces)
-        emit(piece);
+    if (renderer.drawsCutPicturesSeamlessly()) {
+        for (const Quad& piece : m_pieces)
+            emit(piece);
+        return;
+    }
+    // A renderer that puts each quad on whole pixels by itself: cut only a picture
+    // drawn upright at its own size (neither turned nor mirrored, on screen or in
+    // its texture: those it places around each quad's own centre), and place every
+    // piece a whole number of pixels from the picture's corner, so all of them
+    // round the same way.
+    const bool upright = m.b == 0.f && m.c == 0.f && m.a == 1.f && m.d == -1.f;
+    if (!upright || m_rotated || m_flipX || m_flipY) {
+        emit(m_localQuad);
+        return;
+    }
+    const Vertex& corner = m_localQuad.v[0];
+    const float cornerX = corner.x + m.tx;
+    const float cornerY = m.ty - corner.y;
+    // Between pixels the renderer's own rounding of each piece may part them.
+    if (cornerX != std::floor(cornerX) || cornerY != std::floor(cornerY)) {
+        emit(m_localQuad);
+        return;
+    }
+    for (const Quad& piece : m_pieces) {
+        Quad local = piece;
+        for (Vertex& v : local.v) {
+            // Whole texels from the corner (the cut runs along texel edges).
+            v.x = std::round(v.x - corner.x);
+            v.y = std::round(v.y - corner.y);
+        }
+        Quad q;
+        for (int i = 0; i < 4; ++i) {
+            const Vertex& src = local.v[i];
+            Vertex& dst = q.v[i];
+            dst.x = cornerX + src.x;
+            dst.y = cornerY - src.y;
+            dst.u = src.u;
+            dst.v = src.v;
+            dst.r = color.r;
+            dst.g = color.g;
+            dst.b = color.b;
+            dst.a = alpha;
+        }
+        renderer.addPixelQuad(m_texture.get(), blend, q);
+    }
 }
 
 }  // namespace eng

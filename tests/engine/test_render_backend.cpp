@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -379,20 +380,28 @@ TEST(RenderCutPictures, EmptyPartsOfAPictureAreLeftOut) {
         struct Case {
             const char* what;
             float rotation;
+            float x;
+            bool flipped;
             bool seamless;
             size_t quads;
         };
         const Case cases[] = {
-            {"unturned", 0, true, 2},
-            {"turned", 30, true, 2},
-            {"unturned, renderer rounding each quad", 0, false, 2},
-            {"turned, renderer rounding each quad", 30, false, 1},
+            {"unturned", 0, 200, false, true, 2},
+            {"turned", 30, 200, false, true, 2},
+            {"between pixels", 0, 200.5f, false, true, 2},
+            {"mirrored", 0, 200, true, true, 2},
+            {"unturned, renderer rounding each quad", 0, 200, false, false, 2},
+            {"turned, renderer rounding each quad", 30, 200, false, false, 1},
+            {"between pixels, renderer rounding each quad", 0, 200.5f, false, false, 1},
+            {"mirrored, renderer rounding each quad", 0, 200, true, false, 1},
         };
-        auto draw = [&](Texture* texture, float rotation) {
+        auto draw = [&](Texture* texture, const Case& c) {
             RefPtr<Sprite> s(Sprite::createWithTexture(texture));
-            s->setPosition(200, 150);
-            s->setRotation(rotation);
-            r.beginScreen(AffineTransform::identity(), Color4F{0, 0, 0, 1});
+            s->setPosition(c.x, 150);
+            s->setRotation(c.rotation);
+            s->setFlippedX(c.flipped);
+            // As on the screen: y runs down in pixels.
+            r.beginScreen(AffineTransform{1, 0, 0, -1, 0, 300}, Color4F{0, 0, 0, 1});
             s->visit(r, AffineTransform::identity());
             r.endScreen();
             std::vector<Quad> quads;
@@ -402,19 +411,21 @@ TEST(RenderCutPictures, EmptyPartsOfAPictureAreLeftOut) {
         };
         for (const Case& c : cases) {
             backend.seamless = c.seamless;
-            const std::vector<Quad> whole = draw(unknown.get(), c.rotation);
+            const std::vector<Quad> whole = draw(unknown.get(), c);
             ASSERT_EQ(whole.size(), 1u) << c.what << ": without pixels nothing is cut";
-            const std::vector<Quad> cut = draw(sparse.get(), c.rotation);
+            const std::vector<Quad> cut = draw(sparse.get(), c);
             ASSERT_EQ(cut.size(), c.quads) << c.what;
             // Where the whole picture puts a texture coordinate.
             const Vertex &tl = whole[0].v[0], &bl = whole[0].v[1], &tr = whole[0].v[2];
             double area = 0;
             for (const Quad& q : cut) {
                 for (const Vertex& v : q.v) {
-                    EXPECT_NEAR(v.x, tl.x + v.u * (tr.x - tl.x) + v.v * (bl.x - tl.x), 1e-3) << c.what;
-                    EXPECT_NEAR(v.y, tl.y + v.u * (tr.y - tl.y) + v.v * (bl.y - tl.y), 1e-3) << c.what;
+                    const float fu = (v.u - tl.u) / (tr.u - tl.u);
+                    const float fv = (v.v - tl.v) / (bl.v - tl.v);
+                    EXPECT_NEAR(v.x, tl.x + fu * (tr.x - tl.x) + fv * (bl.x - tl.x), 1e-3) << c.what;
+                    EXPECT_NEAR(v.y, tl.y + fu * (tr.y - tl.y) + fv * (bl.y - tl.y), 1e-3) << c.what;
                 }
-                area += double(q.v[2].u - q.v[0].u) * double(q.v[1].v - q.v[0].v) * 32 * 32;
+                area += std::fabs(double(q.v[2].u - q.v[0].u) * double(q.v[1].v - q.v[0].v)) * 32 * 32;
             }
             EXPECT_NEAR(area, c.quads == 1 ? 32 * 32 : 2 * 8 * 8, 1e-3) << c.what;
         }
