@@ -254,14 +254,24 @@ void Renderer::hideCovered() {
 }
 
 double Renderer::visiblePixels(const Quad& q) const {
+    const TargetState& t = m_targets.back();
+    Box b = boundsOf(q);
+    if (t.width <= 0 || t.height <= 0 ||
+        (b.x0 >= 0.f && b.y0 >= 0.f && b.x1 <= float(t.width) && b.y1 <= float(t.height))) {
+        // Wholly inside: the two triangles' areas, nothing to clip.
+        auto triangle = [&](int i, int j, int k) {
+            const Vertex &p = q.v[i], &r = q.v[j], &s = q.v[k];
+            return std::fabs(double(r.x - p.x) * (s.y - p.y) - double(s.x - p.x) * (r.y - p.y)) / 2;
+        };
+        return triangle(0, 1, 2) + triangle(2, 1, 3);
+    }
     Vec2 poly[2][8];
     poly[0][0] = {q.v[0].x, q.v[0].y};
     poly[0][1] = {q.v[2].x, q.v[2].y};
     poly[0][2] = {q.v[3].x, q.v[3].y};
     poly[0][3] = {q.v[1].x, q.v[1].y};
     size_t n = 4;
-    const TargetState& t = m_targets.back();
-    if (t.width > 0 && t.height > 0) {
+    {
         const float w = float(t.width), h = float(t.height);
         auto atX = [](float x) {
             return [x](const Vec2& p, const Vec2& r) {

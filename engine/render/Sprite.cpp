@@ -287,13 +287,14 @@ void Sprite::cutIntoPieces() const {
         }
         open.swap(nextOpen);
     }
-    // Worth it only when a good part of the block goes, in a few quads.
-    constexpr size_t kMaxPieces = 64;
-    constexpr float kMaxKept = 0.9f;
+    // Every quad has a cost of its own: a software rasteriser spends about as long
+    // setting one up as filling a thousand pixels. Cut only when each extra quad
+    // leaves out at least that many.
+    constexpr float kPixelsPerQuad = 1024.f;
     float kept = 0.f;
     for (const Piece& p : pieces)
         kept += (p.x1 - p.x0) * (p.y1 - p.y0);
-    if (pieces.empty() || pieces.size() > kMaxPieces || kept > kMaxKept * rw * rh)
+    if (pieces.empty() || rw * rh - kept < kPixelsPerQuad * float(pieces.size() - 1))
         return;
 
     // The whole picture's quad maps texels to node space; each piece takes its

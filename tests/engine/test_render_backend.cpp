@@ -367,16 +367,25 @@ TEST(RenderCutPictures, EmptyPartsOfAPictureAreLeftOut) {
     Renderer& r = Renderer::shared();
     r.setBackend(&backend);
     {
-        // 32 x 32, something only in the top-left and bottom-right 8 x 8 cells.
-        std::vector<uint8_t> px(32 * 32 * 4, 0);
+        // 64 x 64, something only in the top-left and bottom-right 8 x 8 cells.
+        std::vector<uint8_t> px(64 * 64 * 4, 0);
+        for (int y = 0; y < 64; ++y) {
+            for (int x = 0; x < 64; ++x) {
+                if ((x < 8 && y < 8) || (x >= 56 && y >= 56))
+                    px[(size_t(y) * 64 + size_t(x)) * 4 + 3] = 255;
+            }
+        }
+        RefPtr<Texture> sparse(Texture::create(64, 64, px.data(), "sparse"));
+        RefPtr<Texture> unknown(Texture::create(64, 64, nullptr, "unknown"));
+        // Empty corners of a 32 x 32 picture: too little left out to pay for a second quad.
+        std::vector<uint8_t> small(32 * 32 * 4, 0);
         for (int y = 0; y < 32; ++y) {
             for (int x = 0; x < 32; ++x) {
                 if ((x < 8 && y < 8) || (x >= 24 && y >= 24))
-                    px[(size_t(y) * 32 + size_t(x)) * 4 + 3] = 255;
+                    small[(size_t(y) * 32 + size_t(x)) * 4 + 3] = 255;
             }
         }
-        RefPtr<Texture> sparse(Texture::create(32, 32, px.data(), "sparse"));
-        RefPtr<Texture> unknown(Texture::create(32, 32, nullptr, "unknown"));
+        RefPtr<Texture> notWorthIt(Texture::create(32, 32, small.data(), "not worth it"));
         struct Case {
             const char* what;
             float rotation;
@@ -425,10 +434,12 @@ TEST(RenderCutPictures, EmptyPartsOfAPictureAreLeftOut) {
                     EXPECT_NEAR(v.x, tl.x + fu * (tr.x - tl.x) + fv * (bl.x - tl.x), 1e-3) << c.what;
                     EXPECT_NEAR(v.y, tl.y + fu * (tr.y - tl.y) + fv * (bl.y - tl.y), 1e-3) << c.what;
                 }
-                area += std::fabs(double(q.v[2].u - q.v[0].u) * double(q.v[1].v - q.v[0].v)) * 32 * 32;
+                area += std::fabs(double(q.v[2].u - q.v[0].u) * double(q.v[1].v - q.v[0].v)) * 64 * 64;
             }
-            EXPECT_NEAR(area, c.quads == 1 ? 32 * 32 : 2 * 8 * 8, 1e-3) << c.what;
+            EXPECT_NEAR(area, c.quads == 1 ? 64 * 64 : 2 * 8 * 8, 1e-3) << c.what;
         }
+        backend.seamless = true;
+        EXPECT_EQ(draw(notWorthIt.get(), cases[0]).size(), 1u);
     }
     AutoreleasePool::shared().drain();
     r.setBackend(nullptr);
