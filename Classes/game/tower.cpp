@@ -118,7 +118,7 @@ static const float kGarageFireRateFactor[4] = {1.1f, 1.2f, 1.3f, 1.4f};
 static const float kGarageDamageFactor[4] = {1.1f, 1.15f, 1.2f, 1.3f};
 
 // Kinds the registry builds whose shots are not written yet.
-static const char* const kKindsWithoutFiring[] = {"laser", "tesla", "nitrogen", "firegun"};
+static const char* const kKindsWithoutFiring[] = {"nitrogen", "firegun"};
 
 static const int kZOrderRadar = 99999;
 

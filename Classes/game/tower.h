@@ -92,6 +92,10 @@ public:
     // is not written yet: building one is refused before any money is taken.
     static bool isKindAvailable(const std::string& id, std::string* reason = nullptr);
 
+protected:
+    // Writes the target as the target choice does, without the change hook.
+    void assignTarget(mlCreep* creep) { m_target = creep; }
+
 private:
     std::string m_imageDirectory;
     std::string m_iniFile;

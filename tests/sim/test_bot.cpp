@@ -78,7 +78,13 @@ TEST(GreedyBotChoices, BuildsTheBestRatedKindNearestTheRoadThenUpgrades) {
     const std::vector<sim::ActionRecord>& actions = run.report.actions;
     ASSERT_GE(actions.size(), 5u);
     // Slots by distance from the road: 1 and 3 (70, file order decides), 0 (100), 2 (150).
-    const std::string best = bestRatedOf({"ackack", "flaregun"});
+    std::vector<std::string> buildable;
+    for (const char* id : {"ackack", "flaregun", "laser", "nitrogen", "firegun", "tesla"}) {
+        if (mlTower::isKindAvailable(id)) {
+            buildable.push_back(id);
+        }
+    }
+    const std::string best = bestRatedOf(buildable);
     const int slots[] = {1, 3, 0, 2};
     for (size_t i = 0; i < 4; ++i) {
         EXPECT_EQ(actions[i].action, "build");

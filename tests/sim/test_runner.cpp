@@ -75,7 +75,8 @@ TEST(SimActions, PriceRulesAndReasonsForRefusedLines) {
         r, 4,
         "not enough money: level 2 of the ackack on slot 0 costs " + std::to_string(price("ackack", 2)));
     expectRejected(r, 5, "no tower on slot 2");
-    expectRejected(r, 6, "laser towers cannot be built yet");
+    expectRejected(r, 6,
+                   "not enough money: laser costs " + std::to_string(price("laser", 1)) + ", money is 0");
     expectRejected(r, 7, "this level does not allow nitrogen towers");
     // The slot was given back: only the money is missing now.
     expectRejected(

@@ -73,7 +73,7 @@ TEST_F(Tower, NegativeMoneyNeverAffordsAnUpgrade) {
 }
 
 TEST_F(Tower, KindsWithoutFiringAreRefusedWithAReasonBeforeAnyCharge) {
-    for (const char* id : {"laser", "tesla", "nitrogen", "firegun"}) {
+    for (const char* id : {"nitrogen", "firegun"}) {
         setMoney(1000);
         eng::LogCapture log;
         EXPECT_EQ(buildTower(id, kSlot), nullptr) << id;
@@ -87,6 +87,8 @@ TEST_F(Tower, KindsWithoutFiringAreRefusedWithAReasonBeforeAnyCharge) {
     EXPECT_EQ(scene()->getTowerPlaces().size(), 1u);
     EXPECT_TRUE(mlTower::isKindAvailable("ackack"));
     EXPECT_TRUE(mlTower::isKindAvailable("flaregun"));
+    EXPECT_TRUE(mlTower::isKindAvailable("laser"));
+    EXPECT_TRUE(mlTower::isKindAvailable("tesla"));
 }
 
 TEST_F(Tower, GarageLevelScalesRadiusDamageAndFireRateOncePerLevelLoad) {
