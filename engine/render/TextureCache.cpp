@@ -164,6 +164,8 @@ void TextureCache::processAsyncCompletions() {
         waitForAsyncLoads();
     // Only the requests present now: completions that ask for more run next frame.
     size_t budget = m_requests.size();
+    if (m_completionsPerFrame > 0)
+        budget = std::min(budget, m_completionsPerFrame);
     while (budget-- > 0 && !m_requests.empty()) {
         Request& front = m_requests.front();
         if (front.job) {
