@@ -5,9 +5,9 @@
 
 #include "engine/platform/FileService.h"
 #include "engine/render/TextureCache.h"
-#include "resources.h"
 #include "engine/scene/Engine.h"
 #include "game/gameboard.h"
+#include "resources.h"
 #include "scenes/GameGS.h"
 #include "support/ImageManager.h"
 

@@ -243,9 +243,8 @@ void BM_BattleFrameOverRaw(benchmark::State& state) {
         "  frame budget 1/45 s = 22.2 ms\n"
         "damage dealt:%s\n",
         ms[kEngine].size(), median(quads), median(rawQuads), median(creeps), median(bullets), median(screens),
-        kWidth, kHeight, m[kEngine],
-        m[kRaw], m[kEngineGeometry], m[kRawCopies], m[kEngineNoScreen], ratio, m[kEngineGeometry] / m[kRaw],
-        m[kEngine] / m[kRawCopies], damage.c_str());
+        kWidth, kHeight, m[kEngine], m[kRaw], m[kEngineGeometry], m[kRawCopies], m[kEngineNoScreen], ratio,
+        m[kEngineGeometry] / m[kRaw], m[kEngine] / m[kRawCopies], damage.c_str());
     g_summary = line;
 }
 

@@ -39,8 +39,8 @@ struct RenderStats {
     size_t targetSwitches = 0;
     // Pixels the sent quads cover inside their targets (overlaps counted each time).
     double pixels = 0;
-    size_t culled = 0;  // dropped: wholly outside the target
-    size_t hidden = 0;  // dropped: wholly under an opaque picture drawn later
+    size_t culled = 0;   // dropped: wholly outside the target
+    size_t hidden = 0;   // dropped: wholly under an opaque picture drawn later
     size_t trimmed = 0;  // cut where an opaque picture drawn later covers one side
 };
 

@@ -285,10 +285,14 @@ double Renderer::visiblePixels(const Quad& q) const {
                 return Vec2{p.x + (r.x - p.x) * f, y};
             };
         };
-        n = clipSide(poly[0], n, poly[1], [](const Vec2& p) { return p.x >= 0.f; }, atX(0.f));
-        n = clipSide(poly[1], n, poly[0], [w](const Vec2& p) { return p.x <= w; }, atX(w));
-        n = clipSide(poly[0], n, poly[1], [](const Vec2& p) { return p.y >= 0.f; }, atY(0.f));
-        n = clipSide(poly[1], n, poly[0], [h](const Vec2& p) { return p.y <= h; }, atY(h));
+        n = clipSide(
+            poly[0], n, poly[1], [](const Vec2& p) { return p.x >= 0.f; }, atX(0.f));
+        n = clipSide(
+            poly[1], n, poly[0], [w](const Vec2& p) { return p.x <= w; }, atX(w));
+        n = clipSide(
+            poly[0], n, poly[1], [](const Vec2& p) { return p.y >= 0.f; }, atY(0.f));
+        n = clipSide(
+            poly[1], n, poly[0], [h](const Vec2& p) { return p.y <= h; }, atY(h));
     }
     double twice = 0;
     for (size_t i = 0; i < n; ++i) {

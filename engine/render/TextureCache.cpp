@@ -89,7 +89,8 @@ void TextureCache::addImages(const std::vector<std::string>& names) {
     // Decoding is most of the cost; a few threads are plenty for a screen. Each
     // picture is uploaded and its pixels freed as soon as it is decoded, so only
     // the pictures in flight are held twice.
-    const size_t threads = std::min<size_t>({work.size(), std::max(1u, std::thread::hardware_concurrency()), 3});
+    const size_t threads =
+        std::min<size_t>({work.size(), std::max(1u, std::thread::hardware_concurrency()), 3});
     std::mutex mutex;
     std::condition_variable decoded;
     std::vector<size_t> ready;

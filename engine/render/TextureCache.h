@@ -10,8 +10,8 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <vector>
 #include <thread>
+#include <vector>
 
 #include "engine/base/Ref.h"
 #include "engine/render/ImageLoader.h"

@@ -162,7 +162,8 @@ TEST_F(RenderAsync, ImagesLoadedTogetherLandInTheCacheByName) {
     TextureCache& cache = TextureCache::shared();
     RefPtr<Texture> before(cache.addImage("small.png"));
     ASSERT_TRUE(before);
-    cache.addImages({"sheet.png", "small.png", "photo.jpg", "no_such_file.png", "broken.png", "sheet.png", ""});
+    cache.addImages(
+        {"sheet.png", "small.png", "photo.jpg", "no_such_file.png", "broken.png", "sheet.png", ""});
     struct Case {
         const char* name;
         int width;  // 0: not cached

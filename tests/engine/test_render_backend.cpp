@@ -256,23 +256,25 @@ TEST_F(RenderVisibility, AnOpaquePictureHidesWhatWasDrawnUnderItBefore) {
     const Quad wide = box(0, 5, 100, 50);
     const Case cases[] = {
         {"wholly under", opaque.get(), BlendMode::None, wide, false, box(20, 20, 40, 30), false, 0, 0},
-        {"drawn after the cover", opaque.get(), BlendMode::None, wide, true, box(20, 20, 40, 30), true, 20, 0},
-        {"cover not opaque", seeThrough.get(), BlendMode::None, wide, false, box(20, 20, 40, 30), true, 20, 0},
+        {"drawn after the cover", opaque.get(), BlendMode::None, wide, true, box(20, 20, 40, 30), true, 20,
+         0},
+        {"cover not opaque", seeThrough.get(), BlendMode::None, wide, false, box(20, 20, 40, 30), true, 20,
+         0},
         {"cover blended", opaque.get(), BlendMode::Alpha, wide, false, box(20, 20, 40, 30), true, 20, 0},
-        {"cover faded", opaque.get(), BlendMode::None, box(0, 5, 100, 50, 200), false, box(20, 20, 40, 30), true,
-         20, 0},
+        {"cover faded", opaque.get(), BlendMode::None, box(0, 5, 100, 50, 200), false, box(20, 20, 40, 30),
+         true, 20, 0},
         {"sticking out above", opaque.get(), BlendMode::None, wide, false, box(20, 0, 40, 30), true, 20, 0},
         // The cover spans the whole height of the picture and most of it from the
         // left: that part goes, and the texture coordinate follows the cut (41 of
         // 50 texels).
-        {"left part covered", opaque.get(), BlendMode::None, box(0, 0, 91, 50), false, box(50, 0, 100, 50), true,
-         91, 41.f / 50.f},
+        {"left part covered", opaque.get(), BlendMode::None, box(0, 0, 91, 50), false, box(50, 0, 100, 50),
+         true, 91, 41.f / 50.f},
         // 50 texels over 100 pixels: a cut through the middle of a texel moves back
         // to the texel's edge.
-        {"cut inside a texel", opaque.get(), BlendMode::None, box(0, 0, 91, 50), false, box(0, 0, 100, 50), true,
-         90, 45.f / 50.f},
-        {"cover too small to count", opaque.get(), BlendMode::None, box(0, 0, 60, 60), false, box(20, 20, 40, 30),
-         true, 20, 0},
+        {"cut inside a texel", opaque.get(), BlendMode::None, box(0, 0, 91, 50), false, box(0, 0, 100, 50),
+         true, 90, 45.f / 50.f},
+        {"cover too small to count", opaque.get(), BlendMode::None, box(0, 0, 60, 60), false,
+         box(20, 20, 40, 30), true, 20, 0},
     };
     Renderer& r = Renderer::shared();
     for (const Case& c : cases) {

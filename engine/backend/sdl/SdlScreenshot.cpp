@@ -30,7 +30,8 @@ void putChunk(std::vector<uint8_t>& out, const char* type, const uint8_t* data, 
 
 }  // namespace
 
-bool encodePng(int width, int height, const std::vector<uint8_t>& rgba, bool opaque, std::vector<uint8_t>& png) {
+bool encodePng(int width, int height, const std::vector<uint8_t>& rgba, bool opaque,
+               std::vector<uint8_t>& png) {
     if (width <= 0 || height <= 0 || rgba.size() < size_t(width) * size_t(height) * 4)
         return false;
     png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};

@@ -9,7 +9,8 @@ namespace eng {
 
 // `opaque` writes every pixel with full alpha, as a window shows it (the file then
 // has no alpha channel).
-bool encodePng(int width, int height, const std::vector<uint8_t>& rgba, bool opaque, std::vector<uint8_t>& png);
+bool encodePng(int width, int height, const std::vector<uint8_t>& rgba, bool opaque,
+               std::vector<uint8_t>& png);
 bool savePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba, bool opaque);
 
 }  // namespace eng
