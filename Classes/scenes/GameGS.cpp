@@ -146,9 +146,6 @@ GameGS::GameGS() {
     m_bg = eng::RenderTarget::create(static_cast<int>(size.width), static_cast<int>(size.height));
     if (m_bg) {
         m_bg->getSprite()->setAnchorPoint(eng::Point(0, 0));
-        // The ground is opaque (cleared white, then the map) and drawn first:
-        // no blending needed for the largest picture of every frame.
-        m_bg->getSprite()->setBlendMode(eng::BlendMode::None);
         m_mainNode->addChild(m_bg, -1);
     }
     gameGSInstance = this;
@@ -650,7 +647,9 @@ void GameGS::menuPause(bool flag) {
     const eng::Size size = viewSize();
     if (eng::RenderTarget* target =
             eng::RenderTarget::create(static_cast<int>(size.width), static_cast<int>(size.height))) {
-        target->begin();
+        // Cleared opaque: the battle covers it anyway, and an opaque picture is
+        // copied rather than blended every frame the pause screen shows it.
+        target->beginWithClear(0, 0, 0, 1);
         target->drawNode(this);
         target->end();
         snapshot = target->getSprite();

@@ -166,8 +166,9 @@ void GamePauseGS::setBackGround(eng::Sprite* sprite) {
                                   eng::Point(visible.width / 2, visible.height / 2));
         addChild(m_background, -10);
         shade->shadePicture(m_background);
-        // The snapshot is opaque and the first thing drawn: copying it without
-        // blending looks the same and costs less every frame.
+        // The snapshot is the first thing drawn and the battle in it covers the
+        // screen: copying it without blending looks the same and costs less every
+        // frame, also when its texture is not known to be opaque.
         m_background->setBlendMode(eng::BlendMode::None);
     }
 }
