@@ -3,6 +3,7 @@
 // hears of it, and the whole chain of hints closed by touches while the waves
 // go on.
 #include <functional>
+#include <set>
 
 #include "BattleScreenSupport.h"
 #include "engine/platform/KeyValueStore.h"
@@ -15,8 +16,11 @@
 #include "game/tutorial.h"
 #include "scenes/MenuCreateTower.h"
 #include "scenes/MenuInfoTower.h"
+#include "scenes/MenuItemImageWithText.h"
+#include "scenes/StatisticsWindow.h"
 #include "scenes/Tutorial.h"
 #include "support/Language.h"
+#include "support/ScoreCounter.h"
 
 namespace {
 
@@ -105,6 +109,78 @@ protected:
             }
         }
         return nullptr;
+    }
+
+    // The kinds the build panel admits now (the level's own exclusions and the
+    // tutorial's), whether or not the money covers them.
+    std::set<std::string> admitted() {
+        std::set<std::string> kinds;
+        for (const std::string& kind : panel()->getSlotTowers()) {
+            if (!kind.empty() && !panel()->isExcluded(kind) && !isLevelExcluded(kind)) {
+                kinds.insert(kind);
+            }
+        }
+        return kinds;
+    }
+    bool isLevelExcluded(const std::string& kind) {
+        const auto& excluded = scene()->getExcludedTowers();
+        return std::find(excluded.begin(), excluded.end(), kind) != excluded.end();
+    }
+    // The kinds whose buy button is lit for the selected slot.
+    std::set<std::string> offered() {
+        std::set<std::string> kinds;
+        for (const std::string& kind : panel()->getSlotTowers()) {
+            eng::MenuItem* button = kind.empty() ? nullptr : panel()->getTowerButton(kind);
+            if (button && button->isVisible()) {
+                kinds.insert(kind);
+            }
+        }
+        return kinds;
+    }
+    // The closing hint over the results card leaves the card's buttons free: no
+    // part of it lies over them, and a touch there is not the hint's.
+    void expectCardButtonsFree() {
+        StatisticsWindow* card = scene()->getStatisticWindow();
+        ASSERT_NE(card, nullptr);
+        Tutorial* hint = current();
+        ASSERT_NE(hint, nullptr);
+        EXPECT_GT(hint->getLocalZOrder(), card->getLocalZOrder()) << "the hint is shown over the card";
+        EXPECT_EQ(hint->getParent(), card->getParent());
+        step(static_cast<int>(5.f / kDt));  // the card and its buttons have arrived
+        const eng::Rect parts[] = {worldBox(hint->getCloud()), worldBox(hint->getGeneral())};
+        for (eng::MenuItem* button : {static_cast<eng::MenuItem*>(card->getCloseButton()),
+                                      static_cast<eng::MenuItem*>(card->getRestartButton())}) {
+            if (!button) {
+                continue;
+            }
+            const eng::Rect box = worldBox(button);
+            for (const eng::Rect& part : parts) {
+                EXPECT_FALSE(part.intersectsRect(box))
+                    << "hint part at " << part.origin.x << "," << part.origin.y << " " << part.size.width << "x"
+                    << part.size.height << " covers a button at " << box.origin.x << "," << box.origin.y;
+            }
+            EXPECT_EQ(hint->getItemAt(centreOf(button)), nullptr);
+            EXPECT_EQ(card->getMenu()->getItemAt(centreOf(button)), button);
+        }
+    }
+    // A node's box in design coordinates, rotation included (the box around its corners).
+    static eng::Rect worldBox(eng::Node* node) {
+        const eng::Size size = node->getContentSize();
+        const eng::Point corners[] = {eng::Point(0, 0), eng::Point(size.width, 0), eng::Point(0, size.height),
+                                      eng::Point(size.width, size.height)};
+        float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
+        for (const eng::Point& corner : corners) {
+            const eng::Point p = node->convertToWorldSpace(corner);
+            minX = std::min(minX, p.x);
+            minY = std::min(minY, p.y);
+            maxX = std::max(maxX, p.x);
+            maxY = std::max(maxY, p.y);
+        }
+        return eng::Rect(minX, minY, maxX - minX, maxY - minY);
+    }
+    unsigned upgradeCost(const eng::Point& slot) {
+        mlTower* tower = towerAt(slot);
+        return mlSinglton<mlTowersInfo>::shared().getCost(tower->getName(), tower->getLevel() + 1);
     }
 
     const eng::Point kGunSlot{780, 310};
@@ -262,49 +338,146 @@ TEST_F(TutorialDialog, ATapOnAClosableCloudReportsOnceAfterTheFadeOut) {
     dialog->release();
 }
 
-// The whole first level by touches only: every hint is closed by the player and
-// the waves run on to the end of the level.
-TEST_F(TutorialDialog, TheFirstLevelPlaysThroughItsHintsToTheEnd) {
+// The whole first level by the taps the hints ask for, from the first tap to
+// the results card; at every hint the panel admits exactly the kinds of that step.
+TEST_F(TutorialDialog, TheFirstLevelPlaysThroughItsHintsToTheResultsCard) {
+    srand48(13);
+    using Kinds = std::set<std::string>;
+    const Kinds none;
     startFirstLevel();
-    tap(kGunSlot);
-    ASSERT_TRUE(waitForEvent("selectplace", 1.f));
-    buy(kGunSlot, "ackack");
-    ASSERT_TRUE(waitForEvent("selectackack", 1.f));
-    upgrade(kGunSlot);
-    upgrade(kGunSlot);
-    ASSERT_TRUE(waitForEvent("startwave", 1.f));
-    tapCloud(current());
-    ASSERT_TRUE(stepUntil([&] { return current() == nullptr; }, 1.f));
+    EXPECT_EQ(admitted(), none);
 
-    // Kills pay until the laser is affordable; the waves wait for it.
-    ASSERT_TRUE(waitForEvent("collectgold150", 120.f)) << "money " << money();
-    EXPECT_FALSE(waves().isRunning());
-    buy(kLaserSlot, "laser");
-    ASSERT_NE(towerAt(kLaserSlot), nullptr);
-    ASSERT_TRUE(waitForEvent("buylaser", 1.f));
+    tap(kGunSlot);  // "tap an empty slot"
+    ASSERT_TRUE(waitForEvent("selectplace", 1.f));
+    EXPECT_EQ(admitted(), Kinds{"ackack"});
+    step(2);
+    EXPECT_EQ(offered(), Kinds{"ackack"}) << "the selected slot offers the gun";
+    tap(worldPosition(panel()->getTowerButton("ackack")));
+    ASSERT_NE(towerAt(kGunSlot), nullptr);
+
+    ASSERT_TRUE(waitForEvent("selectackack", 1.f));
+    EXPECT_EQ(admitted(), none);
+    upgrade(kGunSlot);
+    upgrade(kGunSlot);
+    EXPECT_EQ(towerAt(kGunSlot)->getLevel(), 3);
+    EXPECT_EQ(towerAt(kGunSlot)->getMaxLevel(), 3) << "the gun stops at level 3 on this level";
+
+    ASSERT_TRUE(waitForEvent("startwave", 1.f));
+    EXPECT_EQ(admitted(), none);
     EXPECT_TRUE(waves().isRunning());
     tapCloud(current());
-    ASSERT_TRUE(waitForEvent("upglaser", 1.f));
-    tapCloud(current());
     ASSERT_TRUE(stepUntil([&] { return current() == nullptr; }, 1.f));
+    EXPECT_EQ(admitted(), none);
 
-    // The helicopters' wave stops for its hints; the rocket tower is then offered.
+    ASSERT_TRUE(waitForEvent("collectgold150", 120.f)) << "money " << money();
+    EXPECT_FALSE(waves().isRunning());
+    EXPECT_EQ(admitted(), Kinds{"laser"});
+    tap(kLaserSlot);
+    step(2);
+    EXPECT_EQ(offered(), Kinds{"laser"});
+    tap(worldPosition(panel()->getTowerButton("laser")));
+    ASSERT_NE(towerAt(kLaserSlot), nullptr);
+
+    ASSERT_TRUE(waitForEvent("buylaser", 1.f));
+    EXPECT_TRUE(waves().isRunning());
+    EXPECT_EQ(admitted(), none);
+    tapCloud(current());
+
+    ASSERT_TRUE(waitForEvent("upglaser", 1.f));
+    EXPECT_EQ(admitted(), none);
+    for (int level = 2; level <= 3; ++level) {
+        ASSERT_TRUE(stepUntil([&] { return money() >= upgradeCost(kLaserSlot); }, 120.f))
+            << "money " << money() << " for laser level " << level;
+        upgrade(kLaserSlot);
+    }
+    EXPECT_EQ(towerAt(kLaserSlot)->getLevel(), 3);
+    EXPECT_EQ(towerAt(kLaserSlot)->getMaxLevel(), 4);
+    ASSERT_TRUE(stepUntil([&] { return current() == nullptr; }, 1.f)) << "level 3 closes the hint";
+
     ASSERT_TRUE(waitForEvent("waverotorplanes", 300.f));
     EXPECT_FALSE(waves().isRunning());
+    EXPECT_EQ(admitted(), none);
     tapCloud(current());
+
     ASSERT_TRUE(waitForEvent("buyflaregun", 1.f));
     EXPECT_FALSE(waves().isRunning());
-    stepUntil([&] { return money() >= 100; }, 1.f);
-    buy(kRocketSlot, "flaregun");
+    EXPECT_EQ(admitted(), Kinds{"flaregun"});
+    ASSERT_TRUE(stepUntil([&] { return money() >= 100; }, 60.f)) << "money " << money();
+    tap(kRocketSlot);
+    step(2);
+    EXPECT_EQ(offered(), Kinds{"flaregun"});
+    tap(worldPosition(panel()->getTowerButton("flaregun")));
+    ASSERT_NE(towerAt(kRocketSlot), nullptr);
+
     ASSERT_TRUE(waitForEvent("upgflaregun", 1.f)) << "building the rocket tower closes its hint";
     EXPECT_FALSE(waves().isRunning());
+    EXPECT_EQ(admitted(), none);
+    // The money left does not cover an upgrade to the top, so a tap on the cloud
+    // lets the waves go on.
+    ASSERT_LT(money(), upgradeCost(kRocketSlot) + 120);
     tapCloud(current());
     ASSERT_TRUE(stepUntil([&] { return current() == nullptr; }, 1.f));
     EXPECT_TRUE(waves().isRunning()) << "the last hint lets the waves go on";
+    EXPECT_EQ(admitted(), none);
 
+    // Victory: the card opens with the closing hint over it, and nothing of the
+    // chain is left but the defeat's hint.
     ASSERT_TRUE(stepUntil([&] { return board()->getGameFinished(); }, 600.f))
         << "wave " << waves().getWaveIndex() << " of " << waves().getWavesCount();
     EXPECT_TRUE(board()->getWavesFinished()) << "the level was lost";
+    EXPECT_GE(mlSinglton<ScoreCounter>::shared().getMoney(kMoneyHealth), 1);
+    ASSERT_NE(scene()->getStatisticWindow(), nullptr);
+    ASSERT_EQ(currentName(), "finishgame");
+    std::vector<std::string> left;
+    for (const auto& [name, info] : board()->getTutorialManager().getEvents()) {
+        left.push_back(name);
+    }
+    EXPECT_EQ(left, std::vector<std::string>{"failedgame"});
+    expectCardButtonsFree();
+    // Three stars: the card offers only "Close", which leaves the battle.
+    ASSERT_EQ(board()->getStatistics().stars, 3);
+    tap(centreOf(scene()->getStatisticWindow()->getCloseButton()));
+    ASSERT_TRUE(stepUntil([&] { return GameGS::getInstance() == nullptr; }, 2.f)) << "Close took the tap";
+}
+
+// A hint still up when the game ends goes with the end, and what closing it
+// would have started never comes: nothing opens over the results card, whose
+// buttons take taps.
+TEST_F(TutorialDialog, AHintLeftAtTheEndGoesWithoutMovingTheScriptOn) {
+    struct Case {
+        const char* what;
+        bool closing;
+    };
+    for (const Case& c : {Case{"shown", false}, Case{"closing", true}}) {
+        SCOPED_TRACE(c.what);
+        startFirstLevel();
+        step(16);
+        Tutorial* leftover = current();
+        leftover->retain();
+        if (c.closing) {
+            tap(kGunSlot);  // the chain would go on to "selectplace"
+            ASSERT_TRUE(leftover->isClosing());
+        }
+        mlSinglton<ScoreCounter>::shared().setMoney(kMoneyHealth, 0, false);
+        board()->onFinishGame();
+        EXPECT_EQ(leftover->getParent(), nullptr) << "the leftover went at once";
+        EXPECT_EQ(currentName(), "failedgame");
+        step(static_cast<int>(4.f / kDt));  // the card fills in; the closing report would have come
+        EXPECT_EQ(currentName(), "failedgame");
+        EXPECT_EQ(board()->getTutorialManager().getEvents().count("selectplace"), 1u)
+            << "the chain did not go on";
+        ASSERT_EQ(dialogs().size(), 1u);
+        leftover->release();
+
+        expectCardButtonsFree();
+        ASSERT_NE(scene()->getStatisticWindow()->getRestartButton(), nullptr) << "no stars: Restart is there";
+        GameGS* lost = scene();
+        tap(centreOf(scene()->getStatisticWindow()->getRestartButton()));
+        ASSERT_TRUE(stepUntil([&] { return GameGS::getInstance() && GameGS::getInstance() != lost; }, 2.f))
+            << "Restart took the tap";
+        EXPECT_EQ(board()->getCurrentLevelIndex(), 0);
+        eng::Engine::shared().shutdown();
+    }
 }
 
 // The helicopters' hints, reached with the money held under 150 so that the
