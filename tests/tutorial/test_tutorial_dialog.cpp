@@ -20,6 +20,7 @@
 #include "scenes/StatisticsWindow.h"
 #include "scenes/Tutorial.h"
 #include "support/Language.h"
+#include <pugixml.hpp>
 #include "support/ScoreCounter.h"
 
 namespace {
@@ -540,4 +541,48 @@ TEST_F(TutorialDialog, AHintClosedWithoutABattleOnlyRemovesItself) {
     EXPECT_TRUE(dialog->isClosing());
     step(16);
     EXPECT_TRUE(other->getChildren().empty());
+}
+
+// Every hint of the first level, in both languages: the wrapped text and the
+// close line lie inside the cloud's body (10 in from its sides) and apart.
+TEST_F(TutorialDialog, EveryHintsTextStaysInsideItsCloudInBothLanguages) {
+    start(0);
+    Language& language = mlSinglton<Language>::shared();
+    std::vector<std::pair<std::string, bool>> hints;
+    pugi::xml_document level;
+    ASSERT_TRUE(level.load_file((std::string(SHIPPED_RESOURCES_DIR) + "/ini/maps/map0.xml").c_str()));
+    for (pugi::xml_node event : level.child("map").child("tutorial").children("event")) {
+        hints.emplace_back(event.attribute("text").as_string(), event.attribute("closed").as_bool());
+    }
+    ASSERT_GE(hints.size(), 10u);
+    const float kMargin = 10;
+    for (const char* id : {"en", "ru"}) {
+        language.set(id);
+        for (const auto& [key, closable] : hints) {
+            SCOPED_TRACE(std::string(id) + " " + key);
+            Tutorial* dialog = Tutorial::create(key, eng::Point(512, 384), nullptr, closable);
+            ASSERT_NE(dialog, nullptr);
+            const eng::Size cloud = dialog->getCloud()->getNormalImage()->getContentSize();
+            auto box = [](eng::Label* label) {
+                const eng::Size size = label->getContentSize();
+                const eng::Point anchor = label->getAnchorPoint();
+                const eng::Point at = label->getPosition();
+                return eng::Rect(at.x - anchor.x * size.width, at.y - anchor.y * size.height, size.width,
+                                 size.height);
+            };
+            std::vector<eng::Rect> boxes{box(dialog->getMessage())};
+            EXPECT_NE(dialog->getMessage()->getString(), key) << "translated";
+            if (closable) {
+                boxes.push_back(box(dialog->getCloseHint()));
+                EXPECT_GE(boxes[0].getMinY(), boxes[1].getMaxY()) << "the text clears the close line";
+            }
+            for (const eng::Rect& b : boxes) {
+                EXPECT_GE(b.getMinX(), kMargin);
+                EXPECT_LE(b.getMaxX(), cloud.width - kMargin);
+                EXPECT_GE(b.getMinY(), kMargin);
+                EXPECT_LE(b.getMaxY(), cloud.height - kMargin);
+            }
+        }
+    }
+    language.set("en");
 }
