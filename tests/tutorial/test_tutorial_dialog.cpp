@@ -14,6 +14,8 @@
 #include "game/WaveGenerator.h"
 #include "game/tower.h"
 #include "game/tutorial.h"
+#include "scenes/GameMenu.h"
+#include "scenes/GamePauseScene.h"
 #include "scenes/MenuCreateTower.h"
 #include "scenes/MenuInfoTower.h"
 #include "scenes/MenuItemImageWithText.h"
@@ -585,4 +587,38 @@ TEST_F(TutorialDialog, EveryHintsTextStaysInsideItsCloudInBothLanguages) {
         }
     }
     language.set("en");
+}
+
+// The pause screen shows the battle's picture, hint and all, under its buttons:
+// none of its buttons may lie across the hint.
+TEST_F(TutorialDialog, ThePauseMenuLeavesTheHintFree) {
+    startFirstLevel();
+    step(16);
+    const eng::Rect parts[] = {worldBox(current()->getCloud()), worldBox(current()->getGeneral())};
+    for (bool shortMenu : {true, false}) {
+        SCOPED_TRACE(shortMenu ? "pause button" : "settings button");
+        GameGS* battle = scene();
+        battle->menuPause(shortMenu);
+        step(static_cast<int>(2.f / kDt));
+        GamePauseGS* pause = nullptr;
+        for (eng::Node* child : eng::Engine::shared().getRunningScene()->getChildren()) {
+            pause = pause ? pause : dynamic_cast<GamePauseGS*>(child);
+        }
+        ASSERT_NE(pause, nullptr);
+        GameMenu* menu = shortMenu ? pause->getSettingsMenu() : pause->getPauseMenu();
+        ASSERT_NE(menu->getParent(), nullptr) << "the menu is shown";
+        size_t buttons = 0;
+        for (eng::Node* child : menu->getChildren()) {
+            if (auto* item = dynamic_cast<eng::MenuItem*>(child)) {
+                ++buttons;
+                for (const eng::Rect& part : parts) {
+                    EXPECT_FALSE(part.intersectsRect(worldBox(item)));
+                }
+            }
+        }
+        EXPECT_GT(buttons, 0u);
+        pause->resume();
+        step(static_cast<int>(1.f / kDt));
+        ASSERT_EQ(scene(), battle);
+    }
 }
