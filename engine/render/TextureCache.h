@@ -11,6 +11,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/base/Ref.h"
 #include "engine/render/ImageLoader.h"
@@ -30,6 +31,10 @@ public:
     // The cached texture of `name`, loading it now if needed; null (and a log line)
     // when the file is missing or cannot be decoded. The cache keeps the reference.
     Texture* addImage(const std::string& name);
+    // Loads every named image that is not cached yet, decoding them side by side
+    // on a few threads and uploading them here, in list order. Missing or broken
+    // files are logged and skipped. For start-up, where the first screen waits.
+    void addImages(const std::vector<std::string>& names);
     // Completion is called with the texture, or null on failure, from a later
     // processAsyncCompletions(); never from inside this call.
     void addImageAsync(const std::string& name, AsyncCallback completion);
@@ -44,6 +49,9 @@ public:
     // When on, processAsyncCompletions() first waits for every pending decode, so a
     // headless run delivers each completion in the frame after its request.
     void setWaitForLoadsEachFrame(bool on) { m_waitEachFrame = on; }
+    // At most this many completions per processAsyncCompletions() (0: no limit), so
+    // a reproducible run can show a loading screen's steps one frame at a time.
+    void setCompletionsPerFrame(size_t count) { m_completionsPerFrame = count; }
     size_t getPendingAsyncCount() const { return m_requests.size(); }
 
     Texture* getTextureForKey(const std::string& name) const;
@@ -88,6 +96,7 @@ private:
     std::deque<Request> m_requests;  // frame-loop thread only
     ImageLoader* m_loaderOverride = nullptr;
     bool m_waitEachFrame = false;
+    size_t m_completionsPerFrame = 0;
 
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
