@@ -98,7 +98,8 @@ bool Outcry::initWithUnit(mlObject* unit, long textIndex) {
     addChild(m_cloud, -1);
     const eng::Size cloud = m_cloud->getContentSize();
 
-    m_label = eng::Label::createWithBMFont(kFontArialSmall, text, eng::TextAlignment::Center, cloud.width / 2 / s);
+    m_label =
+        eng::Label::createWithBMFont(kFontArialSmall, text, eng::TextAlignment::Center, cloud.width / 2 / s);
     if (m_label) {
         m_label->setColor(eng::Color3B::BLACK);
         m_label->setScale(1 / k);
@@ -113,7 +114,8 @@ bool Outcry::initWithUnit(mlObject* unit, long textIndex) {
     if (m_label) {
         m_label->runAction(fade());
     }
-    runAction(eng::Sequence::create(eng::DelayTime::create(kShowTime + kFadeTime), eng::RemoveSelf::create()));
+    runAction(
+        eng::Sequence::create(eng::DelayTime::create(kShowTime + kFadeTime), eng::RemoveSelf::create()));
     return true;
 }
 

@@ -186,7 +186,7 @@ TEST_F(Shouts, ACloudShowsFourSecondsFadesForOneAndIsGone) {
     Outcry* outcry = shoutOf(tower);
     ASSERT_NE(outcry, nullptr);
     timer().stop();  // no other shout in the way
-    step(63);  // 3.94 s
+    step(63);        // 3.94 s
     EXPECT_EQ(outcry->getCloud()->getOpacity(), 255);
     EXPECT_EQ(outcry->getLabel()->getOpacity(), 255);
     step(9);  // 4.5 s

@@ -5,6 +5,7 @@
 #include <functional>
 #include <set>
 
+#include <pugixml.hpp>
 #include "BattleScreenSupport.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/render/Sprite.h"
@@ -22,7 +23,6 @@
 #include "scenes/StatisticsWindow.h"
 #include "scenes/Tutorial.h"
 #include "support/Language.h"
-#include <pugixml.hpp>
 #include "support/ScoreCounter.h"
 
 namespace {
@@ -159,8 +159,9 @@ protected:
             const eng::Rect box = worldBox(button);
             for (const eng::Rect& part : parts) {
                 EXPECT_FALSE(part.intersectsRect(box))
-                    << "hint part at " << part.origin.x << "," << part.origin.y << " " << part.size.width << "x"
-                    << part.size.height << " covers a button at " << box.origin.x << "," << box.origin.y;
+                    << "hint part at " << part.origin.x << "," << part.origin.y << " " << part.size.width
+                    << "x" << part.size.height << " covers a button at " << box.origin.x << ","
+                    << box.origin.y;
             }
             EXPECT_EQ(hint->getItemAt(centreOf(button)), nullptr);
             EXPECT_EQ(card->getMenu()->getItemAt(centreOf(button)), button);
@@ -389,7 +390,7 @@ TEST_F(TutorialDialog, TheFirstLevelPlaysThroughItsHintsToTheResultsCard) {
     ASSERT_TRUE(waitForEvent("upglaser", 1.f));
     EXPECT_EQ(admitted(), none);
     for (int level = 2; level <= 3; ++level) {
-        ASSERT_TRUE(stepUntil([&] { return money() >= upgradeCost(kLaserSlot); }, 120.f))
+        ASSERT_TRUE(stepUntil([&] { return money() >= static_cast<int>(upgradeCost(kLaserSlot)); }, 120.f))
             << "money " << money() << " for laser level " << level;
         upgrade(kLaserSlot);
     }
@@ -415,9 +416,10 @@ TEST_F(TutorialDialog, TheFirstLevelPlaysThroughItsHintsToTheResultsCard) {
     ASSERT_TRUE(waitForEvent("upgflaregun", 1.f)) << "building the rocket tower closes its hint";
     EXPECT_FALSE(waves().isRunning());
     EXPECT_EQ(admitted(), none);
-    // The money left does not cover an upgrade to the top, so a tap on the cloud
-    // lets the waves go on.
-    ASSERT_LT(money(), upgradeCost(kRocketSlot) + 120);
+    // The money left does not bring any tower to its top (the cheapest would be
+    // the laser's last level, 4 on this level), so a tap on the cloud lets the
+    // waves go on.
+    ASSERT_LT(money(), static_cast<int>(upgradeCost(kLaserSlot)));
     tapCloud(current());
     ASSERT_TRUE(stepUntil([&] { return current() == nullptr; }, 1.f));
     EXPECT_TRUE(waves().isRunning()) << "the last hint lets the waves go on";
