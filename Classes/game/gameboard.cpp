@@ -678,6 +678,10 @@ void GameBoard::onFinishGame() {
     }
     m_statistics.stars = stars;
 
+    // The battle is over: no more shouts, and a hint the player never answered
+    // goes without moving the script on, so nothing new opens over the card.
+    mlSinglton<OutcryTimer>::shared().stop();
+    dropCurrentEvent();
     if (healthLeft < 1) {
         dispatchEvent("failedgame");
     } else {
@@ -783,6 +787,16 @@ void GameBoard::closeCurrentEvent() {
     if (Tutorial* current = m_tutorial.getCurrentEvent()) {
         current->close(nullptr);
     }
+}
+
+void GameBoard::dropCurrentEvent() {
+    Tutorial* current = m_tutorial.getCurrentEvent();
+    if (!current) {
+        return;
+    }
+    m_tutorial.setCurrentEvent(nullptr);
+    // Leaving the scene stops its actions, a pending closing report among them.
+    current->removeFromParent();
 }
 
 void GameBoard::tut_onSelectTowerPlace(Towerplace*) {

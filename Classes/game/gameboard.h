@@ -126,6 +126,8 @@ private:
     void startBattle();
     bool currentEventIs(const std::string& name) const;
     void closeCurrentEvent();
+    // Takes the current hint off the screen without its closing report.
+    void dropCurrentEvent();
 
     std::vector<mlCreep*> m_creeps;
     std::vector<mlTower*> m_towers;
