@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/base/Types.h"
+#include "game/TargetGrid.h"
 #include "game/routes.h"
 #include "game/tutorial.h"
 #include "scenes/StatisticsWindow.h"
@@ -85,6 +86,8 @@ public:
     bool checkAvailableTarget(const mlObject* target, const mlObject* base) const;
     void getAvailableTargets(std::vector<mlObject*>& targets, const mlObject* base) const;
     void getCreepsInArea(std::vector<mlObject*>& creeps, const eng::Point& center, float radius) const;
+    // The first creep getAvailableTargets would list, or null, without listing the rest.
+    mlCreep* getFirstAvailableTarget(const mlObject* base) const;
 
     // Wave scheduler events.
     void onPredelayWave(const WaveInfo& wave);
@@ -121,6 +124,10 @@ private:
     void startBattle();
     bool currentEventIs(const std::string& name) const;
     void closeCurrentEvent();
+    // The grid of creep positions, while no creep moves; null when targeting must scan the list.
+    const TargetGrid* targetGrid() const;
+    void scanAvailableTargets(std::vector<mlObject*>& targets, const mlObject* base) const;
+    void scanCreepsInArea(std::vector<mlObject*>& creeps, const eng::Point& center, float radius) const;
 
     std::vector<mlCreep*> m_creeps;
     std::vector<mlTower*> m_towers;
@@ -138,4 +145,9 @@ private:
     int m_star2 = 0;
     int m_star3 = 0;
     TutorialManager m_tutorial;
+    // Targeting state: the grid is built on the first query of a phase of the
+    // update in which creeps stand still, and dropped when they move again.
+    mutable TargetGrid m_targetGrid;
+    bool m_targetGridAllowed = false;
+    mutable std::vector<std::pair<uint32_t, mlCreep*>> m_targetCandidates;
 };
