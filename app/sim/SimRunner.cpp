@@ -179,6 +179,8 @@ int Battle::run(std::string& error) {
     m_backend.setWantsScreenDrawn(false);
     eng::Engine& engine = eng::Engine::shared();
     engine.install(m_backend);
+    // Nobody sees these frames; emitters draw from their own generator, never the game's.
+    engine.setFramesUnseen(true);
     FatalGuard guard;
     int status = kExitFinished;
     try {

@@ -19,6 +19,7 @@ FileService& FileService::shared() {
 }
 
 void FileService::setResourceRoot(const std::string& dir) {
+    ++m_revision;
     m_root = dir;
     // Keep exactly one separator between root and name when joining.
     while (m_root.size() > 1 && m_root.back() == '/') {
@@ -102,6 +103,7 @@ bool FileService::readFile(const std::string& nameOrPath, std::string& out) cons
 }
 
 void FileService::setHiddenForTest(const std::string& name, bool hidden) {
+    ++m_revision;
     setListed(m_hidden, name, hidden);
     if (hidden) {
         setListed(m_present, name, false);
@@ -109,6 +111,7 @@ void FileService::setHiddenForTest(const std::string& name, bool hidden) {
 }
 
 void FileService::setPresentForTest(const std::string& name, bool present) {
+    ++m_revision;
     setListed(m_present, name, present);
     if (present) {
         setListed(m_hidden, name, false);
@@ -116,6 +119,7 @@ void FileService::setPresentForTest(const std::string& name, bool present) {
 }
 
 void FileService::clearTestOverrides() {
+    ++m_revision;
     m_hidden.clear();
     m_present.clear();
 }

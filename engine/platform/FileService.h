@@ -26,6 +26,10 @@ public:
     void setPresentForTest(const std::string& name, bool present);
     void clearTestOverrides();
 
+    // Changes whenever the root or a test override changes, so that callers may
+    // keep what they learnt about files until then.
+    unsigned getRevision() const { return m_revision; }
+
 private:
     bool isHidden(const std::string& full) const;
     bool isMadePresent(const std::string& full) const;
@@ -33,6 +37,7 @@ private:
     std::string m_root;
     std::vector<std::string> m_hidden;
     std::vector<std::string> m_present;
+    unsigned m_revision = 0;
 };
 
 // Finds Resources/ beside the executable or, failing that, in the source tree.
