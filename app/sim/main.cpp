@@ -8,7 +8,7 @@
 
 #include "app/sim/Plan.h"
 #include "app/sim/SimOptions.h"
-#include "app/sim/SimReport.h"
+#include "app/report/SimReport.h"
 #include "app/sim/SimRunner.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileService.h"
