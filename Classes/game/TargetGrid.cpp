@@ -128,3 +128,34 @@ void TargetGrid::collect(const eng::Point& center, float reach,
         }
     }
 }
+
+void TargetGrid::appendInOrder(std::vector<std::pair<uint32_t, mlCreep*>>& found,
+                               std::vector<mlObject*>& out) const {
+    // A few finds are sorted; many are put in place by ordinal and read back,
+    // which costs the span of their ordinals instead of a sort.
+    constexpr size_t kSortedAtMost = 24;
+    if (found.size() <= kSortedAtMost) {
+        std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& f : found) {
+            out.push_back(f.second);
+        }
+        found.clear();
+        return;
+    }
+    if (m_byOrdinal.size() < m_entries.size()) {
+        m_byOrdinal.resize(m_entries.size(), nullptr);
+    }
+    uint32_t first = found.front().first, last = first;
+    for (const auto& f : found) {
+        m_byOrdinal[f.first] = f.second;
+        first = std::min(first, f.first);
+        last = std::max(last, f.first);
+    }
+    for (uint32_t i = first; i <= last; ++i) {
+        if (m_byOrdinal[i]) {
+            out.push_back(m_byOrdinal[i]);
+            m_byOrdinal[i] = nullptr;
+        }
+    }
+    found.clear();
+}

@@ -11,6 +11,7 @@
 #include "engine/base/Types.h"
 
 class mlCreep;
+class mlObject;
 
 class TargetGrid {
 public:
@@ -31,6 +32,10 @@ public:
     // no particular order. Needs a finite center and reach.
     void collect(const eng::Point& center, float reach, std::vector<std::pair<uint32_t, mlCreep*>>& out) const;
 
+    // Appends the creeps of `found` (ordinals as collect gave them) to `out` in
+    // ascending ordinal, which is the board's order. Empties `found`.
+    void appendInOrder(std::vector<std::pair<uint32_t, mlCreep*>>& found, std::vector<mlObject*>& out) const;
+
 private:
     struct Entry {
         mlCreep* creep = nullptr;  // null once removed
@@ -50,4 +55,5 @@ private:
     std::vector<uint32_t> m_cellOrdinals;  // ordinals grouped by cell, ascending within a cell
     std::vector<uint32_t> m_loose;         // ordinals checked by every query: not finite, or added later
     std::vector<int> m_cellOf;             // per ordinal, scratch for the build
+    mutable std::vector<mlCreep*> m_byOrdinal;  // scratch for appendInOrder, all null between calls
 };

@@ -615,11 +615,6 @@ static bool finiteQuery(const eng::Point& center, float reach) {
     return std::isfinite(center.x) && std::isfinite(center.y) && std::isfinite(reach);
 }
 
-static void byBoardOrder(std::vector<std::pair<uint32_t, mlCreep*>>& candidates) {
-    std::sort(candidates.begin(), candidates.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
-}
-
 void GameBoard::getAvailableTargets(std::vector<mlObject*>& targets, const mlObject* base) const {
     // A null shooter fails in the exact test, as it always did.
     const TargetGrid* grid = base ? targetGrid() : nullptr;
@@ -631,12 +626,10 @@ void GameBoard::getAvailableTargets(std::vector<mlObject*>& targets, const mlObj
     targets.clear();
     m_targetCandidates.clear();
     grid->collect(base->getPosition(), reach, m_targetCandidates);
-    byBoardOrder(m_targetCandidates);
-    for (const auto& candidate : m_targetCandidates) {
-        if (checkAvailableTarget(candidate.second, base)) {
-            targets.push_back(candidate.second);
-        }
-    }
+    auto missed = [&](const auto& candidate) { return !checkAvailableTarget(candidate.second, base); };
+    m_targetCandidates.erase(std::remove_if(m_targetCandidates.begin(), m_targetCandidates.end(), missed),
+                             m_targetCandidates.end());
+    grid->appendInOrder(m_targetCandidates, targets);
 #ifndef NDEBUG
     std::vector<mlObject*> scanned;
     scanAvailableTargets(scanned, base);
@@ -685,12 +678,10 @@ void GameBoard::getCreepsInArea(std::vector<mlObject*>& creeps, const eng::Point
     creeps.clear();
     m_targetCandidates.clear();
     grid->collect(center, reach, m_targetCandidates);
-    byBoardOrder(m_targetCandidates);
-    for (const auto& candidate : m_targetCandidates) {
-        if (candidate.second->getPosition().distance(center) <= radius) {
-            creeps.push_back(candidate.second);
-        }
-    }
+    auto outside = [&](const auto& candidate) { return !(candidate.second->getPosition().distance(center) <= radius); };
+    m_targetCandidates.erase(std::remove_if(m_targetCandidates.begin(), m_targetCandidates.end(), outside),
+                             m_targetCandidates.end());
+    grid->appendInOrder(m_targetCandidates, creeps);
 #ifndef NDEBUG
     std::vector<mlObject*> scanned;
     scanCreepsInArea(scanned, center, radius);

@@ -4,10 +4,11 @@
 // dies and the routes zig-zag long enough that none arrives during a run, so
 // every frame sees the same crowd: a run is a fixed 3,000 frames (67 simulated
 // seconds, far less than a creep needs to walk a route). Compare the time per
-// iteration with the frame of 1/45 s = 22,222 us.
+// iteration with the frame of 1/45 s = 22,222 us; "frame_share_%" is that share.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -140,9 +141,13 @@ private:
 
 void runFrames(benchmark::State& state, Battle& battle) {
     GameBoard* board = battle.board();
+    auto started = std::chrono::steady_clock::now();
     for (auto _ : state) {
         board->update(kFrame);
     }
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    // The share of the 1/45 s frame that one board update takes (wall clock).
+    state.counters["frame_share_%"] = 100.0 * seconds / static_cast<double>(state.iterations()) / kFrame;
     state.counters["creeps"] = static_cast<double>(board->getCreeps().size());
     state.counters["towers"] = static_cast<double>(board->getTowers().size());
     state.counters["bullets"] = static_cast<double>(board->getBullets().size());
