@@ -597,8 +597,14 @@ void GameBoard::scanCreepsInArea(std::vector<mlObject*>& creeps, const eng::Poin
     }
 }
 
+// Below this many creeps a plain walk over the list is cheaper than the grid.
+static constexpr size_t kCreepsForGrid = 48;
+
 const TargetGrid* GameBoard::targetGrid() const {
     if (!m_targetGridAllowed) {
+        return nullptr;
+    }
+    if (!m_targetGrid.isValid() && m_creeps.size() < kCreepsForGrid) {
         return nullptr;
     }
     if (!m_targetGrid.isValid()) {

@@ -81,20 +81,13 @@ bool GreedyBot::next(const BattleControls& controls, PlanAction& action) {
 }
 
 bool GreedyBot::chooseBuild(const BattleControls& controls, PlanAction& action) const {
-    const std::vector<TripleRoute>& routes = controls.getBoard()->getCreepsRoutes();
-    int slot = -1;
-    float nearest = std::numeric_limits<float>::max();
-    for (size_t i = 0; i < controls.getSlotCount(); ++i) {
-        if (!controls.isSlotFree(i)) {
-            continue;
-        }
-        float distance = distanceToRoutes(controls.getSlotPosition(i), routes);
-        if (distance < nearest - kTie) {
-            nearest = distance;
-            slot = static_cast<int>(i);
-        }
+    // Cheap refusals first (asked every frame): no free slot, nothing affordable;
+    // the geometry only once something can be built.
+    bool anyFree = false;
+    for (size_t i = 0; i < controls.getSlotCount() && !anyFree; ++i) {
+        anyFree = controls.isSlotFree(i);
     }
-    if (slot < 0) {
+    if (!anyFree) {
         return false;
     }
     const mlTowersInfo& info = mlSinglton<mlTowersInfo>::shared();
@@ -110,6 +103,22 @@ bool GreedyBot::chooseBuild(const BattleControls& controls, PlanAction& action) 
         }
     }
     if (best.empty()) {
+        return false;
+    }
+    const std::vector<TripleRoute>& routes = controls.getBoard()->getCreepsRoutes();
+    int slot = -1;
+    float nearest = std::numeric_limits<float>::max();
+    for (size_t i = 0; i < controls.getSlotCount(); ++i) {
+        if (!controls.isSlotFree(i)) {
+            continue;
+        }
+        float distance = distanceToRoutes(controls.getSlotPosition(i), routes);
+        if (distance < nearest - kTie) {
+            nearest = distance;
+            slot = static_cast<int>(i);
+        }
+    }
+    if (slot < 0) {
         return false;
     }
     action.verb = PlanVerb::build;
