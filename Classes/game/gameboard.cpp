@@ -249,27 +249,32 @@ void GameBoard::update(float dt) {
     m_targetGrid.invalidate();
     m_targetGridAllowed = true;
     // Copies: any unit may be added or removed during the step; a removed one
-    // stays alive on the removed list and is still updated from the copy.
-    std::vector<mlBullet*> bullets = m_bullets;
+    // stays alive on the removed list and is still updated from the copy. The
+    // copies keep their room from frame to frame.
+    std::vector<mlBullet*>& bullets = m_stepBullets;
+    bullets.assign(m_bullets.begin(), m_bullets.end());
     for (mlBullet* bullet : bullets) {
         bullet->retain();
         bullet->update(dt);
         bullet->release();
     }
-    std::vector<mlTower*> towers = m_towers;
+    std::vector<mlTower*>& towers = m_stepTowers;
+    towers.assign(m_towers.begin(), m_towers.end());
     for (mlTower* tower : towers) {
         tower->update(dt);
     }
     m_targetGridAllowed = false;
     m_targetGrid.invalidate();
-    std::vector<mlCreep*> creeps = m_creeps;
+    std::vector<mlCreep*>& creeps = m_stepCreeps;
+    creeps.assign(m_creeps.begin(), m_creeps.end());
     for (mlCreep* creep : creeps) {
         creep->update(dt);
     }
     // Leaving the update list drops the board's reference at once, so the copy
     // holds its own while it runs.
     m_targetGridAllowed = true;
-    std::vector<mlObject*> objects = m_objectsOnUpdate;
+    std::vector<mlObject*>& objects = m_stepObjects;
+    objects.assign(m_objectsOnUpdate.begin(), m_objectsOnUpdate.end());
     for (mlObject* object : objects) {
         object->retain();
     }

@@ -150,4 +150,9 @@ private:
     mutable TargetGrid m_targetGrid;
     bool m_targetGridAllowed = false;
     mutable std::vector<std::pair<uint32_t, mlCreep*>> m_targetCandidates;
+    // The lists as they were when the update's step over them began.
+    std::vector<mlBullet*> m_stepBullets;
+    std::vector<mlTower*> m_stepTowers;
+    std::vector<mlCreep*> m_stepCreeps;
+    std::vector<mlObject*> m_stepObjects;
 };

@@ -59,12 +59,15 @@ private:
 
     Element* find(const Node* target) const;
     void compact();
+    static bool hasLiveAction(const Element& element);
+    void dropElement(Element* element);
     // Stops and drops every action of one target.
     void stopAll(Element& element);
 
     std::vector<std::unique_ptr<Element>> m_elements;
     std::unordered_map<const Node*, Element*> m_byTarget;
     bool m_updating = false;
+    bool m_sweepNeeded = false;  // a slot was emptied since the last sweep
 };
 
 }  // namespace eng

@@ -46,7 +46,9 @@ bool ParticleSystem::initWithTotalParticles(int count) {
 void ParticleSystem::setTotalParticles(int count) {
     m_totalParticles = std::max(count, 0);
     m_particles.clear();
-    m_particles.reserve(size_t(m_totalParticles));
+    // Where nobody sees the frames nothing is emitted, so no room is taken.
+    if (!Engine::shared().areFramesUnseen())
+        m_particles.reserve(size_t(m_totalParticles));
 }
 
 void ParticleSystem::setTexture(Texture* texture) {
