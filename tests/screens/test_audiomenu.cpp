@@ -171,8 +171,9 @@ TEST_F(SoundFiles, LookupsFollowTheFilesAndAlwaysDrawTheVariant) {
             EXPECT_NE(lrand48(), first) << c.what << ": the variant was not drawn";
             EXPECT_EQ(id != -1, c.plays) << c.what;
             EXPECT_EQ(m_backend.recordingSound().countCalls("playEffect"), before + (c.plays ? 1 : 0)) << c.what;
-            if (c.plays) {
-                const std::string& path = m_backend.recordingSound().lastCall("playEffect")->path;
+            const eng::RecordingSound::Call* played = m_backend.recordingSound().lastCall("playEffect");
+            if (c.plays && played) {
+                const std::string& path = played->path;
                 if (c.path.empty()) {
                     auto isVariant = [&](const std::string& v) { return files.fullPathForFilename(v) == path; };
                     EXPECT_TRUE(std::any_of(std::begin(variants), std::end(variants), isVariant))
