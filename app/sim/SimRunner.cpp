@@ -222,11 +222,14 @@ int Battle::load(std::string& error) {
 
     loadGameSheets();
 
+    // As in the game: the battle scene is built and its level loaded before the
+    // scene first runs, so draws of the level's decorations come before those of
+    // the scene's entry.
     engine.runWithScene(GameGS::createScene());
-    engine.stepFrame(0.f);
     m_scene = GameGS::getInstance();
     m_board = m_scene->getGameBoard();
     m_board->loadLevel(m_options.level);
+    engine.stepFrame(0.f);
     error = checkWaves();
     if (!error.empty()) {
         error = "level " + std::to_string(m_options.level) + " cannot be loaded: " + error;
