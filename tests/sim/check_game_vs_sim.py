@@ -14,13 +14,19 @@ import tempfile
 
 GAME, SIM, RESOURCES = sys.argv[1:4]
 
-# (level, seed, taps): the first tap on the field starts the battle; a later
-# first tap must not matter, since nothing in the battle moves before it.
+# (level, seed, taps). The first tap, which starts the battle, comes in the
+# frame the battle scene first runs, as the simulator's does. Then two towers
+# are bought (a tap on the slot, then on the buy button of the panel) and the
+# fast mode is switched on and off with the HUD button.
+BUILD_AND_FAST = ["1 tap 512 384", "10 tap {a}", "14 tap 1266 561", "20 tap {b}", "24 tap 1266 561",
+                  "200 tap 1285 703", "900 tap 1285 703"]
+PLAYED = ["build", "build", "fast on", "fast off"]
+# (level, seed, taps, the actions the game must have recorded)
 CASES = [
-    (1, 3, ["3 tap 512 384"]),
-    (1, 1, ["90 tap 512 384"]),
-    (5, 2, ["3 tap 512 384"]),
-    (8, 1, ["3 tap 512 384"]),
+    (1, 3, [line.format(a="300 500", b="160 600") for line in BUILD_AND_FAST], PLAYED),
+    (7, 1, [line.format(a="810 330", b="510 590") for line in BUILD_AND_FAST], PLAYED),
+    (12, 2, ["1 tap 512 384"], []),
+    (26, 1, ["1 tap 512 384"], []),
 ]
 
 
@@ -41,7 +47,7 @@ def fail(message):
 
 def main():
     with tempfile.TemporaryDirectory() as folder:
-        for level, seed, taps in CASES:
+        for level, seed, taps, played in CASES:
             name = "level %d seed %d" % (level, seed)
             script = os.path.join(folder, "taps.txt")
             with open(script, "w") as f:
@@ -52,6 +58,9 @@ def main():
                         "--seed", str(seed), "--report", "json"], env)
             if game["result"] not in ("victory", "defeat"):
                 fail("%s: the game's battle did not end: %s" % (name, game["result"]))
+            if [a["action"] for a in game["actions"]] != played:
+                fail("%s: the taps should have played %s, the game recorded %s" %
+                     (name, played, [a["plan"] for a in game["actions"]]))
             plan = os.path.join(folder, "plan.txt")
             with open(plan, "w") as f:
                 f.write("".join(a["plan"] + "\n" for a in game["actions"]))
