@@ -24,6 +24,7 @@
 #include "resources.h"
 #include "scenes/GamePauseScene.h"
 #include "scenes/Icons.h"
+#include "scenes/Map2.h"
 #include "scenes/MenuCreateTower.h"
 #include "scenes/MenuInfoTower.h"
 #include "scenes/MenuItemImageWithText.h"
@@ -673,6 +674,11 @@ void GameGS::menuRestart() {
 }
 
 void GameGS::requestFastStart() {
+    if (MapLayer::instanceExists()) {
+        MapLayer* map = MapLayer::getInstace();
+        map->fastStartGame(map->getCurrentLevel());
+        return;
+    }
     if (s_restartHandler) {
         s_restartHandler(m_board.getCurrentLevelIndex());
     }
@@ -913,7 +919,7 @@ void GameGS::createIconForWave(const Route& route, RouteType type, const std::ve
             continue;
         }
         const std::string& icon = i->second;
-        eng::log("%s %s", icon.c_str(), typeName);
+        eng::logDebug("%s %s", icon.c_str(), typeName);
         if (type == RouteType::normal && icon == sky) {
             continue;
         }

@@ -21,6 +21,7 @@ struct AppOptions {
     bool seeded = false;      // --seed given: the random source starts from seed
     long seed = 0;
     std::string report;       // "", "json" or "text": the battle's report on stdout when it ends (needs --level)
+    bool verbose = false;  // debug lines of the log too
     bool help = false;
 };
 

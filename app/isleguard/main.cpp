@@ -13,11 +13,14 @@
 #include "app/isleguard/AppDelegate.h"
 #include "app/isleguard/AppOptions.h"
 #include "app/isleguard/BattleRecorder.h"
+#include "app/isleguard/AppPaths.h"
 #include "app/isleguard/InputScript.h"
 #include "engine/backend/sdl/SdlBackend.h"
 #include "engine/backend/sdl/SdlRunner.h"
+#include "engine/base/Log.h"
 #include "engine/platform/FileService.h"
 #include "engine/platform/KeyValueStore.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Engine.h"
 
 namespace {
@@ -27,12 +30,12 @@ constexpr int kDesignHeight = 768;
 
 // The per-user data folder (XDG data home on Linux), or the current folder.
 std::string defaultStorePath() {
-    std::string path;
+    std::string dir;
     if (char* pref = SDL_GetPrefPath("", "isleguard")) {
-        path = pref;
+        dir = pref;
         SDL_free(pref);
     }
-    return path + "store.xml";
+    return isleguard::defaultProgressPath(dir);
 }
 
 }  // namespace
@@ -53,6 +56,12 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    eng::setLogThreshold(eng::chooseLogThreshold(options.verbose, std::getenv("ISLEGUARD_LOG")));
+    if (std::string problem = isleguard::pathOptionsProblem(options); !problem.empty()) {
+        std::fprintf(stderr, "%s: %s\n", program.c_str(), problem.c_str());
+        return 2;
+    }
+
     std::vector<isleguard::InputAction> script;
     if (!options.input.empty() && !isleguard::loadInputScript(options.input, script, error)) {
         std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
@@ -62,17 +71,20 @@ int main(int argc, char** argv) {
     if (options.seeded) {
         srand48(options.seed);
     }
-    eng::FileService::shared().setResourceRoot(
-        options.resources.empty() ? eng::findDefaultResourceRoot(program, ISLEGUARD_SOURCE_RESOURCES)
-                                  : options.resources);
-
-    if (options.level >= 0) {
-        const std::string levelFile = "ini/maps/map" + std::to_string(options.level) + ".xml";
-        if (!eng::FileService::shared().isFileExist(levelFile)) {
-            std::fprintf(stderr, "%s: there is no level %d (%s not found)\n", program.c_str(), options.level,
-                         levelFile.c_str());
-            return 2;
-        }
+    const std::string resources =
+        options.resources.empty()
+            ? eng::findDefaultResourceRoot(program, isleguard::buildTreeResources(program),
+                                           isleguard::kInstalledDataFromBin)
+            : options.resources;
+    if (std::string problem = isleguard::resourcesProblem(options, resources); !problem.empty()) {
+        std::fprintf(stderr, "%s: %s\n", program.c_str(), problem.c_str());
+        return 2;
+    }
+    eng::FileService::shared().setResourceRoot(resources);
+    eng::logInfo("resources: %s", eng::FileService::shared().getResourceRoot().c_str());
+    if (std::string problem = isleguard::levelProblem(options.level); !problem.empty()) {
+        std::fprintf(stderr, "%s: %s\n", program.c_str(), problem.c_str());
+        return 2;
     }
 
     const char* envStore = std::getenv("ISLEGUARD_STORE");
@@ -87,7 +99,10 @@ int main(int argc, char** argv) {
     backendOptions.windowHeight = options.windowHeight;
     backendOptions.fullscreen = options.fullscreen;
     backendOptions.headless = options.headless;
-
+    // Without a display the game runs only when told to run unseen: else it would
+    // play forever where nobody can see it.
+    backendOptions.requireDisplay = !options.headless && options.frames == 0;
+    backendOptions.iconPath = eng::FileService::shared().fullPathForFilename(isleguard::kWindowIcon);
     int status = 0;
     try {
         eng::SdlBackend backend(backendOptions);
@@ -103,6 +118,12 @@ int main(int argc, char** argv) {
             eng::SdlRunOptions run;
             // Scripted runs must play the same way every time.
             run.fixedStep = options.frames > 0 || !script.empty();
+            if (run.fixedStep) {
+                // Decoding must not race the frames: each load lands in the frame
+                // after its request, one per frame, whatever the machine's speed.
+                eng::TextureCache::shared().setWaitForLoadsEachFrame(true);
+                eng::TextureCache::shared().setCompletionsPerFrame(1);
+            }
             run.maxFrames = options.frames;
             run.screenshotPath = options.screenshot;
             run.screenshotEvery = options.screenshotEvery;
@@ -158,6 +179,10 @@ int main(int argc, char** argv) {
         }
         engine.shutdown();
         engine.setApplicationDelegate(nullptr);
+    } catch (const eng::NoDisplayError& e) {
+        std::fprintf(stderr, "%s: %s;\n  --headless or --frames N run the game without one\n",
+                     program.c_str(), e.what());
+        status = 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s: %s\n", program.c_str(), e.what());
         status = 1;

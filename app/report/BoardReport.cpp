@@ -20,6 +20,7 @@ void collectBoardReport(const GameBoard& board, SimReport& r) {
     r.moneyLeft = score.getMoney(kMoneyBattle);
     r.crystalsFound = statistics.crystals;
     r.damageByTower = board.getDamageByName();
+    r.damageOverTimeByTower = board.getExtendedDamageByName();
     r.bestTower = statistics.bestTower;
     if (!finished) {
         // The same rule as the end of the game: the most damage, ties to the name sorting last.

@@ -33,6 +33,11 @@ TEST(AppOptionsTest, AcceptedCommandLines) {
              o.windowHeight = 768;
              o.frames = 3;
          })},
+        {{"--window", "64x36", "--verbose"}, with([](AppOptions& o) {  // the smallest window
+             o.windowWidth = 64;
+             o.windowHeight = 36;
+             o.verbose = true;
+         })},
         {{"--store", "/tmp/s.xml", "--resources", "/data/Resources", "--headless"}, with([](AppOptions& o) {
              o.store = "/tmp/s.xml";
              o.resources = "/data/Resources";
@@ -66,6 +71,7 @@ TEST(AppOptionsTest, AcceptedCommandLines) {
         EXPECT_EQ(o.seeded, c.expected.seeded);
         EXPECT_EQ(o.seed, c.expected.seed);
         EXPECT_EQ(o.report, c.expected.report);
+        EXPECT_EQ(o.verbose, c.expected.verbose);
     }
 }
 
@@ -82,6 +88,8 @@ TEST(AppOptionsTest, RejectedCommandLines) {
         {"--seed", "", "--level", "1"},
         {"--report", "xml", "--level", "1"},
         {"--report", "json"},  // a report is of a level's battle
+        {"--window", "63x36"}, {"--window", "64x35"},
+        {"--verbose=1"},
     };
     for (const auto& args : cases) {
         AppOptions o;
