@@ -136,21 +136,13 @@ bool GreedyBot::chooseBuild(const BattleControls& controls, PlanAction& action) 
     }
     const mlTowersInfo& info = mlSinglton<mlTowersInfo>::shared();
     long long money = controls.getMoney();
-    std::string best;
-    float bestScore = 0.f;
+    std::vector<std::string> affordable;
     for (const std::string& id : controls.getBuildableKinds()) {
-        if (static_cast<long long>(info.getCost(id, 1)) > money) {
-            continue;
-        }
-        float value = score(id, routes);
-        // Scores closer than a hundredth count as equal: the cheaper kind wins.
-        if (best.empty() || value > bestScore + 0.01f ||
-            (value > bestScore - 0.01f && info.getCost(id, 1) < info.getCost(best, 1))) {
-            best = id;
-            bestScore = value;
+        if (static_cast<long long>(info.getCost(id, 1)) <= money) {
+            affordable.push_back(id);
         }
     }
-    if (best.empty()) {
+    if (affordable.empty()) {
         return false;
     }
     const std::vector<TripleRoute>& routes = controls.getBoard()->getCreepsRoutes();
@@ -168,6 +160,17 @@ bool GreedyBot::chooseBuild(const BattleControls& controls, PlanAction& action) 
     }
     if (slot < 0) {
         return false;
+    }
+    std::string best;
+    float bestScore = 0.f;
+    for (const std::string& id : affordable) {
+        float value = score(id, routes);
+        // Scores closer than a hundredth count as equal: the cheaper kind wins.
+        if (best.empty() || value > bestScore + 0.01f ||
+            (value > bestScore - 0.01f && info.getCost(id, 1) < info.getCost(best, 1))) {
+            best = id;
+            bestScore = value;
+        }
     }
     action.verb = PlanVerb::build;
     action.slot = slot;
