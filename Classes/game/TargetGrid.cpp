@@ -14,14 +14,15 @@ static bool finite(const eng::Point& point) {
     return std::isfinite(point.x) && std::isfinite(point.y);
 }
 
+// Builds and queries bin through the same monotone mapping, so a creep within
+// reach always lies in a cell the query's box covers. Clamped first, the value
+// is never negative, so the conversion truncates like floor.
 int TargetGrid::cellX(float x) const {
-    float cell = std::floor((x - m_originX) / m_cellSize);
-    return static_cast<int>(std::clamp(cell, 0.f, static_cast<float>(m_columns - 1)));
+    return static_cast<int>(std::clamp((x - m_originX) * m_inverseCellSize, 0.f, m_lastColumn));
 }
 
 int TargetGrid::cellY(float y) const {
-    float cell = std::floor((y - m_originY) / m_cellSize);
-    return static_cast<int>(std::clamp(cell, 0.f, static_cast<float>(m_rows - 1)));
+    return static_cast<int>(std::clamp((y - m_originY) * m_inverseCellSize, 0.f, m_lastRow));
 }
 
 void TargetGrid::rebuild(const std::vector<mlCreep*>& creeps) {
@@ -55,6 +56,9 @@ void TargetGrid::rebuild(const std::vector<mlCreep*>& creeps) {
     m_originY = minY;
     m_columns = std::min(kMaxCellsPerSide, static_cast<int>((maxX - minX) / m_cellSize) + 1);
     m_rows = std::min(kMaxCellsPerSide, static_cast<int>((maxY - minY) / m_cellSize) + 1);
+    m_inverseCellSize = 1.f / m_cellSize;
+    m_lastColumn = static_cast<float>(m_columns - 1);
+    m_lastRow = static_cast<float>(m_rows - 1);
 
     // Counting sort of the ordinals by cell keeps them ascending within each cell.
     size_t cells = static_cast<size_t>(m_columns) * static_cast<size_t>(m_rows);

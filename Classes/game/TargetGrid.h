@@ -47,6 +47,9 @@ private:
     float m_originX = 0.f;
     float m_originY = 0.f;
     float m_cellSize = 1.f;
+    float m_inverseCellSize = 1.f;
+    float m_lastColumn = 0.f;
+    float m_lastRow = 0.f;
     int m_columns = 0;
     int m_rows = 0;
     float m_maxBodyRadius = 0.f;
