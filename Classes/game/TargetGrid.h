@@ -30,7 +30,8 @@ public:
     // Appends (ordinal, creep) for every creep that may lie within reach of the
     // center along both axes: a superset of the creeps within that distance, in
     // no particular order. Needs a finite center and reach.
-    void collect(const eng::Point& center, float reach, std::vector<std::pair<uint32_t, mlCreep*>>& out) const;
+    void collect(const eng::Point& center, float reach,
+                 std::vector<std::pair<uint32_t, mlCreep*>>& out) const;
 
     // Appends the creeps of `found` (ordinals as collect gave them) to `out` in
     // ascending ordinal, which is the board's order. Empties `found`.
@@ -53,10 +54,10 @@ private:
     int m_columns = 0;
     int m_rows = 0;
     float m_maxBodyRadius = 0.f;
-    std::vector<Entry> m_entries;          // by ordinal
-    std::vector<uint32_t> m_cellStart;     // per cell, into m_cellOrdinals; one past the end at the back
-    std::vector<uint32_t> m_cellOrdinals;  // ordinals grouped by cell, ascending within a cell
-    std::vector<uint32_t> m_loose;         // ordinals checked by every query: not finite, or added later
-    std::vector<int> m_cellOf;             // per ordinal, scratch for the build
+    std::vector<Entry> m_entries;               // by ordinal
+    std::vector<uint32_t> m_cellStart;          // per cell, into m_cellOrdinals; one past the end at the back
+    std::vector<uint32_t> m_cellOrdinals;       // ordinals grouped by cell, ascending within a cell
+    std::vector<uint32_t> m_loose;              // ordinals checked by every query: not finite, or added later
+    std::vector<int> m_cellOf;                  // per ordinal, scratch for the build
     mutable std::vector<mlCreep*> m_byOrdinal;  // scratch for appendInOrder, all null between calls
 };

@@ -685,7 +685,9 @@ void GameBoard::getCreepsInArea(std::vector<mlObject*>& creeps, const eng::Point
     creeps.clear();
     m_targetCandidates.clear();
     grid->collect(center, reach, m_targetCandidates);
-    auto outside = [&](const auto& candidate) { return !(candidate.second->getPosition().distance(center) <= radius); };
+    auto outside = [&](const auto& candidate) {
+        return !(candidate.second->getPosition().distance(center) <= radius);
+    };
     m_targetCandidates.erase(std::remove_if(m_targetCandidates.begin(), m_targetCandidates.end(), outside),
                              m_targetCandidates.end());
     grid->appendInOrder(m_targetCandidates, creeps);

@@ -26,7 +26,8 @@ GameBoard* runningBoard() {
 
 }  // namespace
 
-BattleRecorder::BattleRecorder(int level, bool seeded, long seed) : m_level(level), m_seeded(seeded), m_seed(seed) {
+BattleRecorder::BattleRecorder(int level, bool seeded, long seed)
+    : m_level(level), m_seeded(seeded), m_seed(seed) {
     // The slots in the level file's order are the ones plans number.
     std::string path =
         eng::FileService::shared().fullPathForFilename(kLevelFilePrefix + std::to_string(level) + ".xml");

@@ -15,8 +15,8 @@
 
 #include "app/isleguard/AppDelegate.h"
 #include "app/isleguard/AppOptions.h"
-#include "app/isleguard/BattleRecorder.h"
 #include "app/isleguard/AppPaths.h"
+#include "app/isleguard/BattleRecorder.h"
 #include "app/isleguard/InputScript.h"
 #include "engine/backend/sdl/SdlBackend.h"
 #include "engine/backend/sdl/SdlRunner.h"
@@ -144,7 +144,8 @@ int main(int argc, char** argv) {
             run.screenshotDir = options.screenshotDir;
             std::unique_ptr<isleguard::BattleRecorder> recorder;
             if (!options.report.empty()) {
-                recorder = std::make_unique<isleguard::BattleRecorder>(options.level, options.seeded, options.seed);
+                recorder =
+                    std::make_unique<isleguard::BattleRecorder>(options.level, options.seeded, options.seed);
             }
             std::string report;
             auto writeReport = [&]() {

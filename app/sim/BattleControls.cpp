@@ -8,9 +8,9 @@
 #include "game/gameboard.h"
 #include "game/tower.h"
 #include "game/towerplace.h"
+#include "resources.h"
 #include "scenes/GameGS.h"
 #include "scenes/MenuInfoTower.h"
-#include "resources.h"
 #include "support/AudioEngine.h"
 #include "support/ScoreCounter.h"
 

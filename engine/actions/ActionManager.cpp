@@ -186,8 +186,9 @@ bool ActionManager::hasLiveAction(const Element& element) {
 void ActionManager::dropElement(Element* element) {
     if (element->target)
         m_byTarget.erase(element->target);
-    m_elements.erase(std::find_if(m_elements.begin(), m_elements.end(),
-                                  [element](const std::unique_ptr<Element>& e) { return e.get() == element; }));
+    m_elements.erase(
+        std::find_if(m_elements.begin(), m_elements.end(),
+                     [element](const std::unique_ptr<Element>& e) { return e.get() == element; }));
 }
 
 // Emptied slots and elements are swept once per frame, after the update; the

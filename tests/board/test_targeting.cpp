@@ -106,7 +106,8 @@ TEST_F(Targeting, GridAnswersLikeTheListForEveryCrowd) {
              if (i % 13 == 0) {
                  return eng::Point(inf, -inf);
              }
-             return eng::Point(static_cast<float>(400 + (i * 17) % 250), static_cast<float>(200 + (i * 29) % 200));
+             return eng::Point(static_cast<float>(400 + (i * 17) % 250),
+                               static_cast<float>(200 + (i * 29) % 200));
          },
          [](int) { return 5.f; }},
         {"spread in a line, every tenth body large", 100,
@@ -139,7 +140,8 @@ TEST_F(Targeting, GridAnswersLikeTheListForEveryCrowd) {
 
 TEST_F(Targeting, CreepsLeavingOrArrivingMidUpdateAreSeenAtOnce) {
     for (int i = 0; i < 80; ++i) {
-        addCreep("walker", eng::Point(static_cast<float>(100 + (i * 7) % 300), static_cast<float>(100 + i)), 10);
+        addCreep("walker", eng::Point(static_cast<float>(100 + (i * 7) % 300), static_cast<float>(100 + i)),
+                 10);
     }
     duringUpdate([&] {
         TestUpdater* shooter = TestUpdater::create("shooter");

@@ -301,7 +301,8 @@ TEST_F(ActionsTest, CallBacksDueTogetherRunInTheOrderTheirNodesLastStartedAction
     engine().getRunningScene()->addChild(other);
     std::vector<std::string> order;
     auto due = [&](const char* name) {
-        return Sequence::create(DelayTime::create(0.1f), CallFunc::create([&order, name] { order.push_back(name); }));
+        return Sequence::create(DelayTime::create(0.1f),
+                                CallFunc::create([&order, name] { order.push_back(name); }));
     };
     struct Case {
         const char* what;
@@ -311,7 +312,11 @@ TEST_F(ActionsTest, CallBacksDueTogetherRunInTheOrderTheirNodesLastStartedAction
     const Case cases[] = {
         {"left alone", [] {}, {"node", "other"}},
         // A node whose actions were all stopped starts over behind the others.
-        {"stopped, then started again", [&] { node->stopAllActions(); node->runAction(due("node again")); },
+        {"stopped, then started again",
+         [&] {
+             node->stopAllActions();
+             node->runAction(due("node again"));
+         },
          {"other", "node again"}},
         {"its one action stopped, then another started",
          [&] {

@@ -170,12 +170,15 @@ TEST_F(SoundFiles, LookupsFollowTheFilesAndAlwaysDrawTheVariant) {
             int id = audio.playEffect(name);
             EXPECT_NE(lrand48(), first) << c.what << ": the variant was not drawn";
             EXPECT_EQ(id != -1, c.plays) << c.what;
-            EXPECT_EQ(m_backend.recordingSound().countCalls("playEffect"), before + (c.plays ? 1 : 0)) << c.what;
+            EXPECT_EQ(m_backend.recordingSound().countCalls("playEffect"), before + (c.plays ? 1 : 0))
+                << c.what;
             const eng::RecordingSound::Call* played = m_backend.recordingSound().lastCall("playEffect");
             if (c.plays && played) {
                 const std::string& path = played->path;
                 if (c.path.empty()) {
-                    auto isVariant = [&](const std::string& v) { return files.fullPathForFilename(v) == path; };
+                    auto isVariant = [&](const std::string& v) {
+                        return files.fullPathForFilename(v) == path;
+                    };
                     EXPECT_TRUE(std::any_of(std::begin(variants), std::end(variants), isVariant))
                         << c.what << ": " << path;
                 } else {
