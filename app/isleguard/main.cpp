@@ -3,6 +3,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <exception>
 #include <string>
 #include <vector>
@@ -34,9 +37,20 @@ std::string defaultStorePath() {
     return isleguard::defaultProgressPath(dir);
 }
 
+// Decoded pictures are big and short-lived (uploaded, then freed). By default the
+// C library starts keeping such blocks after the first one is freed, so every
+// picture loaded adds to the process's memory for good; a fixed threshold hands
+// them back to the system.
+void returnBigBlocksToTheSystem() {
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, 512 * 1024);
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    returnBigBlocksToTheSystem();
     const std::string program = argc > 0 ? argv[0] : "isleguard";
     isleguard::AppOptions options;
     std::string error;

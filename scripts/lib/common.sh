@@ -4,7 +4,7 @@
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 
 # Packages for building and playing the game.
-PLAY_PACKAGES="build-essential cmake pkg-config libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libpugixml-dev"
+PLAY_PACKAGES="build-essential cmake pkg-config libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libpugixml-dev libpng-dev zlib1g-dev"
 # Extra packages for the tests and benchmarks.
 # desktop-file-utils and appstream check the installed desktop entry and metainfo;
 # sox (with its Ogg format) measures the sound mix.
