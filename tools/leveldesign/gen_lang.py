@@ -109,7 +109,7 @@ TEXTS = {
     "tut_collectgold150": ("You have enough money for a laser. Tap an empty tower slot and build one.",
                            "Денег хватает на лазер. Коснитесь пустой площадки и постройте его."),
     "tut_buylaser": ("The laser burns one target at a time and cuts through armour.",
-                     "Лазер жжет по одной цели за раз и прожигает броню."),
+                     "Лазер жжет цели по одной и прожигает броню."),
     "tut_upglaser": ("Upgrade the laser to level 3 to make its beam stronger.",
                      "Улучшите лазер до 3 уровня, чтобы луч стал сильнее."),
     "tut_waverotorplanes": ("Helicopters! The laser cannot reach targets in the air.",
