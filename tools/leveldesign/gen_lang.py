@@ -115,7 +115,7 @@ TEXTS = {
     "tut_waverotorplanes": ("Helicopters! The laser cannot reach targets in the air.",
                             "Вертолеты! Лазер не достает до воздушных целей."),
     "tut_buyflaregun": ("Build a rocket launcher: its homing rockets bring down aircraft.",
-                        "Постройте ракетную установку: ее ракеты сами находят и сбивают авиацию."),
+                        "Постройте ракетную установку: ее ракеты сами находят авиацию."),
     "tut_upgflaregun": ("Now upgrade any tower to its top level, and the attack goes on.",
                         "Теперь улучшите любую башню до высшего уровня, и наступление продолжится."),
     "tut_finishgame": ("Well done, commander! New towers await you in the next locations.",
