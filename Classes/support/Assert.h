@@ -14,3 +14,12 @@ const char* mlModulePath(const char* file, char* buffer, unsigned size);
             mlAssertionFailed(__FILE__, __LINE__, __PRETTY_FUNCTION__, #condition); \
         }                                                                           \
     } while (false)
+
+// The same check for code that has moved out of the module it belongs to: the
+// message names `module` (as "Classes/scenes/GameGS") instead of the file.
+#define ML_ASSERT_MODULE(module, condition)                                      \
+    do {                                                                         \
+        if (!(condition)) {                                                      \
+            mlAssertionFailed(module, __LINE__, __PRETTY_FUNCTION__, #condition); \
+        }                                                                        \
+    } while (false)
