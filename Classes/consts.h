@@ -7,6 +7,14 @@
 // Layout scale of every length given in design units.
 extern float DesignScale;
 
+// The picture the game is laid out for, in design units; the battle field is
+// its left 1024 units, the interface strip the rest.
+inline constexpr float kDesignWidth = 1366.f;
+inline constexpr float kDesignHeight = 768.f;
+
+// The game's name where the platform shows one (the window's title).
+inline const std::string kGameTitle = "Isle Guard";
+
 // Paths and file keys.
 inline const std::string kLevelFilePrefix = "ini/maps/map";
 inline const std::string kMusicMenu = "audio/music/track0.ogg";

@@ -41,7 +41,7 @@ void GameGS::openStatisticWindow(StatisticsWindow::InitParams* params) {
     }
     ML_ASSERT_MODULE(kModule, m_statisticWindow == nullptr);
     ML_ASSERT_MODULE(kModule, params != nullptr);
-    params->frame.size = eng::Size(1366.f * DesignScale, 768.f * DesignScale);
+    params->frame.size = eng::Size(kDesignWidth * DesignScale, kDesignHeight * DesignScale);
     m_statisticWindow = StatisticsWindow::create(params, this, 2.0f);
     if (!m_statisticWindow) {
         return;

@@ -89,7 +89,7 @@ inline eng::Action* pulse(float scale) {
 inline eng::Size viewSize() {
     eng::Size size = eng::Engine::shared().getVisibleSize();
     if (size.width <= 0.f || size.height <= 0.f) {
-        size = eng::Size(1366.f, 768.f) * DesignScale;
+        size = eng::Size(kDesignWidth, kDesignHeight) * DesignScale;
     }
     return size;
 }

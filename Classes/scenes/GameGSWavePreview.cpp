@@ -108,7 +108,7 @@ void GameGS::createIconForWave(const Route& route, RouteType type, const std::ve
     ML_ASSERT_MODULE(kModule, route.empty() == false);
     eng::Point centre = route.front();
     centre.x = std::min(std::max(centre.x, 75.f), 1024.f * DesignScale - 75.f);
-    centre.y = std::min(std::max(centre.y, 75.f), 768.f * DesignScale - 75.f);
+    centre.y = std::min(std::max(centre.y, 75.f), kDesignHeight * DesignScale - 75.f);
     std::vector<eng::Point> around;
     computePointsByRadius(around, kWaveIconRadius, static_cast<unsigned>(shown.size()), 0.f);
     centre = keepIconsOffCounters(centre, shown);

@@ -13,17 +13,12 @@
 #include "scenes/LayerLoader.h"
 #include "scenes/LevelPackIslands.h"
 #include "scenes/Map2.h"
+#include "scenes/SpriteSheets.h"
 #include "support/AudioEngine.h"
 #include "support/ImageManager.h"
 #include "support/Language.h"
 
 bool resourcesPending = true;
-
-namespace {
-
-const std::string kSheetInterface = "plist/interface.plist";
-
-}  // namespace
 
 eng::Scene* MainGS::scene() {
     eng::Scene* scene = eng::Scene::create();
@@ -114,17 +109,8 @@ void MainGS::pushGame() {
 
 void MainGS::loadResources(std::function<void()> onFinished) {
     const std::vector<std::string> images = {kPathMap2_frame, kPathMap2_bg, kPathMap2_grid};
-    std::vector<std::string> plists;
-    for (int island = 1; island <= kLevelsPackCount; ++island) {
-        plists.push_back(kBuildMapPlistIsland(island));
-        plists.push_back(kBuildMapPlistIslandMask(island));
-    }
-    for (const char* sheet : {"plist/creep.plist", "plist/towers.plist", "plist/mapscene.plist",
-                              "plist/gamescene.plist", "plist/garage.plist", "plist/explosions.plist"}) {
-        plists.push_back(sheet);
-    }
     LayerLoader* loader = LayerLoader::create(images, std::move(onFinished));
-    loader->addPlists(plists);
+    loader->addPlists(preloadedSheets());
     addChild(loader, kTagLoader, kTagLoader);
 }
 

@@ -42,7 +42,7 @@ bool MenuCreateTower::init() {
     setName("MenuCreateTower");
     float W = eng::Engine::shared().getVisibleSize().width;
     if (W <= 0.f) {
-        W = 1366.f * DesignScale;
+        W = kDesignWidth * DesignScale;
     }
     const float DS = DesignScale;
     const float x0 = W - 342 * DS + 100 * DS;

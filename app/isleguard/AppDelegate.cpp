@@ -10,8 +10,6 @@ namespace isleguard {
 
 namespace {
 
-constexpr float kDesignWidth = 1366.f;
-constexpr float kDesignHeight = 768.f;
 constexpr double kFrameInterval = 1.0 / 45.0;
 
 }  // namespace

@@ -9,17 +9,10 @@
 #include "game/gameboard.h"
 #include "resources.h"
 #include "scenes/GameGS.h"
+#include "scenes/SpriteSheets.h"
 #include "support/ImageManager.h"
 
 namespace isleguard {
-
-namespace {
-
-// What the loading screen brings in for a battle.
-const char* const kBattleSheets[] = {"plist/interface.plist", "plist/creep.plist", "plist/towers.plist",
-                                     "plist/gamescene.plist", "plist/explosions.plist"};
-
-}  // namespace
 
 void loadBattleResources() {
     static bool loaded = false;
@@ -29,16 +22,16 @@ void loadBattleResources() {
     loaded = true;
     // The sheets' pictures and the battle's font pages decode side by side first;
     // registering the sheets then finds them in the texture cache.
+    const std::vector<std::string> sheets = battleSheets();
     std::vector<std::string> pictures;
-    for (const char* sheet : kBattleSheets) {
-        std::string name = sheet;
-        pictures.push_back(name.substr(0, name.size() - 6) + ".png");
+    for (const std::string& sheet : sheets) {
+        pictures.push_back(sheet.substr(0, sheet.size() - 6) + ".png");
     }
     for (const std::string* font : {&kFontButtons, &kFontArial, &kFontArialBig, &kFontNumbers}) {
         pictures.push_back(font->substr(0, font->size() - 4) + ".png");
     }
     eng::TextureCache::shared().addImages(pictures);
-    for (const char* sheet : kBattleSheets) {
+    for (const std::string& sheet : sheets) {
         ImageManager& images = mlSinglton<ImageManager>::shared();
         // The main menu or its preload may have registered some already.
         if (!eng::FileService::shared().isFileExist(sheet) || images.isPlistLoaded(sheet)) {

@@ -18,6 +18,7 @@
 #include "app/isleguard/AppPaths.h"
 #include "app/isleguard/BattleRecorder.h"
 #include "app/isleguard/InputScript.h"
+#include "consts.h"
 #include "engine/backend/sdl/SdlBackend.h"
 #include "engine/backend/sdl/SdlRunner.h"
 #include "engine/base/Log.h"
@@ -27,9 +28,6 @@
 #include "engine/scene/Engine.h"
 
 namespace {
-
-constexpr int kDesignWidth = 1366;
-constexpr int kDesignHeight = 768;
 
 // The per-user data folder (XDG data home on Linux), or the current folder.
 std::string defaultStorePath() {
@@ -107,8 +105,9 @@ int main(int argc, char** argv) {
     store.open(eng::chooseStorePath(options.store, envStore, needDefault ? defaultStorePath() : ""));
 
     eng::SdlBackendOptions backendOptions;
-    backendOptions.designWidth = kDesignWidth;
-    backendOptions.designHeight = kDesignHeight;
+    backendOptions.title = kGameTitle;
+    backendOptions.designWidth = static_cast<int>(kDesignWidth);
+    backendOptions.designHeight = static_cast<int>(kDesignHeight);
     backendOptions.windowWidth = options.windowWidth;
     backendOptions.windowHeight = options.windowHeight;
     backendOptions.fullscreen = options.fullscreen;

@@ -166,7 +166,7 @@ private:
     const std::vector<PlanAction>& m_plan;
     SimReport& m_report;
     std::vector<bool> m_done;
-    eng::HeadlessBackend m_backend;
+    eng::HeadlessBackend m_backend{eng::Size(kDesignWidth, kDesignHeight)};
     GameGS* m_scene = nullptr;
     GameBoard* m_board = nullptr;
     std::unique_ptr<BattleControls> m_controls;
@@ -207,7 +207,7 @@ int Battle::run(std::string& error) {
 
 int Battle::load(std::string& error) {
     eng::Engine& engine = eng::Engine::shared();
-    engine.setDesignResolution(1366.f * DesignScale, 768.f * DesignScale, eng::ResolutionPolicy::ShowAll);
+    engine.setDesignResolution(kDesignWidth * DesignScale, kDesignHeight * DesignScale, eng::ResolutionPolicy::ShowAll);
     engine.setAnimationInterval(kFrameStep);
 
     std::string levelPath = eng::FileService::shared().fullPathForFilename(levelName(m_options.level));

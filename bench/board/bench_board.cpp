@@ -151,7 +151,7 @@ public:
     size_t getKinds() const { return m_kinds; }
 
 private:
-    eng::HeadlessBackend m_backend;
+    eng::HeadlessBackend m_backend{eng::Size(kDesignWidth, kDesignHeight)};
     size_t m_kinds = 0;
 };
 

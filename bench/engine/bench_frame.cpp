@@ -14,7 +14,7 @@ constexpr float kDt = 1.f / 45.f;
 
 void runFrames(benchmark::State& state, bool moving) {
     bench::SheetFolder sheet;
-    eng::HeadlessBackend backend;
+    eng::HeadlessBackend backend{eng::Size(1366, 768)};
     backend.setFrameSize(bench::kDesignWidth, bench::kDesignHeight);
     backend.headlessRenderer().setRecording(false);
     eng::Engine& engine = eng::Engine::shared();

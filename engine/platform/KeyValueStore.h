@@ -96,8 +96,8 @@ private:
     int m_flushCount = 0;
 };
 
-// The store file to use: the command line value if given, else the environment
-// value (ISLEGUARD_STORE) if set and not empty, else the default.
+// The store file to use: the command line value if given, else the value of the
+// program's environment variable if set and not empty, else the default.
 std::string chooseStorePath(const std::string& cliValue, const char* envValue,
                             const std::string& defaultPath);
 

@@ -108,8 +108,7 @@ Size Engine::getFrameSize() const {
 Size Engine::getDesignResolution() const {
     if (m_designSet)
         return m_designSize;
-    Size frame = getFrameSize();
-    return frame.width > 0.f && frame.height > 0.f ? frame : Size(1366.f, 768.f);
+    return getFrameSize();
 }
 
 Size Engine::getVisibleSize() const {

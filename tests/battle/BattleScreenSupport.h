@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "consts.h"
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/base/Types.h"
 #include "engine/scene/Engine.h"
@@ -37,6 +38,6 @@ protected:
     // Where a node's position lies in design coordinates.
     static eng::Point worldPosition(eng::Node* node);
 
-    eng::HeadlessBackend m_backend;
+    eng::HeadlessBackend m_backend{eng::Size(kDesignWidth, kDesignHeight)};
     static constexpr float kDt = 1.f / 16;
 };

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "consts.h"
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "game/gameboard.h"
 #include "scenes/GameGS.h"
@@ -65,6 +66,6 @@ protected:
     GameGS* scene() const { return GameGS::getInstance(); }
     GameBoard* board() const { return GameGS::getInstance()->getGameBoard(); }
 
-    eng::HeadlessBackend m_backend;
+    eng::HeadlessBackend m_backend{eng::Size(kDesignWidth, kDesignHeight)};
     float m_firstFrameDt = 1.f / 45;  // the frame that starts the scene
 };

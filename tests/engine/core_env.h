@@ -115,7 +115,7 @@ protected:
         step(0.f);
     }
 
-    eng::HeadlessBackend backend;
+    eng::HeadlessBackend backend{eng::Size(1366, 768)};
     long liveAtStart = 0;
     // Outlives every probe of the test (they are released in TearDown).
     Journal journal;

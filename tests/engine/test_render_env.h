@@ -60,7 +60,7 @@ protected:
         return out;
     }
 
-    eng::HeadlessBackend backend;
+    eng::HeadlessBackend backend{eng::Size(1366, 768)};
 };
 
 }  // namespace render_test

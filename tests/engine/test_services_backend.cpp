@@ -6,7 +6,7 @@
 namespace {
 
 TEST(ServicesHeadlessBackend, DeviceDefaultsAndSettings) {
-    eng::HeadlessBackend backend;
+    eng::HeadlessBackend backend{eng::Size(1366, 768)};
     EXPECT_EQ(backend.getFrameSize(), eng::Size(1366, 768));
     EXPECT_EQ(backend.getDeviceLanguage(), eng::DeviceLanguage::English);
     EXPECT_TRUE(backend.wantsScreenDrawn());

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "consts.h"
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/base/Types.h"
 #include "engine/scene/Engine.h"
@@ -80,6 +81,6 @@ protected:
     // Sets the stored progress as winning levels 0..count-1 with these stars.
     static void passLevels(int count, int stars = 3);
 
-    eng::HeadlessBackend m_backend;
+    eng::HeadlessBackend m_backend{eng::Size(kDesignWidth, kDesignHeight)};
     static constexpr float kDt = 1.f / 45;
 };

@@ -4,6 +4,7 @@
 // headless engine running a host scene that the widgets are added to.
 #include <gtest/gtest.h>
 
+#include "consts.h"
 #include "GameTestKit.h"
 
 #include <stdexcept>
@@ -39,7 +40,7 @@ protected:
     eng::Scene* hostScene() const { return m_scene; }
     eng::Layer* host() const { return m_host; }
 
-    eng::HeadlessBackend m_backend;
+    eng::HeadlessBackend m_backend{eng::Size(kDesignWidth, kDesignHeight)};
     eng::Scene* m_scene = nullptr;
     eng::Layer* m_host = nullptr;
 };

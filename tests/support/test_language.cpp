@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 
+#include "consts.h"
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileService.h"
@@ -62,7 +63,7 @@ protected:
     }
 
     fs::path m_root;
-    eng::HeadlessBackend m_backend;
+    eng::HeadlessBackend m_backend{eng::Size(kDesignWidth, kDesignHeight)};
 };
 
 TEST_F(LanguageTest, DeviceLanguagePicksTheTable) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "consts.h"
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/platform/FileService.h"
 #include "engine/scene/Engine.h"
@@ -161,7 +162,7 @@ protected:
         return found;
     }
 
-    eng::HeadlessBackend m_backend;
+    eng::HeadlessBackend m_backend{eng::Size(kDesignWidth, kDesignHeight)};
 };
 
 TEST_F(TextFit, EveryTextOfBothTablesFitsItsWidestUse) {

@@ -54,7 +54,7 @@ std::set<std::string> kindsOfLevel(int level, size_t waves = 1000) {
 [[noreturn]] void playShippedLevels(const std::vector<int>& levels) {
     eng::FileService::shared().setResourceRoot(UNITS_SHIPPED_RESOURCES);
     eng::KeyValueStore::shared().openInMemory();
-    eng::HeadlessBackend backend;
+    eng::HeadlessBackend backend{eng::Size(kDesignWidth, kDesignHeight)};
     backend.setWantsScreenDrawn(false);
     bool sheets = false;
     int failures = 0;

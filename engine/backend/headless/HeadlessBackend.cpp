@@ -4,8 +4,8 @@
 
 namespace eng {
 
-HeadlessBackend::HeadlessBackend() {
-    setFrameSize(m_frameSize);
+HeadlessBackend::HeadlessBackend(const Size& frameSize) {
+    setFrameSize(frameSize);
 }
 
 void HeadlessBackend::setFrameSize(const Size& size) {

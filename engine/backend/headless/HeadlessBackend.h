@@ -11,7 +11,8 @@ namespace eng {
 
 class HeadlessBackend : public Backend {
 public:
-    HeadlessBackend();
+    // The device's frame, in pixels: also the recording renderer's screen.
+    explicit HeadlessBackend(const Size& frameSize);
 
     // Backend
     RenderBackend& renderer() override { return m_renderer; }
@@ -35,7 +36,7 @@ private:
     HeadlessRenderer m_renderer;
     HeadlessImageLoader m_images;
     RecordingSound m_sound;
-    Size m_frameSize{1366, 768};
+    Size m_frameSize;
     DeviceLanguage m_language = DeviceLanguage::English;
     bool m_wantsScreenDrawn = true;
 };

@@ -75,8 +75,8 @@ public:
     void clearRecording();
 
 private:
-    int m_screenWidth = 1366;
-    int m_screenHeight = 768;
+    int m_screenWidth = 0;
+    int m_screenHeight = 0;
     bool m_recording = true;
     TextureId m_nextId = 1;
     TextureId m_target = 0;

@@ -96,8 +96,11 @@ void SdlBackend::openWindow(const SdlBackendOptions& options) {
         throw NoDisplayError(std::string("cannot open the display ") + (display ? display : ""));
     }
 
-    int w = options.windowWidth > 0 ? options.windowWidth : options.designWidth;
-    int h = options.windowHeight > 0 ? options.windowHeight : options.designHeight;
+    const bool designed = options.designWidth > 0 && options.designHeight > 0;
+    const int designW = designed ? options.designWidth : SdlBackendOptions::kFallbackWidth;
+    const int designH = designed ? options.designHeight : SdlBackendOptions::kFallbackHeight;
+    int w = options.windowWidth > 0 ? options.windowWidth : designW;
+    int h = options.windowHeight > 0 ? options.windowHeight : designH;
     SDL_Rect usable;
     if (!m_headless && options.windowWidth <= 0 && SDL_GetDisplayUsableBounds(0, &usable) == 0) {
         // Leave room for the window frame; never enlarge beyond the design size.

@@ -22,11 +22,14 @@ struct NoDisplayError : std::runtime_error {
 };
 
 struct SdlBackendOptions {
-    std::string title = "Isle Guard";
+    std::string title;
     // The picture the window is sized for; the window opens at this size, shrunk
-    // to fit the screen if needed.
-    int designWidth = 1366;
-    int designHeight = 768;
+    // to fit the screen if needed. The program names it; with none the window
+    // opens at kFallbackWidth x kFallbackHeight.
+    int designWidth = 0;
+    int designHeight = 0;
+    static constexpr int kFallbackWidth = 640;
+    static constexpr int kFallbackHeight = 480;
     // An explicit window size (0: from the design size).
     int windowWidth = 0;
     int windowHeight = 0;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "consts.h"
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileService.h"
@@ -33,7 +34,7 @@ struct Battle {
 // slots given; each second the cheapest affordable step is taken, a new tower
 // first, otherwise an upgrade of the lowest tower.
 Battle play(const std::vector<std::pair<std::string, eng::Point>>& plan, bool upgrade) {
-    eng::HeadlessBackend backend;
+    eng::HeadlessBackend backend{eng::Size(kDesignWidth, kDesignHeight)};
     backend.setWantsScreenDrawn(false);
     eng::Engine::shared().install(backend);
     eng::Engine::shared().runWithScene(GameGS::createScene());
@@ -91,7 +92,7 @@ protected:
         static bool sheetsLoaded = false;
         if (!sheetsLoaded) {
             sheetsLoaded = true;
-            eng::HeadlessBackend backend;
+            eng::HeadlessBackend backend{eng::Size(kDesignWidth, kDesignHeight)};
             eng::Engine::shared().install(backend);
             for (const char* sheet : {"plist/creep.plist", "plist/towers.plist"}) {
                 mlSinglton<ImageManager>::shared().load_plist(sheet);
