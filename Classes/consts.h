@@ -69,6 +69,9 @@ inline const std::string kTextLevels = "Levels";
 inline const std::string kTextIsland = "Island";
 inline const std::string kTextLocation = "Location";
 
+// The first line of the game's store file; stored progress depends on it.
+inline const std::string kStoreFormatTag = "isleguard-store 1";
+
 // Stored-data keys; their layout belongs to UserData.
 inline const std::string kUserLevelPrefix = "level_";
 inline const std::string kUserComplite = "complite";

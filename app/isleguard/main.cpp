@@ -101,6 +101,7 @@ int main(int argc, char** argv) {
 
     const char* envStore = std::getenv("ISLEGUARD_STORE");
     const bool needDefault = options.store.empty() && (!envStore || !*envStore);
+    eng::KeyValueStore::setFormatTag(kStoreFormatTag);
     eng::KeyValueStore& store = eng::KeyValueStore::shared();
     store.open(eng::chooseStorePath(options.store, envStore, needDefault ? defaultStorePath() : ""));
 

@@ -394,6 +394,7 @@ int runSimulation(const SimOptions& options, const std::vector<PlanAction>& plan
     eng::FileService::shared().setResourceRoot(options.resources);
 
     TemporaryStore temporary;
+    eng::KeyValueStore::setFormatTag(kStoreFormatTag);
     eng::KeyValueStore& store = eng::KeyValueStore::shared();
     if (options.store.empty()) {
         if (!temporary.create(error)) {

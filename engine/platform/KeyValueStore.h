@@ -77,7 +77,10 @@ public:
     Values getAllValues() const;
     Values getFlushedValues() const;  // in memory: the last flushed state; file: read from disk
 
-    // The file format on its own.
+    // The file format on its own. Its first line is the program's tag, so that
+    // one program's files are not read as another's; set it before open().
+    static void setFormatTag(const std::string& tag);
+    static std::string getFormatTag();
     static std::string serialize(const Values& values);
     static bool parse(const std::string& text, Values& out);
 

@@ -2,7 +2,7 @@
 // line with the number of values and a checksum of everything before it, so a
 // truncated or damaged file is recognised instead of half read.
 //
-//   isleguard-store 1
+//   <format tag>                        the program's, as "mygame-store 1"
 //   <type> TAB <key> TAB <value>        type: i integer, f float, b boolean (0/1), s text
 //   end TAB <count> TAB <checksum>      FNV-1a 64 of all bytes before this line, in hex
 //
@@ -23,7 +23,11 @@ namespace eng {
 
 namespace {
 
-constexpr const char* kHeader = "isleguard-store 1";
+// The first line; a program names its own files with setFormatTag.
+std::string& formatTag() {
+    static std::string tag = "kvstore 1";
+    return tag;
+}
 
 uint64_t fnv1a(const char* data, size_t size) {
     uint64_t hash = 1469598103934665603ull;
@@ -141,8 +145,16 @@ bool splitThree(const std::string& line, std::string& a, std::string& b, std::st
 
 }  // namespace
 
+void KeyValueStore::setFormatTag(const std::string& tag) {
+    formatTag() = tag;
+}
+
+std::string KeyValueStore::getFormatTag() {
+    return formatTag();
+}
+
 std::string KeyValueStore::serialize(const Values& values) {
-    std::string out = kHeader;
+    std::string out = formatTag();
     out += '\n';
     for (const auto& [key, value] : values) {
         std::string text;
@@ -187,7 +199,7 @@ bool KeyValueStore::parse(const std::string& text, Values& out) {
         const size_t lineStart = pos;
         pos = eol + 1;
         if (first) {
-            if (line != kHeader) {
+            if (line != formatTag()) {
                 return false;
             }
             first = false;

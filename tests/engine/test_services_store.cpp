@@ -167,6 +167,22 @@ TEST(ServicesStore, ChoosesThePath) {
     }
 }
 
+TEST(ServicesStore, FormatTagNamesTheProgramsFiles) {
+    const std::string kept = KeyValueStore::getFormatTag();
+    KeyValueStore::setFormatTag("testgame-store 1");
+    const KeyValueStore::Values values = {{"score0", 12}, {"name", std::string("a")}};
+    const std::string text = KeyValueStore::serialize(values);
+    EXPECT_EQ(text.rfind("testgame-store 1\n", 0), 0u) << text;
+    KeyValueStore::Values read;
+    EXPECT_TRUE(KeyValueStore::parse(text, read));
+    EXPECT_EQ(read, values);
+    // Another program's file, even a sound one, is not taken for ours.
+    KeyValueStore::setFormatTag("othergame-store 1");
+    KeyValueStore::Values other;
+    EXPECT_FALSE(KeyValueStore::parse(text, other));
+    KeyValueStore::setFormatTag(kept);
+}
+
 TEST(ServicesStore, FormatKeepsOddTextsAndRefusesEveryTruncation) {
     KeyValueStore::Values values;
     values["plain"] = std::string("compliteyes");
