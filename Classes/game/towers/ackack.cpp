@@ -10,24 +10,16 @@
 #include "game/bullet.h"
 #include "game/creep.h"
 #include "game/gameboard.h"
+#include "game/towers/TowerParts.h"
 #include "resources.h"
 #include "scenes/GameGS.h"
 #include "support/AudioEngine.h"
 #include "support/support.h"
 
-static const int kZOrderCarriage = 19;
 static const int kZOrderTurret = 25;
 static const int kZOrderShell = 30;
 static const int kZOrderTurretLights = 999;
 static const float kShellContactRadius = 20.f;
-
-static void releaseSprite(eng::Sprite*& sprite) {
-    if (sprite) {
-        sprite->removeFromParent();
-        sprite->release();
-        sprite = nullptr;
-    }
-}
 
 mlAckAck::mlAckAck() = default;
 
@@ -37,12 +29,9 @@ mlAckAck::~mlAckAck() {
 
 bool mlAckAck::init(const std::string& imageDirectory, const std::string& iniFile) {
     m_bulletFrame = kPlistTower + imageDirectory + "bullet.png";
-    m_carriage = createTowerPart(kPlistTower + imageDirectory + "carriage.png");
-    m_carriage->retain();
+    m_carriage = createCarriage(imageDirectory);
     m_carriage->setPosition(getPosition());
-    if (GameGS* scene = GameGS::getInstance()) {
-        scene->addObject(m_carriage, kZOrderCarriage);
-    }
+    addToBattle(m_carriage, kZOrderCarriage);
     SimpleTower::init(imageDirectory, iniFile);
     return true;
 }
@@ -58,17 +47,14 @@ void mlAckAck::load(unsigned level) {
     m_flash->setOpacity(0);
     m_light = createTowerPart(prefix + (getLevel() <= 3 ? "light123.png" : "light45.png"));
     m_light->setOpacity(0);
-    m_turret = createTowerPart(prefix + "turret" + intToStr(getLevel()) + ".png");
-    m_turret->retain();
+    m_turret = createKeptPart(prefix + "turret" + intToStr(getLevel()) + ".png");
     m_turret->setPosition(getPosition());
     m_turret->setRotation(getRotation());
     m_flash->setPosition(turretCenter());
     m_light->setPosition(turretCenter());
     m_turret->addChild(m_flash, kZOrderTurretLights);
     m_turret->addChild(m_light, kZOrderTurretLights);
-    if (GameGS* scene = GameGS::getInstance()) {
-        scene->addObject(m_turret, kZOrderTurret);
-    }
+    addToBattle(m_turret, kZOrderTurret);
     appearanceTowerPart(m_carriage);
     appearanceTowerPart(m_turret);
 }

@@ -13,6 +13,7 @@
 #include "game/Particles.h"
 #include "game/creep.h"
 #include "game/gameboard.h"
+#include "game/towers/TowerParts.h"
 #include "resources.h"
 #include "scenes/GameGS.h"
 #include "support/Assert.h"
@@ -20,7 +21,6 @@
 #include "support/ImageManager.h"
 #include "support/support.h"
 
-static const int kZOrderCarriage = 19;
 static const int kZOrderLauncher = 24;
 static const int kZOrderRadarDish = 9999;
 static const int kZOrderRacket = 99997;
@@ -37,14 +37,6 @@ static bool exhaustFrameExists() {
     return frame && frame->getTexture();
 }
 
-static void releaseSprite(eng::Sprite*& sprite) {
-    if (sprite) {
-        sprite->removeFromParent();
-        sprite->release();
-        sprite = nullptr;
-    }
-}
-
 // ---------------------------------------------------------------------------
 // Launcher
 
@@ -56,13 +48,10 @@ mlFlareGun::~mlFlareGun() {
 
 bool mlFlareGun::init(const std::string& imageDirectory, const std::string& iniFile) {
     m_racketFrame = kPlistTower + imageDirectory + "racket.png";
-    m_carriage = createTowerPart(kPlistTower + imageDirectory + "carriage.png");
-    m_carriage->retain();
+    m_carriage = createCarriage(imageDirectory);
     bool result = SimpleTower::init(imageDirectory, iniFile);
     if (result) {
-        if (GameGS* scene = GameGS::getInstance()) {
-            scene->addObject(m_carriage, kZOrderCarriage);
-        }
+        addToBattle(m_carriage, kZOrderCarriage);
         m_carriage->setPosition(getPosition());
     }
     return result;
@@ -82,11 +71,8 @@ void mlFlareGun::load(unsigned level) {
     const std::string n = intToStr(getLevel());
     if (!m_launcher) {
         // Made once; later levels only change the frames it animates.
-        m_launcher = createTowerPart(prefix + "anim" + n + "_1.png");
-        m_launcher->retain();
-        if (GameGS* scene = GameGS::getInstance()) {
-            scene->addObject(m_launcher, kZOrderLauncher);
-        }
+        m_launcher = createKeptPart(prefix + "anim" + n + "_1.png");
+        addToBattle(m_launcher, kZOrderLauncher);
     }
     m_launcher->stopAllActions();
     m_launcher->setPosition(getPosition());

@@ -1,4 +1,5 @@
 #include "game/towers/laser.h"
+#include "game/towers/TowerParts.h"
 
 #include <pugixml.hpp>
 
@@ -15,7 +16,6 @@
 #include "support/AudioEngine.h"
 #include "support/support.h"
 
-static const int kZOrderCarriage = 19;
 static const int kZOrderTurret = 25;
 static const int kZOrderShine = 26;
 // Inside the turret: the beam under the gun, the gun under the flap, the
@@ -47,14 +47,6 @@ static eng::FiniteTimeAction* backOut(eng::ActionInterval* action) {
 
 static eng::FiniteTimeAction* backIn(eng::ActionInterval* action) {
     return eng::EaseBackIn::create(action);
-}
-
-static void releaseSprite(eng::Sprite*& sprite) {
-    if (sprite) {
-        sprite->removeFromParent();
-        sprite->release();
-        sprite = nullptr;
-    }
 }
 
 Laser::Laser() {

@@ -7,13 +7,13 @@
 #include "engine/render/Sprite.h"
 #include "game/creep.h"
 #include "game/gameboard.h"
+#include "game/towers/TowerParts.h"
 #include "resources.h"
 #include "scenes/GameGS.h"
 #include "support/Assert.h"
 #include "support/AudioEngine.h"
 #include "support/support.h"
 
-static const int kZOrderCarriage = 19;
 static const int kZOrderAmperage = 26;
 static const int kZOrderCircle = 1;
 static const int kZOrderShock = 999;
@@ -22,14 +22,6 @@ static const float kPauseTime = 0.5f;
 static const float kAmperageAnimationTime = 0.2f;
 static const float kShockAnimationTime = 0.25f;
 static const uint8_t kAmperageOpacity = 200;
-
-static void releaseSprite(eng::Sprite*& sprite) {
-    if (sprite) {
-        sprite->removeFromParent();
-        sprite->release();
-        sprite = nullptr;
-    }
-}
 
 Tesla::Tesla() {
     amperage = eng::Sprite::create();
@@ -69,13 +61,9 @@ void Tesla::loadLevelNode(const pugi::xml_node& levelElement) {
 void Tesla::load(unsigned level) {
     mlTower::load(level);
     releaseSprite(carriage);
-    carriage =
-        createTowerPart(kPlistTower + getImageDirectory() + "carriage" + intToStr(getLevel()) + ".png");
-    carriage->retain();
+    carriage = createKeptPart(kPlistTower + getImageDirectory() + "carriage" + intToStr(getLevel()) + ".png");
     carriage->setPosition(getPosition());
-    if (GameGS* scene = GameGS::getInstance()) {
-        scene->addObject(carriage, kZOrderCarriage);
-    }
+    addToBattle(carriage, kZOrderCarriage);
     if (getLevel() == 3) {
         addBlinkingCircle("circlesmall.png", 0.f, 1.f);
     } else if (getLevel() == 4) {
