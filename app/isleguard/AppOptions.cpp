@@ -3,6 +3,7 @@
 #include <charconv>
 #include <string>
 
+#include "app/cli/ArgReader.h"
 #include "engine/platform/Backend.h"
 
 namespace isleguard {
@@ -61,30 +62,12 @@ std::string appUsage(const std::string& program) {
 }
 
 bool parseAppOptions(const std::vector<std::string>& args, AppOptions& out, std::string& error) {
-    for (size_t i = 0; i < args.size(); ++i) {
-        std::string name = args[i];
-        std::string value;
-        bool hasInlineValue = false;
-        if (size_t eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
-            value = name.substr(eq + 1);
-            name = name.substr(0, eq);
-            hasInlineValue = true;
-        }
-        auto needValue = [&]() -> bool {
-            if (hasInlineValue)
-                return true;
-            if (i + 1 >= args.size()) {
-                error = name + " needs a value";
-                return false;
-            }
-            value = args[++i];
-            return true;
-        };
-        auto noValue = [&]() -> bool {
-            if (hasInlineValue)
-                error = name + " takes no value";
-            return !hasInlineValue;
-        };
+    cli::ArgReader reader(args);
+    while (reader.next()) {
+        const std::string& name = reader.name();
+        const std::string& value = reader.value();
+        auto needValue = [&] { return reader.takeValue(error); };
+        auto noValue = [&] { return reader.takeNoValue(error); };
 
         if (name == "--resources") {
             if (!needValue())
@@ -138,9 +121,8 @@ bool parseAppOptions(const std::vector<std::string>& args, AppOptions& out, std:
                 return false;
             if (!parsePositive(value, out.screenshotEvery))
                 return error = "--screenshot-every wants a positive frame count", false;
-            if (i + 1 >= args.size() || args[i + 1].empty())
+            if (!reader.takeFollowing(out.screenshotDir))
                 return error = "--screenshot-every needs a folder after the count", false;
-            out.screenshotDir = args[++i];
         } else if (name == "--seed") {
             if (!needValue())
                 return false;
@@ -169,7 +151,7 @@ bool parseAppOptions(const std::vector<std::string>& args, AppOptions& out, std:
         } else if (name == "--help" || name == "-h") {
             out.help = true;
         } else {
-            error = "unknown argument '" + args[i] + "'";
+            error = "unknown argument '" + reader.arg() + "'";
             return false;
         }
     }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "app/cli/ArgReader.h"
 #include "app/sim/SimBot.h"
 
 namespace sim {
@@ -26,38 +27,20 @@ bool parseLong(const std::string& text, long& value) {
 bool parseSimOptions(const std::vector<std::string>& args, SimOptions& options, std::string& error) {
     options = SimOptions();
     bool haveLevel = false;
-    for (size_t i = 0; i < args.size(); ++i) {
-        std::string name = args[i];
-        std::string value;
-        bool inlineValue = false;
-        size_t equals = name.find('=');
-        if (name.rfind("--", 0) == 0 && equals != std::string::npos) {
-            value = name.substr(equals + 1);
-            name = name.substr(0, equals);
-            inlineValue = true;
-        }
-        auto takeValue = [&]() {
-            if (inlineValue) {
-                return true;
-            }
-            if (i + 1 >= args.size()) {
-                error = name + " needs a value";
-                return false;
-            }
-            value = args[++i];
-            return true;
-        };
+    cli::ArgReader reader(args);
+    while (reader.next()) {
+        const std::string& name = reader.name();
+        const std::string& value = reader.value();
+        auto takeValue = [&] { return reader.takeValue(error); };
         if (name == "--help" || name == "-h") {
             options.help = true;
         } else if (name == "--verbose" || name == "-v") {
-            if (inlineValue) {
-                error = name + " takes no value";
+            if (!reader.takeNoValue(error)) {
                 return false;
             }
             options.verbose = true;
         } else if (name == "--fast") {
-            if (inlineValue) {
-                error = "--fast takes no value";
+            if (!reader.takeNoValue(error)) {
                 return false;
             }
             options.fast = true;
@@ -133,7 +116,7 @@ bool parseSimOptions(const std::vector<std::string>& args, SimOptions& options, 
                 return false;
             }
         } else {
-            error = "unknown argument \"" + args[i] + "\"";
+            error = "unknown argument \"" + reader.arg() + "\"";
             return false;
         }
     }
