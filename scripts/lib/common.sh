@@ -7,8 +7,9 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 PLAY_PACKAGES="build-essential cmake pkg-config libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libpugixml-dev libpng-dev zlib1g-dev"
 # Extra packages for the tests and benchmarks.
 # desktop-file-utils and appstream check the installed desktop entry and metainfo;
-# sox (with its Ogg format) measures the sound mix.
-TEST_PACKAGES="libgtest-dev libbenchmark-dev python3 desktop-file-utils appstream sox libsox-fmt-base"
+# sox (with its Ogg format) measures the sound mix; clang-format (14 on
+# Debian 12) checks the layout of the C++ files.
+TEST_PACKAGES="libgtest-dev libbenchmark-dev python3 desktop-file-utils appstream sox libsox-fmt-base clang-format"
 # Extra packages for making the Debian package (dpkg-shlibdeps finds its dependencies).
 PACKAGE_PACKAGES="dpkg-dev file"
 
@@ -50,11 +51,28 @@ build_jobs() {
     echo "$n"
 }
 
-# configure_build DIR ARGS...: configures once, then lets CMake notice changes itself.
+# configure_build DIR ARGS...: configures the first time; later only when an
+# option the script sets (such as warnings as errors) is not in the cache yet,
+# and otherwise lets CMake notice changes itself.
 configure_build() {
     local dir="$1"
     shift
-    if [ ! -f "$dir/CMakeCache.txt" ]; then
+    local arg stale=0
+    if [ -f "$dir/CMakeCache.txt" ]; then
+        for arg in "$@"; do
+            case "$arg" in
+                -D*=*)
+                    local name="${arg#-D}"
+                    local value="${name#*=}"
+                    name="${name%%=*}"
+                    grep -Eq "^${name}(:[A-Z]+)?=${value}\$" "$dir/CMakeCache.txt" || stale=1
+                    ;;
+            esac
+        done
+    else
+        stale=1
+    fi
+    if [ "$stale" = 1 ]; then
         cmake -S "$ROOT" -B "$dir" "$@"
     fi
 }
