@@ -1,6 +1,7 @@
 #include "game/gameboard.h"
 
 #include <algorithm>
+#include <climits>
 #include <pugixml.hpp>
 
 #include "consts.h"
@@ -57,6 +58,12 @@ static void erase(std::vector<T*>& list, const void* object) {
 }
 
 GameBoard::GameBoard() {
+    registerUnitClasses();
+    mlSinglton<mlCreepFactory>::shared().load(kCreepsCatalogue);
+    waves().clear();
+}
+
+void GameBoard::registerUnitClasses() {
     mlFactory& factory = mlSinglton<mlFactory>::shared();
     factory.registerClass<Rotorplan>(kIdRotorplane0);
     factory.registerClass<Rotorplan>(kIdRotorplane1);
@@ -79,8 +86,6 @@ GameBoard::GameBoard() {
     factory.registerClass<Tesla>(kIdTesla);
     factory.registerClass<Laser>(kIdLaser);
     factory.registerClass<Nitrogen>(kIdNitrogen);
-    mlSinglton<mlCreepFactory>::shared().load(kCreepsCatalogue);
-    waves().clear();
 }
 
 // Units are released by clear(), which the battle scene always runs first.
@@ -456,7 +461,7 @@ void GameBoard::removeCreep(mlCreep* creep) {
             }
         } else {
             unsigned reward = creep->getCost();
-            score().addMoney(kMoneyBattle, static_cast<int>(reward), false);
+            score().addMoney(kMoneyBattle, static_cast<int>(std::min<unsigned>(reward, INT_MAX)), false);
             if (scene) {
                 scene->createAddMoneyNode(reward, creep->getPosition());
             }

@@ -15,6 +15,7 @@
 #include "engine/platform/FileService.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/scene/Engine.h"
+#include "game/LevelCheck.h"
 
 namespace {
 
@@ -63,6 +64,13 @@ int main(int argc, char** argv) {
         if (!eng::FileService::shared().isFileExist(levelFile)) {
             std::fprintf(stderr, "%s: there is no level %d (%s not found)\n", program.c_str(), options.level,
                          levelFile.c_str());
+            return 2;
+        }
+        // A level the battle cannot run on is refused before a window opens.
+        LevelVerdict verdict = checkLevel(options.level);
+        if (!verdict.playable) {
+            std::fprintf(stderr, "%s: level %d cannot be played: %s\n", program.c_str(), options.level,
+                         verdict.reason.c_str());
             return 2;
         }
     }
