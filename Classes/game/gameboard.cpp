@@ -44,6 +44,12 @@ static WaveGenerator& waves() {
     return mlSinglton<WaveGenerator>::shared();
 }
 
+// Statistics totals stop at the int maximum instead of wrapping.
+static void addSaturated(int& total, unsigned amount) {
+    long long sum = static_cast<long long>(total) + amount;
+    total = sum > INT_MAX ? INT_MAX : static_cast<int>(sum);
+}
+
 template <class T>
 static bool contains(const std::vector<T*>& list, const void* object) {
     return std::find(list.begin(), list.end(), object) != list.end();
@@ -376,7 +382,7 @@ mlTower* GameBoard::createTower(const std::string& id) {
     scene->addObject(tower, kZOrderTower);
     tower->start();
 
-    m_statistics.moneySpent += static_cast<int>(cost);
+    addSaturated(m_statistics.moneySpent, cost);
     scene->eraseTowerPlace(place);
     tut_onBuildTower(tower);
     return tower;
@@ -388,7 +394,7 @@ void GameBoard::upgradeTower(mlTower* tower) {
     }
     unsigned cost = 0;
     if (tower->upgrade(cost)) {
-        m_statistics.moneySpent += static_cast<int>(cost);
+        addSaturated(m_statistics.moneySpent, cost);
         tut_onUpgradeTower(tower);
     }
 }
@@ -472,7 +478,7 @@ void GameBoard::removeCreep(mlCreep* creep) {
                 }
                 m_statistics.crystals += 1;
             }
-            m_statistics.moneyEarned += static_cast<int>(reward);
+            addSaturated(m_statistics.moneyEarned, reward);
             if (scene) {
                 if (creep->getBodyType() == BodyType::equipment) {
                     scene->createExplosion(creep->getPosition());

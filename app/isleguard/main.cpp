@@ -12,6 +12,7 @@
 #include "app/isleguard/InputScript.h"
 #include "engine/backend/sdl/SdlBackend.h"
 #include "engine/backend/sdl/SdlRunner.h"
+#include "engine/base/Ref.h"
 #include "engine/platform/FileService.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/scene/Engine.h"
@@ -71,6 +72,7 @@ int main(int argc, char** argv) {
         if (!verdict.playable) {
             std::fprintf(stderr, "%s: level %d cannot be played: %s\n", program.c_str(), options.level,
                          verdict.reason.c_str());
+            eng::AutoreleasePool::shared().drain();  // the kinds the check looked at
             return 2;
         }
     }

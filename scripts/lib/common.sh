@@ -7,6 +7,8 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 PLAY_PACKAGES="build-essential cmake pkg-config libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libpugixml-dev"
 # Extra packages for the tests and benchmarks.
 TEST_PACKAGES="libgtest-dev libbenchmark-dev python3"
+# The fuzz runs need clang's libFuzzer runtime beside clang itself.
+FUZZ_PACKAGES="libclang-rt-14-dev"
 
 missing_packages() {
     local missing=""
