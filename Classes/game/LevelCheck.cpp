@@ -166,7 +166,9 @@ std::string checkLane(const pugi::xml_node& lane) {
         if (point.type() != pugi::node_element) {
             continue;
         }
-        ++points;
+        if (++points > kLevelMaxLanePoints) {
+            return "has more than " + std::to_string(kLevelMaxLanePoints) + " points";
+        }
         for (const char* axis : {"x", "y"}) {
             Number n = readNumber(point.attribute(axis));
             if (!std::isfinite(n.value) || std::fabs(n.value) > kLevelCoordinateLimit) {
