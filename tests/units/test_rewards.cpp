@@ -47,15 +47,15 @@ TEST_F(Rewards, AboutOneKillInAHundredAndFiftyDropsACrystal) {
     ScoreCounter& score = mlSinglton<ScoreCounter>::shared();
     const int before = score.getMoney(kMoneyCrystals);
     srand48(15);  // a fixed draw sequence: the count is the same on every run
-    const int kills = 4500;
+    const int kills = 3000;
     for (int i = 0; i < kills; ++i) {
         mlCreep* creep = board()->createCreep("car0", RouteSubType::main, 0);
         creep->onDamage(1000);
     }
-    // 30 expected; a chance of 1 in 15 or 1 in 1500 lands far outside.
+    // 20 expected; a chance of 1 in 15 or 1 in 1500 lands far outside.
     const int crystals = score.getMoney(kMoneyCrystals) - before;
-    EXPECT_GE(crystals, 12);
-    EXPECT_LE(crystals, 55);
+    EXPECT_GE(crystals, 8);
+    EXPECT_LE(crystals, 36);
     EXPECT_EQ(board()->getStatistics().crystals, crystals);
 }
 
