@@ -1,6 +1,7 @@
 // Reading the "waves" element: entry defaults and the repeated-entry form.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <pugixml.hpp>
 
 #include "BoardTestSupport.h"
@@ -148,4 +149,29 @@ TEST_F(Scheduler, TheWaveCounterStartsFromNothingAndNeverPassesTheTotal) {
     finishWave();
     EXPECT_EQ(waves().getWaveIndex(), 2u);
     EXPECT_EQ(waves().getWavesCount(), 2u);
+}
+
+TEST(WaveRelease, ALongWaveIsReleasedInLinearTime) {
+    // 100000 lines: releasing them one by one from the front of the lists would
+    // move about 10^11 bytes; walking them takes milliseconds.
+    std::string xml = "<waves><wave defaultname='walker' defaulthealthrate='1' defaultscore='1' defaultdelay='0.01'>";
+    for (int i = 0; i < 100000; ++i) {
+        xml += "<c/>";
+    }
+    xml += "</wave></waves>";
+    const auto& list = loadWaves(xml.c_str());
+    ASSERT_EQ(list.size(), 1u);
+    ASSERT_EQ(list.front().creeps.size(), 100000u);
+    WaveGenerator& generator = mlSinglton<WaveGenerator>::shared();
+    generator.start();
+    auto started = std::chrono::steady_clock::now();
+    int frames = 0;
+    while (!generator.getWaves().empty() && frames < 300000) {
+        generator.update(0.01f);  // no battle scene: each release only advances the wave
+        ++frames;
+    }
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    EXPECT_TRUE(generator.getWaves().empty()) << "the whole wave was released";
+    EXPECT_LT(seconds, 3.0);
+    generator.clear();
 }
