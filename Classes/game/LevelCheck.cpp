@@ -21,9 +21,9 @@ const char* const kCreepCatalogue = "ini/creeps.xml";
 const char* const kTowerCatalogue = "ini/towers.xml";
 
 // Level-file numbers of towers that must be finite; other children are texts or flags.
-const char* const kTowerNumbers[] = {"delayoneshoot", "radiusdamage",       "anglevelocity", "damagerate",
-                                     "delayshots",    "chargetime",         "durationRelaxation",
-                                     "durationCocking"};
+const char* const kTowerNumbers[] = {"delayoneshoot",      "radiusdamage",   "anglevelocity",
+                                     "damagerate",         "delayshots",     "chargetime",
+                                     "durationRelaxation", "durationCocking"};
 
 std::string quoted(const std::string& text) {
     // Long or binary junk is cut, so a reason stays one readable line.
@@ -80,11 +80,11 @@ std::string checkEffects(const pugi::xml_node& effects) {
 
 // What the check needs to know of one creep id.
 struct CreepKind {
-    bool known = false;     // registered and a creep
-    bool squad = false;     // brings two companions of kIdInfantrySecond
-    bool listed = false;    // has an entry in the creep catalogue
+    bool known = false;   // registered and a creep
+    bool squad = false;   // brings two companions of kIdInfantrySecond
+    bool listed = false;  // has an entry in the creep catalogue
     UnitLayer layer = UnitLayer::ground;
-    std::string problem;    // a broken catalogue value, with its element
+    std::string problem;  // a broken catalogue value, with its element
 };
 
 class Catalogue {
@@ -126,7 +126,8 @@ public:
                 }
             }
         }
-        for (pugi::xml_node creep = m_root.first_child(); creep && k.problem.empty(); creep = creep.next_sibling()) {
+        for (pugi::xml_node creep = m_root.first_child(); creep && k.problem.empty();
+             creep = creep.next_sibling()) {
             if (id == creep.attribute("name").as_string()) {
                 std::string effects = checkEffects(creep.child("effects"));
                 if (!effects.empty()) {
@@ -209,8 +210,9 @@ LevelVerdict checkLevel(int index) {
     pugi::xml_document doc;
     pugi::xml_parse_result parsed = doc.load_file(files.fullPathForFilename(file).c_str());
     if (!parsed) {
-        return refuse(file, "file", std::string("cannot parce file: ") + parsed.description() + " at offset " +
-                                        std::to_string(parsed.offset));
+        return refuse(file, "file",
+                      std::string("cannot parce file: ") + parsed.description() + " at offset " +
+                          std::to_string(parsed.offset));
     }
     return checkLevelDocument(doc.document_element(), file);
 }
@@ -249,18 +251,17 @@ LevelVerdict checkLevelDocument(const pugi::xml_node& root, const std::string& f
     pugi::xml_node waves = root.child("waves");
     Number waveDelay = readNumber(waves.attribute("defaultdelayonewave"));
     if (!std::isfinite(waveDelay.value) || std::fabs(waveDelay.value) > 1e30) {
-        return refuse(file, "waves", "defaultdelayonewave " + quoted(waveDelay.text) + " is not a finite number");
+        return refuse(file, "waves",
+                      "defaultdelayonewave " + quoted(waveDelay.text) + " is not a finite number");
     }
     Catalogue catalogue;
     unsigned number = 0;
     for (pugi::xml_node wave = waves.child("wave"); wave; wave = wave.next_sibling("wave")) {
         ++number;
         const std::string element = describeWave(number);
-        for (const char* word : {"routetype"}) {
-            std::string text = wave.attribute(word).as_string();
-            if (!isRouteTypeWord(text)) {
-                return refuse(file, element, std::string(word) + " " + quoted(text) + " is not normal, fly or mix");
-            }
+        std::string type = wave.attribute("routetype").as_string();
+        if (!isRouteTypeWord(type)) {
+            return refuse(file, element, "routetype " + quoted(type) + " is not normal, fly or mix");
         }
         std::string dsub = wave.attribute("defaultroutesubtype").as_string();
         if (!isRouteSubTypeWord(dsub)) {
@@ -270,7 +271,8 @@ LevelVerdict checkLevelDocument(const pugi::xml_node& root, const std::string& f
         for (const char* name : {"defaulthealthrate", "defaultscore", "defaultdelay"}) {
             Number n = readNumber(wave.attribute(name));
             if (!std::isfinite(n.value) || std::fabs(n.value) > 1e30) {
-                return refuse(file, element, std::string(name) + " " + quoted(n.text) + " is not a finite number");
+                return refuse(file, element,
+                              std::string(name) + " " + quoted(n.text) + " is not a finite number");
             }
         }
         std::string dname = wave.attribute("defaultname").as_string();
@@ -287,8 +289,9 @@ LevelVerdict checkLevelDocument(const pugi::xml_node& root, const std::string& f
         int counted = wave.attribute("count").as_int(0);
         if (counted != 0) {
             if (counted < 0 || counted > kLevelMaxWaveCount) {
-                return refuse(file, element,
-                              "count " + quoted(count.text) + " is outside 1.." + intToStr(kLevelMaxWaveCount));
+                return refuse(
+                    file, element,
+                    "count " + quoted(count.text) + " is outside 1.." + intToStr(kLevelMaxWaveCount));
             }
             for (const char* name : {"defaulthealthrate", "defaultscore", "defaultdelay"}) {
                 if (wave.attribute(name).as_float(0.f) == 0.f) {
@@ -311,12 +314,14 @@ LevelVerdict checkLevelDocument(const pugi::xml_node& root, const std::string& f
                 std::string where = element + "/" + entry.name() + "[" + std::to_string(line) + "]";
                 std::string sub = entry.attribute("routesubtype").as_string();
                 if (!isRouteSubTypeWord(sub)) {
-                    return refuse(file, where, "routesubtype " + quoted(sub) + " is not main, left, right or random");
+                    return refuse(file, where,
+                                  "routesubtype " + quoted(sub) + " is not main, left, right or random");
                 }
                 for (const char* name : {"healthrate", "delay"}) {
                     Number n = readNumber(entry.attribute(name));
                     if (!std::isfinite(n.value) || std::fabs(n.value) > 1e30) {
-                        return refuse(file, where, std::string(name) + " " + quoted(n.text) + " is not a finite number");
+                        return refuse(file, where,
+                                      std::string(name) + " " + quoted(n.text) + " is not a finite number");
                     }
                 }
                 std::string name = entry.attribute("name").as_string();
@@ -330,8 +335,9 @@ LevelVerdict checkLevelDocument(const pugi::xml_node& root, const std::string& f
         }
         for (const Entry& entry : entries) {
             if (entry.score < 0 || entry.score > kLevelMaxReward) {
-                return refuse(file, entry.element, "score " + std::to_string(static_cast<long long>(entry.score)) +
-                                                       " is outside 0..2147483647");
+                return refuse(file, entry.element,
+                              "score " + std::to_string(static_cast<long long>(entry.score)) +
+                                  " is outside 0..2147483647");
             }
             const CreepKind& kind = catalogue.kind(entry.name);
             if (!kind.known) {
@@ -388,14 +394,16 @@ LevelVerdict checkTowerCatalogue() {
         std::string element = std::string(kind.name()) + " " + quoted(name);
         Number sell = readNumber(kind.child("sell").attribute("value"));
         if (!std::isfinite(sell.value) || sell.value < 0 || sell.value > 1) {
-            return refuse(kTowerCatalogue, element + "/sell", "value " + quoted(sell.text) + " is outside 0..1");
+            return refuse(kTowerCatalogue, element + "/sell",
+                          "value " + quoted(sell.text) + " is outside 0..1");
         }
         std::vector<std::string> pieces;
         split(pieces, kind.child("cost").attribute("value").as_string());
         for (const std::string& piece : pieces) {
             int cost = strToInt(piece);
             if (cost < 0 || cost > 1000000000) {
-                return refuse(kTowerCatalogue, element + "/cost", "value " + quoted(piece) + " is outside 0..1000000000");
+                return refuse(kTowerCatalogue, element + "/cost",
+                              "value " + quoted(piece) + " is outside 0..1000000000");
             }
         }
         std::string ini = kind.attribute("ini").as_string();
@@ -412,7 +420,8 @@ LevelVerdict checkTowerCatalogue() {
             for (const char* number : kTowerNumbers) {
                 Number n = readNumber(level.child(number).attribute("value"));
                 if (n.present && (!std::isfinite(n.value) || std::fabs(n.value) > 1e30)) {
-                    return refuse(ini, where + "/" + number, "value " + quoted(n.text) + " is not a finite number");
+                    return refuse(ini, where + "/" + number,
+                                  "value " + quoted(n.text) + " is not a finite number");
                 }
             }
             pugi::xml_attribute shots = level.child("countshotssimultaneously").attribute("value");

@@ -16,9 +16,9 @@ class xml_node;
 
 // Bounds of what a level may ask for. The shipped levels stay far below them.
 inline constexpr int kLevelMaxWaveCount = 10000;          // "count" of one wave
-inline constexpr float kLevelCoordinateLimit = 10000.f;  // |x|, |y| of a point, design units
+inline constexpr float kLevelCoordinateLimit = 10000.f;   // |x|, |y| of a point, design units
 inline constexpr float kLevelLaneLengthLimit = 100000.f;  // walked length of one lane, design units
-inline constexpr unsigned kLevelMaxLanePoints = 10000;     // points of one lane or of the slots
+inline constexpr unsigned kLevelMaxLanePoints = 10000;    // points of one lane or of the slots
 inline constexpr double kLevelMaxReward = 2147483647.0;   // a creep's score
 
 struct LevelVerdict {

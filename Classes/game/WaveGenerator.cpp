@@ -178,8 +178,8 @@ void WaveGenerator::generateCreep() {
     const size_t next = wave.released;
     GameGS* scene = GameGS::getInstance();
     if (scene) {
-        mlCreep* creep =
-            scene->getGameBoard()->createCreep(wave.creeps[next], wave.routeSubTypes[next], wave.routeIndices[next]);
+        mlCreep* creep = scene->getGameBoard()->createCreep(wave.creeps[next], wave.routeSubTypes[next],
+                                                            wave.routeIndices[next]);
         if (creep) {
             creep->setCost(wave.scores[next]);
             float health = creep->getHealthTotal() * wave.healthRates[next];

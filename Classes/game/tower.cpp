@@ -30,7 +30,8 @@ mlTowersInfo::mlTowersInfo() {
 
 void mlTowersInfo::load() {
     pugi::xml_document doc;
-    pugi::xml_parse_result parsed = doc.load_file(eng::FileService::shared().fullPathForFilename(kTowersFile).c_str());
+    pugi::xml_parse_result parsed =
+        doc.load_file(eng::FileService::shared().fullPathForFilename(kTowersFile).c_str());
     if (!parsed) {
         // The default is an empty catalogue; say so, or a broken install looks like a battle
         // where nothing can be built for no reason.

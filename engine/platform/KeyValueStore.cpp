@@ -126,7 +126,8 @@ void KeyValueStore::loadLocked(const std::string& path) {
     if (backupExists && parse(backupText, m_values)) {
         m_loadSource = LoadSource::Backup;
         if (storeExists) {
-            log("key-value store %s is damaged (%s); using its backup", path.c_str(), keptText(storeAside).c_str());
+            log("key-value store %s is damaged (%s); using its backup", path.c_str(),
+                keptText(storeAside).c_str());
         } else {
             log("key-value store %s is missing; using its backup", path.c_str());
         }

@@ -11,8 +11,8 @@
 #include "game/tower.h"
 #include "game/towerplace.h"
 #include "scenes/GameMenu.h"
-#include "scenes/Icons.h"
 #include "scenes/GamePauseScene.h"
+#include "scenes/Icons.h"
 #include "scenes/MenuCreateTower.h"
 #include "scenes/MenuItemImageWithText.h"
 #include "support/support.h"
@@ -273,7 +273,13 @@ TEST_F(BattleScreen, AnnouncingAWaveMarksTheRoutesOfItsTypeAndShowsItsCreepsTher
     };
     const unsigned random = static_cast<unsigned>(-1);
     const Case cases[] = {
-        {RouteType::normal, {"car0", "tank"}, {0, random}, 6, 0, {creep + "v car.png", creep + "v tank.png"}, {}},
+        {RouteType::normal,
+         {"car0", "tank"},
+         {0, random},
+         6,
+         0,
+         {creep + "v car.png", creep + "v tank.png"},
+         {}},
         {RouteType::fly, {"rotorplane0"}, {0}, 0, 4, {}, {creep + "v rotorplane.png"}},
         {RouteType::mix,
          {"car0", "rotorplane0"},

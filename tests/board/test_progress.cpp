@@ -61,9 +61,9 @@ TEST_F(ProgressTest, BalancesSaturateInsteadOfWrapping) {
         int expected;
     };
     const Case cases[] = {
-        {kMax - 5, '+', 100, kMax},  {kMax, '+', kMax, kMax},     {kMin + 5, '-', 100, kMin},
-        {10, '-', kMin, kMax},       {-10, '+', kMin, kMin},      {kMax, '=', kMin, kMin},
-        {kMin, '=', kMax, kMax},     {kMax - 1, '+', 1, kMax},    {100, '-', 30, 70},
+        {kMax - 5, '+', 100, kMax}, {kMax, '+', kMax, kMax},  {kMin + 5, '-', 100, kMin},
+        {10, '-', kMin, kMax},      {-10, '+', kMin, kMin},   {kMax, '=', kMin, kMin},
+        {kMin, '=', kMax, kMax},    {kMax - 1, '+', 1, kMax}, {100, '-', 30, 70},
     };
     for (const Case& c : cases) {
         FreshCounter counter;

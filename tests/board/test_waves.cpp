@@ -154,7 +154,8 @@ TEST_F(Scheduler, TheWaveCounterStartsFromNothingAndNeverPassesTheTotal) {
 TEST(WaveRelease, ALongWaveIsReleasedInLinearTime) {
     // 100000 lines: releasing them one by one from the front of the lists would
     // move about 10^11 bytes; walking them takes milliseconds.
-    std::string xml = "<waves><wave defaultname='walker' defaulthealthrate='1' defaultscore='1' defaultdelay='0.01'>";
+    std::string xml =
+        "<waves><wave defaultname='walker' defaulthealthrate='1' defaultscore='1' defaultdelay='0.01'>";
     for (int i = 0; i < 100000; ++i) {
         xml += "<c/>";
     }

@@ -141,7 +141,8 @@ TEST(BrokenData, LevelsAndCataloguesThatCannotBePlayedAreRefused) {
         EXPECT_FALSE(verdict.playable);
         EXPECT_NE(verdict.reason.find(c.reason), std::string::npos) << "gave: " << verdict.reason;
         if (!level.empty() && std::string(c.reason).find("has no entry") == std::string::npos) {
-            EXPECT_EQ(verdict.reason.rfind(map, 0), 0u) << "the reason starts with the file: " << verdict.reason;
+            EXPECT_EQ(verdict.reason.rfind(map, 0), 0u)
+                << "the reason starts with the file: " << verdict.reason;
         }
 
         SimOutcome run = simulate(root.text());

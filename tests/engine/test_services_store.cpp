@@ -384,7 +384,9 @@ TEST_F(ServicesStoreFile, DamagedFilesAreMovedAsideBeforeAFreshStoreIsWritten) {
         SCOPED_TRACE(c.name);
         fs::remove_all(m_dir);
         fs::create_directories(fs::path(m_path).parent_path());
-        auto content = [&](const char* text) { return std::string(text) == "good" ? goodStore : std::string(text); };
+        auto content = [&](const char* text) {
+            return std::string(text) == "good" ? goodStore : std::string(text);
+        };
         if (c.store) {
             writeText(m_path, content(c.store));
         }

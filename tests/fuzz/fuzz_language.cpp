@@ -9,8 +9,7 @@
 namespace {
 
 // An index naming one table, the input, as the default language.
-const char kIndex[] =
-    "<lang><languages default=\"xx\"><language xx=\"lang/fuzz.plist\"/></languages></lang>";
+const char kIndex[] = "<lang><languages default=\"xx\"><language xx=\"lang/fuzz.plist\"/></languages></lang>";
 
 // Its own instance per input, so the index and the table are read as at start-up.
 class FuzzLanguage : public Language {};

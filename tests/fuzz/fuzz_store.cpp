@@ -13,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     eng::KeyValueStore::Values again;
-    if (!eng::KeyValueStore::parse(eng::KeyValueStore::serialize(values), again) || again.size() != values.size()) {
+    if (!eng::KeyValueStore::parse(eng::KeyValueStore::serialize(values), again) ||
+        again.size() != values.size()) {
         std::abort();
     }
     for (const auto& [key, value] : values) {

@@ -131,11 +131,10 @@ TEST_F(Switches, MusicStartsOnlyWhenTheTrackChanges) {
         const char* track;
         int calls;  // playMusic calls reaching the backend so far
     } steps[] = {
-        {"audio/music/game0.ogg", 1},   // a first track starts
-        {"audio/music/game0.ogg", 1},   // the current one is not restarted
-        {"audio/music/track0.ogg", 2},  // another one replaces it
-        {"audio/music/track0.ogg", 2},
-        {"audio/music/game0.ogg", 3},   // and the first may come back
+        {"audio/music/game0.ogg", 1},                                 // a first track starts
+        {"audio/music/game0.ogg", 1},                                 // the current one is not restarted
+        {"audio/music/track0.ogg", 2},                                // another one replaces it
+        {"audio/music/track0.ogg", 2}, {"audio/music/game0.ogg", 3},  // and the first may come back
     };
     for (const auto& s : steps) {
         audio.playMusic(s.track);
