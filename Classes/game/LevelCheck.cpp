@@ -1,6 +1,7 @@
 #include "game/LevelCheck.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <pugixml.hpp>
 #include <set>
@@ -139,7 +140,9 @@ public:
         k.layer = params[kCreepParamUnitLayer] == "fly" ? UnitLayer::air : UnitLayer::ground;
         for (const std::string& key : {kCreepParamHealth, kCreepParamBodyRadius, kCreepParamVelocityMove}) {
             const std::string& text = params[key];
-            if (!std::isfinite(std::strtod(text.c_str(), nullptr)) || std::fabs(strToFloat(text)) > 1e30f) {
+            // Read as the catalogue reads it, but in double: a float would already overflow.
+            const double value = text.empty() ? 0.0 : std::strtod(text.c_str(), nullptr);
+            if (!std::isfinite(value) || std::fabs(value) > 1e30) {
                 k.problem = std::string(kCreepCatalogue) + ": creep " + quoted(id) + " " + key + " " +
                             quoted(text) + " is not a finite number";
                 break;
@@ -400,7 +403,7 @@ LevelVerdict checkTowerCatalogue() {
         std::vector<std::string> pieces;
         split(pieces, kind.child("cost").attribute("value").as_string());
         for (const std::string& piece : pieces) {
-            int cost = strToInt(piece);
+            long long cost = std::strtoll(piece.c_str(), nullptr, 10);  // the loader's int, unclipped
             if (cost < 0 || cost > 1000000000) {
                 return refuse(kTowerCatalogue, element + "/cost",
                               "value " + quoted(piece) + " is outside 0..1000000000");
