@@ -24,6 +24,7 @@
 #include "resources.h"
 #include "scenes/GamePauseScene.h"
 #include "scenes/Icons.h"
+#include "scenes/Map2.h"
 #include "scenes/MenuCreateTower.h"
 #include "scenes/MenuInfoTower.h"
 #include "scenes/MenuItemImageWithText.h"
@@ -673,6 +674,11 @@ void GameGS::menuRestart() {
 }
 
 void GameGS::requestFastStart() {
+    if (MapLayer::instanceExists()) {
+        MapLayer* map = MapLayer::getInstace();
+        map->fastStartGame(map->getCurrentLevel());
+        return;
+    }
     if (s_restartHandler) {
         s_restartHandler(m_board.getCurrentLevelIndex());
     }

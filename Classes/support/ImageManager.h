@@ -37,6 +37,8 @@ public:
 
     // Registers every frame of the sheet once; a second registration is fatal.
     virtual void load_plist(const std::string& sheet);
+    // Whether the sheet has been registered (with at least one frame).
+    bool isPlistLoaded(const std::string& sheet) const { return m_textures.count(sheet) != 0; }
     // Null (and a log line) for a sheet never registered.
     virtual eng::Texture* textureForPLIST(const std::string& sheet) const;
     // Null when no registered frame has that full name.

@@ -1,15 +1,15 @@
 #include "app/isleguard/AppDelegate.h"
 
 #include "app/isleguard/LevelLauncher.h"
+#include "consts.h"
 #include "engine/platform/Audio.h"
 #include "engine/scene/Scene.h"
+#include "scenes/MainGS.h"
 
 namespace isleguard {
 
 namespace {
 
-// The game's global design scale; the game code will own this constant.
-constexpr float kDesignScale = 1.0f;
 constexpr float kDesignWidth = 1366.f;
 constexpr float kDesignHeight = 768.f;
 constexpr double kFrameInterval = 1.0 / 45.0;
@@ -18,7 +18,7 @@ constexpr double kFrameInterval = 1.0 / 45.0;
 
 bool AppDelegate::applicationDidFinishLaunching() {
     eng::Engine& engine = eng::Engine::shared();
-    engine.setDesignResolution(kDesignWidth * kDesignScale, kDesignHeight * kDesignScale,
+    engine.setDesignResolution(kDesignWidth * DesignScale, kDesignHeight * DesignScale,
                                eng::ResolutionPolicy::ShowAll);
     engine.setDisplayStats(false);
     engine.setAnimationInterval(kFrameInterval);
@@ -26,8 +26,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
         engine.runWithScene(LevelLauncher::createScene(m_startLevel));
         return true;
     }
-    // Nothing to show yet: the main menu takes this place.
-    engine.runWithScene(eng::Scene::create());
+    engine.runWithScene(MainGS::scene());
     return true;
 }
 

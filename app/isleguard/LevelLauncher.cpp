@@ -23,10 +23,12 @@ void loadBattleResources() {
     }
     loaded = true;
     for (const char* sheet : kBattleSheets) {
-        if (!eng::FileService::shared().isFileExist(sheet)) {
+        ImageManager& images = mlSinglton<ImageManager>::shared();
+        // The main menu or its preload may have registered some already.
+        if (!eng::FileService::shared().isFileExist(sheet) || images.isPlistLoaded(sheet)) {
             continue;
         }
-        mlSinglton<ImageManager>::shared().load_plist(sheet);
+        images.load_plist(sheet);
     }
 }
 

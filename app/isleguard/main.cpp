@@ -15,6 +15,7 @@
 #include "engine/base/Ref.h"
 #include "engine/platform/FileService.h"
 #include "engine/platform/KeyValueStore.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Engine.h"
 #include "game/LevelCheck.h"
 
@@ -105,6 +106,12 @@ int main(int argc, char** argv) {
             eng::SdlRunOptions run;
             // Scripted runs must play the same way every time.
             run.fixedStep = options.frames > 0 || !script.empty();
+            if (run.fixedStep) {
+                // Decoding must not race the frames: each load lands in the frame
+                // after its request, one per frame, whatever the machine's speed.
+                eng::TextureCache::shared().setWaitForLoadsEachFrame(true);
+                eng::TextureCache::shared().setCompletionsPerFrame(1);
+            }
             run.maxFrames = options.frames;
             run.screenshotPath = options.screenshot;
             run.screenshotEvery = options.screenshotEvery;

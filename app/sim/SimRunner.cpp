@@ -348,6 +348,7 @@ void Battle::collect() {
     r.moneyLeft = score.getMoney(kMoneyBattle);
     r.crystalsFound = statistics.crystals;
     r.damageByTower = m_board->getDamageByName();
+    r.damageOverTimeByTower = m_board->getExtendedDamageByName();
     r.bestTower = statistics.bestTower;
     if (!finished) {
         // The same rule as the end of the game: the most damage, ties to the name sorting last.

@@ -1,5 +1,7 @@
 #include "engine/render/TextureCache.h"
 
+#include <algorithm>
+
 #include "engine/base/Log.h"
 #include "engine/data/BitmapFont.h"
 #include "engine/platform/Backend.h"
@@ -90,6 +92,8 @@ void TextureCache::processAsyncCompletions() {
         waitForAsyncLoads();
     // Only the requests present now: completions that ask for more run next frame.
     size_t budget = m_requests.size();
+    if (m_completionsPerFrame > 0)
+        budget = std::min(budget, m_completionsPerFrame);
     while (budget-- > 0 && !m_requests.empty()) {
         Request& front = m_requests.front();
         if (front.job) {

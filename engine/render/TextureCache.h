@@ -44,6 +44,9 @@ public:
     // When on, processAsyncCompletions() first waits for every pending decode, so a
     // headless run delivers each completion in the frame after its request.
     void setWaitForLoadsEachFrame(bool on) { m_waitEachFrame = on; }
+    // At most this many completions per processAsyncCompletions() (0: no limit), so
+    // a reproducible run can show a loading screen's steps one frame at a time.
+    void setCompletionsPerFrame(size_t count) { m_completionsPerFrame = count; }
     size_t getPendingAsyncCount() const { return m_requests.size(); }
 
     Texture* getTextureForKey(const std::string& name) const;
@@ -88,6 +91,7 @@ private:
     std::deque<Request> m_requests;  // frame-loop thread only
     ImageLoader* m_loaderOverride = nullptr;
     bool m_waitEachFrame = false;
+    size_t m_completionsPerFrame = 0;
 
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;

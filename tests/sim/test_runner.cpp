@@ -75,7 +75,8 @@ TEST(SimActions, PriceRulesAndReasonsForRefusedLines) {
         r, 4,
         "not enough money: level 2 of the ackack on slot 0 costs " + std::to_string(price("ackack", 2)));
     expectRejected(r, 5, "no tower on slot 2");
-    expectRejected(r, 6, "laser towers cannot be built yet");
+    expectRejected(r, 6,
+                   "not enough money: laser costs " + std::to_string(price("laser", 1)) + ", money is 0");
     expectRejected(r, 7, "this level does not allow nitrogen towers");
     // The slot was given back: only the money is missing now.
     expectRejected(
@@ -203,6 +204,29 @@ TEST(SimOutcome, VictoryDefeatAndTimeout) {
     EXPECT_EQ(sim::formatTime(timeout.report.ticks), "5.000");
     EXPECT_EQ(timeout.report.frames, 225u);
     EXPECT_EQ(timeout.report.stars, 0);
+}
+
+// A flamethrower beside the road: its hits are booked in the board's map, the
+// fire they leave burning apart, to the same kind, and the burn never counts
+// more health than the creeps had.
+TEST(SimOutcome, DamageOverTimeIsReportedApartFromTheHits) {
+    FixtureLevel level;
+    level.startscore = static_cast<int>(price("firegun", 1));
+    writeFixtureLevel(8, level);
+    SimRun run = simulate(8, "at 0 build 1 firegun\n");
+    ASSERT_EQ(run.status, sim::kExitFinished) << run.error;
+    ASSERT_TRUE(run.report.rejected.empty());
+    ASSERT_EQ(run.report.damageOverTimeByTower.count("firegun"), 1u);
+    const float burned = run.report.damageOverTimeByTower.at("firegun");
+    EXPECT_GT(burned, 0.f);
+    EXPECT_EQ(run.report.damageOverTimeByTower.size(), 1u);
+    EXPECT_EQ(run.report.damageByTower.count("firegun"), 1u) << "the hits, even when armour takes them all";
+    // Three cars of 90 health at most.
+    EXPECT_LE(burned, 3 * 90.f + 1e-3f);
+
+    SimRun none = simulate(8, "");
+    ASSERT_EQ(none.status, sim::kExitFinished) << none.error;
+    EXPECT_TRUE(none.report.damageOverTimeByTower.empty());
 }
 
 TEST(SimOutcome, SameSeedSameReport) {

@@ -24,6 +24,8 @@
 class TestCreep : public mlCreep {
 public:
     bool init(const std::string& directory) override { return mlCreep::init(directory); }
+    // Creep kinds make their own pictures; a test may hand one over.
+    void giveSkin(eng::Node* skin) { setSkin(skin); }
 };
 
 // A tower of the base class: counts the shots the base cadence asks for.

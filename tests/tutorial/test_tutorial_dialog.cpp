@@ -279,9 +279,6 @@ TEST_F(TutorialDialog, TheFirstLevelPlaysThroughItsHintsToTheEnd) {
     // Kills pay until the laser is affordable; the waves wait for it.
     ASSERT_TRUE(waitForEvent("collectgold150", 120.f)) << "money " << money();
     EXPECT_FALSE(waves().isRunning());
-    if (!mlTower::isKindAvailable("laser")) {
-        GTEST_SKIP() << "the laser cannot be built yet, and only building closes this hint";
-    }
     buy(kLaserSlot, "laser");
     ASSERT_NE(towerAt(kLaserSlot), nullptr);
     ASSERT_TRUE(waitForEvent("buylaser", 1.f));

@@ -83,8 +83,8 @@ TEXTS = {
     "outcry2": ("Hold the line!", "Держать строй!"),
     "outcry3": ("Take cover!", "В укрытие!"),
     # The Play button picture: both languages use the same text-free frames.
-    "button_main_play_normal.png": ("button_main_play_normal.png", "button_main_play_normal.png"),
-    "button_main_play_selected.png": ("button_main_play_selected.png", "button_main_play_selected.png"),
+    "button_main_play_normal.png": ("button_main_play_normal.png", "button_main_play_normal_ru.png"),
+    "button_main_play_selected.png": ("button_main_play_selected.png", "button_main_play_selected_ru.png"),
     # Tutorial of the first level.
     "tut_startgame": ("The enemy is coming! Tap an empty tower slot next to the road.",
                       "Враг наступает! Коснитесь свободного места для башни у дороги."),

@@ -97,6 +97,17 @@ SdlInput::Result SdlInput::handleWindow(const SDL_WindowEvent& window) {
             // A press whose release we will never see must not stay down.
             cancelAllTouches();
             return Result::Handled;
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+            // A desktop window out of sight is an application in the background.
+            cancelAllTouches();
+            Engine::shared().enterBackground();
+            return Result::Handled;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            Engine::shared().enterForeground();
+            return Result::Handled;
         case SDL_WINDOWEVENT_CLOSE:
             return Result::Quit;
         default:

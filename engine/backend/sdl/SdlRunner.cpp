@@ -74,7 +74,8 @@ SdlRunResult SdlRunner::run(const SdlRunOptions& options) {
         if (!pumpEvents())
             break;
         if (engine.isPaused()) {
-            SDL_WaitEventTimeout(nullptr, kBackgroundWaitMs);
+            // A plain nap: drivers without a blocking wait would poll every millisecond.
+            std::this_thread::sleep_for(std::chrono::milliseconds(kBackgroundWaitMs));
             last = Clock::now();
             next = last;
             continue;

@@ -1,0 +1,512 @@
+#include "scenes/Map2.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "consts.h"
+#include "engine/actions/ActionEase.h"
+#include "engine/actions/ActionInstant.h"
+#include "engine/actions/ActionInterval.h"
+#include "engine/base/Log.h"
+#include "engine/input/KeyCodes.h"
+#include "engine/scene/Engine.h"
+#include "game/gameboard.h"
+#include "resources.h"
+#include "scenes/GameGS.h"
+#include "scenes/GameMenu.h"
+#include "scenes/Garage.h"
+#include "scenes/LevelPack.h"
+#include "scenes/LevelPackIslands.h"
+#include "scenes/MenuItemImageWithText.h"
+#include "support/Assert.h"
+#include "support/AudioEngine.h"
+#include "support/ImageManager.h"
+#include "support/Language.h"
+#include "support/UserData.h"
+
+static MapLayer* mapLayer_instance = nullptr;
+
+namespace {
+
+// How far a finger travels (design units, unscaled) before a touch becomes a drag.
+const float kDragThreshold = 30.f;
+const int kActionTagPageMove = 0x4d41;
+
+std::string text(const std::string& key) {
+    return mlSinglton<Language>::shared().string(key);
+}
+
+eng::Size designSize() {
+    return eng::Engine::shared().getDesignResolution();
+}
+
+// The width of one page, as the page arithmetic counts it.
+int pageWidth() {
+    return static_cast<int>(designSize().width / 2);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Life
+
+MapLayer::MapLayer() {
+    mapLayer_instance = this;
+}
+
+MapLayer::~MapLayer() {
+    if (mapLayer_instance == this) {
+        mapLayer_instance = nullptr;
+    }
+}
+
+MapLayer* MapLayer::getInstace() {
+    ML_ASSERT(mapLayer_instance);
+    return mapLayer_instance;
+}
+
+bool MapLayer::instanceExists() {
+    return mapLayer_instance != nullptr;
+}
+
+bool MapLayer::init() {
+    if (!eng::Layer::init()) {
+        return false;
+    }
+    const eng::Size area = designSize();
+    const eng::Point centre(area.width / 2, area.height / 2);
+
+    m_background = createBG();
+    if (m_background) {
+        m_background->setPosition(centre);
+        addChild(m_background, -1);
+    }
+    if (eng::Sprite* frame = createFrame()) {
+        frame->setPosition(centre);
+        frame->setOpacity(255);
+        addChild(frame, 1);
+    }
+    buildMenus();
+
+    m_packsNode = eng::Node::create();
+    m_packsNode->setAnchorPoint(eng::Point(0.f, 0.5f));
+    m_packsNode->setPosition(eng::Point(-75 * DesignScale, area.height / 2 - 75 * DesignScale));
+    addChild(m_packsNode);
+
+    for (int k = 0; k < kLevelsPackCount; ++k) {
+        LevelPack* pack = buildLevelPack(k);
+        ML_ASSERT(pack);
+        pack->setPosition(
+            eng::Point(area.width / 2 - 112 * DesignScale + static_cast<float>(k) * area.width / 2, 0.f));
+        m_packsNode->addChild(pack);
+        pack->updateLocations();
+        pack->setEnabled(false);
+        m_packs.push_back(pack);
+    }
+    enablePack();
+
+    m_scrollMax = 0.f;
+    m_scrollMin = (1.f - static_cast<float>(m_packs.size())) * area.width / 2 + 1.f;
+    m_touchArea = eng::Sprite::create(kImageSquare);
+    m_touchArea->setAnchorPoint(eng::Point(0.f, 0.5f));
+    m_touchArea->setScale(static_cast<float>(m_packs.size()) * area.width, area.height);
+    m_touchArea->setOpacity(1);
+    m_packsNode->addChild(m_touchArea, -1);
+
+    setTouchMode(eng::TouchMode::OneByOne);
+    setSwallowsTouches(true);
+    setTouchEnabled(true);
+
+    m_title = eng::Label::createWithBMFont(kFontButtons, text(kTextLevels));
+    if (m_title) {
+        addChild(m_title, 2);
+    }
+    design();
+    return true;
+}
+
+void MapLayer::buildMenus() {
+    m_hudMenu = GameMenu::create(GameMenu::right);
+    m_hudMenu->setBorderBottom(5 * DesignScale);
+    m_hudMenu->setSpaceY(25 * DesignScale);
+    m_hudMenu->push(text(kTextBack), false, [](eng::Node*) { eng::Engine::shared().popScene(); });
+    m_hudMenu->push(text(kTextGarage), false, [this](eng::Node*) { pushShop(); });
+    m_gameButton = m_hudMenu->push(text(kTextGame), false, [this](eng::Node*) { startCurrentLevel(); });
+    if (m_gameButton) {
+        const eng::Color3B grey{128, 128, 128};
+        if (eng::Node* image = m_gameButton->getDisabledImage()) {
+            image->setOpacity(128);
+            image->setColor(grey);
+        }
+        if (eng::Label* label = m_gameButton->getLabelDisabled()) {
+            label->setOpacity(64);
+            label->setColor(grey);
+        }
+    }
+    addChild(m_hudMenu, 2);
+
+    m_scrollMenu = eng::Menu::create();
+    m_scrollMenu->setPosition(eng::Point(0, 0));
+    auto arrow = [](const std::string& normal, const std::string& selected, const std::string& disabled,
+                    eng::MenuItem::Callback action) -> eng::MenuItemSprite* {
+        eng::Sprite* n = createSpriteIfExists(normal);
+        eng::Sprite* s = createSpriteIfExists(selected);
+        eng::Sprite* d = createSpriteIfExists(disabled);
+        if (!n || !s || !d) {
+            return nullptr;
+        }
+        eng::MenuItemSprite* item = eng::MenuItemSprite::create(n, s, d, std::move(action));
+        item->setAnchorPoint(eng::Point(0.5f, 0.5f));
+        return item;
+    };
+    eng::MenuItemSprite* left = arrow(kPathButtonScrollLeftNormal, kPathButtonScrollLeftSelected,
+                                      kPathButtonScrollLeftDisabled, [this](eng::MenuItem*) { scroll(-1); });
+    eng::MenuItemSprite* right = arrow(kPathButtonScrollRightNormal, kPathButtonScrollRightSelected,
+                                       kPathButtonScrollRightDisabled, [this](eng::MenuItem*) { scroll(1); });
+    if (left) {
+        m_scrollMenu->addChild(left, 0, kTagScrollLeft);
+    }
+    if (right) {
+        m_scrollMenu->addChild(right, 0, kTagScrollRight);
+    }
+    addChild(m_scrollMenu, 2);
+}
+
+void MapLayer::design() {}
+
+eng::Sprite* MapLayer::createBG() {
+    return eng::Sprite::create();
+}
+
+eng::Sprite* MapLayer::createFrame() {
+    return nullptr;
+}
+
+LevelPack* MapLayer::buildLevelPack(int) {
+    return nullptr;
+}
+
+void MapLayer::event_packDidEnabled(int) {}
+
+// ---------------------------------------------------------------------------
+// Shown and left
+
+void MapLayer::onEnter() {
+    eng::Layer::onEnter();
+    m_hudMenu->setEnabled(true);
+    setKeyboardEnabled(true);
+    for (LevelPack* pack : m_packs) {
+        pack->updateLocations();
+    }
+    mlSinglton<AudioEngine>::shared().playMusic(kMusicMenu);
+    placeOnPageOfNextLevel();
+    enablePack();
+    scheduleUpdate();
+}
+
+void MapLayer::onExit() {
+    unscheduleUpdate();
+    setKeyboardEnabled(false);
+    eng::Layer::onExit();
+}
+
+void MapLayer::onKeyReleased(int keyCode) {
+    if (keyCode == eng::kKeyBack) {
+        eng::Engine::shared().popScene();
+    }
+}
+
+void MapLayer::placeOnPageOfNextLevel() {
+    const int page =
+        std::min(UserData::level_getCountPassed() / kLevelsInPack, static_cast<int>(m_packs.size()) - 1);
+    m_packsNode->stopAllActions();
+    // Only one pack is enabled at a time; the page may change here.
+    if (m_currentPack) {
+        m_currentPack->setEnabled(false);
+    }
+    m_packsNode->setPosition(eng::Point(-75 * DesignScale - static_cast<float>(page) * designSize().width / 2,
+                                        designSize().height / 2 - 75 * DesignScale));
+}
+
+// ---------------------------------------------------------------------------
+// Levels
+
+void MapLayer::startLevel(int level) {
+    if (GameGS::instanceIsCreate()) {
+        return;
+    }
+    m_currentLevel = level;
+    eng::Scene* battle = GameGS::createScene();
+    GameGS::getInstance()->getGameBoard()->loadLevel(level);
+    eng::Engine::shared().pushScene(Garage2::createScene(battle, text(kTextGame)));
+}
+
+void MapLayer::startCurrentLevel() {
+    const int level = m_currentPack->getCurrentLevelIndex();
+    if (level != -1) {
+        startLevel(level);
+    }
+}
+
+void MapLayer::fastStartGame(int level) {
+    m_currentLevel = level;
+    m_fastStart = true;
+}
+
+void MapLayer::pushShop() {
+    eng::Engine::shared().pushScene(Garage2::createScene(nullptr, text(kTextBack)));
+}
+
+// ---------------------------------------------------------------------------
+// Pages
+
+float MapLayer::getScrollOffset() const {
+    return m_packsNode->getPosition().x + 75 * DesignScale;
+}
+
+void MapLayer::setScrollOffset(float offset) {
+    m_packsNode->setPositionX(offset - 75 * DesignScale);
+}
+
+void MapLayer::enablePack() {
+    int k = static_cast<int>(getScrollOffset() / (-512 * DesignScale));
+    const int count = static_cast<int>(m_packs.size());
+    if (k >= count) {
+        k = count - 1;
+    }
+    k = std::max(k, 0);
+    m_currentPack = m_packs[k];
+    m_currentPack->setEnabled(true);
+    if (m_gameButton) {
+        m_gameButton->setEnabled(m_currentPack->getCurrentLevelIndex() != -1);
+    }
+    m_scrollMenu->setEnabled(true);
+    event_packDidEnabled(k);
+}
+
+void MapLayer::scroll(int to) {
+    ML_ASSERT(to == -1 || to == 1);
+    const int page = pageWidth();
+    const int count = static_cast<int>(m_packs.size());
+    const int k = static_cast<int>(getScrollOffset()) / -page;
+    if (k < 0 || k >= count) {
+        eng::log("Levels pack not detected");
+    }
+    const int target = std::clamp(k + to, 0, count - 1);
+    if (target == k) {
+        return;
+    }
+    m_currentPack->setEnabled(false);
+    m_scrollMenu->setEnabled(false);
+    const eng::Point destination(static_cast<float>(target * -page) - 75 * DesignScale,
+                                 m_packsNode->getPosition().y);
+    eng::Action* move =
+        eng::Sequence::create(eng::EaseBackOut::create(eng::MoveTo::create(0.25f, destination)),
+                              eng::CallFunc::create([this] { enablePack(); }));
+    move->setTag(kActionTagPageMove);
+    m_packsNode->runAction(move);
+}
+
+void MapLayer::update(float) {
+    if (m_fastStart) {
+        m_fastStart = false;
+        startLevel(m_currentLevel);
+        return;
+    }
+    const float width = designSize().width;
+    for (LevelPack* pack : m_packs) {
+        const float d =
+            std::fabs(pack->getPosition().x + m_packsNode->getPosition().x + 75 * DesignScale - width / 2);
+        float s = 0.6f;
+        if (d < width / 4) {
+            s = 1.f;
+        } else if (d < width / 2) {
+            s = (width / 4) / d;
+        }
+        s = std::clamp(s, 0.6f, 1.f);
+        pack->setScale(s);
+        pack->fade(s * s * s * 100.f);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Touches
+
+bool MapLayer::onTouchBegan(eng::Touch* touch) {
+    m_scrolling = false;
+    m_packsCancelled = false;
+    m_touchStart = touch->getLocation();
+    const eng::Point local = m_packsNode->convertToNodeSpace(touch->getLocation());
+    m_touchInside = m_touchArea->getBoundingBox().containsPoint(local);
+    if (!m_touchInside) {
+        // A pack may have highlighted a marker; nobody will end that touch for it.
+        for (LevelPack* pack : m_packs) {
+            pack->onTouchCancelled(touch);
+        }
+        return false;
+    }
+    m_packsNode->stopAllActions();
+    return true;
+}
+
+void MapLayer::onTouchMoved(eng::Touch* touch) {
+    if (!m_touchInside) {
+        return;
+    }
+    const eng::Point location = touch->getLocation();
+    if (!m_scrolling && (location - m_touchStart).length() > kDragThreshold) {
+        m_scrolling = true;
+    }
+    if (!m_packsCancelled) {
+        if (!m_scrolling) {
+            for (LevelPack* pack : m_packs) {
+                pack->onTouchMoved(touch);
+            }
+        } else {
+            for (LevelPack* pack : m_packs) {
+                pack->onTouchCancelled(touch);
+            }
+            m_packsCancelled = true;
+        }
+    }
+    if (m_scrolling) {
+        const float delta = location.x - touch->getPreviousLocation().x;
+        if (delta != 0.f) {
+            m_lastDeltaX = delta;
+        }
+        setScrollOffset(std::clamp(getScrollOffset() + delta, m_scrollMin, m_scrollMax));
+    }
+}
+
+void MapLayer::onTouchEnded(eng::Touch* touch) {
+    if (!m_packsCancelled && m_touchInside) {
+        for (LevelPack* pack : m_packs) {
+            pack->onTouchEnded(touch);
+        }
+    }
+    m_packsCancelled = false;
+    m_scrolling = false;
+    snapToPage();
+}
+
+void MapLayer::onTouchCancelled(eng::Touch* touch) {
+    onTouchEnded(touch);
+}
+
+void MapLayer::snapToPage() {
+    const float x = std::clamp(getScrollOffset(), m_scrollMin, m_scrollMax);
+    const int page = pageWidth();
+    const int whole = static_cast<int>(x);
+    const int r = whole % page;
+    if (r == 0) {
+        // Released right on a page: no snap and no sound, but the page shown is
+        // the page whose levels "Game" and the markers offer.
+        m_currentPack->setEnabled(false);
+        enablePack();
+        return;
+    }
+    const int rest = std::abs(whole) % page;
+    const float move = m_lastDeltaX >= 0 ? static_cast<float>(rest) : static_cast<float>(rest - page);
+    eng::Action* snap =
+        eng::Sequence::create(eng::EaseBackOut::create(eng::MoveBy::create(0.2f, eng::Point(move, 0.f))),
+                              eng::CallFunc::create([this] { enablePack(); }), eng::CallFunc::create([] {
+                                  mlSinglton<AudioEngine>::shared().playEffect2(kSoundLevelPackMoveEnded);
+                              }));
+    snap->setTag(kActionTagPageMove);
+    m_packsNode->runAction(snap);
+    m_currentPack->setEnabled(false);
+}
+
+// ---------------------------------------------------------------------------
+// The islands
+
+eng::Scene* MapLayerIslands::scene() {
+    eng::Scene* scene = eng::Scene::create();
+    MapLayerIslands* layer = MapLayerIslands::create();
+    ML_ASSERT(layer);
+    scene->addChild(layer);
+    return scene;
+}
+
+MapLayerIslands* MapLayerIslands::create() {
+    auto* layer = new MapLayerIslands();
+    if (!layer->init()) {
+        layer->release();
+        return nullptr;
+    }
+    layer->autorelease();
+    return layer;
+}
+
+bool MapLayerIslands::init() {
+    if (!eng::Layer::init()) {
+        return false;
+    }
+    const eng::Size design = designSize();
+    if (eng::Sprite* grid = ImageManager::sprite(kPathMap2_grid)) {
+        grid->setPosition(eng::Point(512 * DesignScale, design.height / 2 * DesignScale));
+        grid->setOpacity(192);
+        addChild(grid, 1);
+    }
+    m_country =
+        ImageManager::sprite(kPlistMapscene + kPathMap2_country_prefix + "1" + kPathMap2_country_postfix);
+    if (m_country) {
+        m_country->setAnchorPoint(eng::Point(1.f, 1.f));
+        m_country->setPosition(eng::Point(1000, 650) * DesignScale);
+        addChild(m_country, 2);
+        m_countryName = eng::Label::createWithBMFont(kFontInfoTable, "county");
+        if (m_countryName) {
+            m_countryName->setPosition(eng::Point(76, 32) * DesignScale);
+            m_country->addChild(m_countryName, 1);
+        }
+    }
+    if (eng::Label* description = eng::Label::createWithBMFont(
+            kFontArial, text(kTextMapDesc), eng::TextAlignment::Center, 305 * DesignScale)) {
+        description->setAnchorPoint(eng::Point(0.5f, 1.f));
+        description->setPosition(eng::Point(1200, 690) * DesignScale);
+        description->setScaleY(0.95f);
+        addChild(description, 999);
+    }
+    return MapLayer::init();
+}
+
+void MapLayerIslands::design() {
+    GameMenu* hud = getHudMenu();
+    hud->setPosition(hud->getPosition() + eng::Point(-40, 30) * DesignScale);
+    if (eng::Label* title = getTitle()) {
+        title->setPosition(eng::Point(150, 720.5f) * DesignScale);
+    }
+    if (eng::Node* left = getScrollMenu()->getChildByTag(kTagScrollLeft)) {
+        left->setPosition(eng::Point(340.5f, 720.5f) * DesignScale);
+    }
+    if (eng::Node* right = getScrollMenu()->getChildByTag(kTagScrollRight)) {
+        right->setPosition(eng::Point(440.5f, 720.5f) * DesignScale);
+    }
+}
+
+void MapLayerIslands::event_packDidEnabled(int index) {
+    if (m_countryName) {
+        m_countryName->setString(text(kTextIsland + std::to_string(index)));
+    }
+    if (m_country) {
+        if (eng::SpriteFrame* frame =
+                ImageManager::findSpriteFrame(kPlistMapscene + kPathMap2_country_prefix +
+                                              std::to_string(index + 1) + kPathMap2_country_postfix)) {
+            m_country->setSpriteFrame(frame);
+        }
+    }
+}
+
+eng::Sprite* MapLayerIslands::createBG() {
+    return ImageManager::sprite(kPathMap2_bg);
+}
+
+eng::Sprite* MapLayerIslands::createFrame() {
+    return ImageManager::sprite(kPathMap2_frame);
+}
+
+LevelPack* MapLayerIslands::buildLevelPack(int index) {
+    return LevelPackIsland::create(this, index);
+}
