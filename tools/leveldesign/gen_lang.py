@@ -24,6 +24,8 @@ TEXTS = {
     "Tap for close": ("Tap for close", "Коснитесь, чтобы закрыть"),
     "Congratulations": ("Congratulations", "Поздравляем"),
     "Bad luck": ("Bad luck", "Не повезло"),
+    "level_not_playable": ("This level cannot be played: its files are damaged.",
+                           "Этот уровень нельзя сыграть: его файлы повреждены."),
     "Scored": ("Scored", "Заработано"),
     "Spent": ("Spent", "Потрачено"),
     "Greatest damage": ("Greatest damage", "Больше всех урона"),
