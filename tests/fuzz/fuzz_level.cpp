@@ -81,10 +81,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     doc.load_buffer(data, size);
     std::vector<eng::Point> slots;
     GameBoard::loadTowerPlaces(slots, doc.document_element().child("towerplaces"));
-    const char* const kinds[] = {"ackack", "flaregun"};
-    for (size_t i = 0; i < slots.size() && i < 4; ++i) {
+    const char* const kinds[] = {"ackack", "flaregun", "laser", "tesla", "nitrogen", "firegun"};
+    const size_t kindCount = sizeof(kinds) / sizeof(kinds[0]);
+    for (size_t i = 0; i < slots.size() && i < kindCount; ++i) {
         GameGS::getInstance()->markTowerPlaceOnLocation(slots[i]);
-        board->createTower(kinds[i % 2]);
+        board->createTower(kinds[i]);
     }
     for (int frame = 0; frame < kFrames && !board->getGameFinished(); ++frame) {
         engine.stepFrame(kFrame);
