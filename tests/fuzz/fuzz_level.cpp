@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "FuzzSupport.h"
+#include "app/sim/GameSheets.h"
 #include "consts.h"
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/base/Ref.h"
@@ -71,6 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     backend.setWantsScreenDrawn(false);
     eng::Engine& engine = eng::Engine::shared();
     engine.install(backend);
+    // The sheets the game registers at start-up: some towers cannot be made without them.
+    sim::loadGameSheets();
     engine.runWithScene(GameGS::createScene());
     engine.stepFrame(kFrame);
     GameBoard* board = GameGS::getInstance()->getGameBoard();
