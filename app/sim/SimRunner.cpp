@@ -29,6 +29,7 @@
 #include "game/tower.h"
 #include "scenes/GameGS.h"
 #include "scenes/Tutorial.h"
+#include "support/GameData.h"
 #include "support/ScoreCounter.h"
 
 namespace fs = std::filesystem;
@@ -62,7 +63,7 @@ public:
         folder() = pattern;
         return true;
     }
-    std::string path() const { return (fs::path(folder()) / "store.xml").string(); }
+    std::string path() const { return (fs::path(folder()) / "progress.txt").string(); }
     ~TemporaryStore() { removeNow(); }
 
     static void removeNow() {
@@ -200,6 +201,9 @@ int Battle::load(std::string& error) {
     if (!parsed || !doc.document_element()) {
         error = "level " + std::to_string(m_options.level) + " cannot be loaded: " + levelPath + ": " +
                 (parsed ? "no root element" : parsed.description());
+        if (const int levels = countGameLevels(); m_options.level >= levels && levels > 0) {
+            error += " (the levels are 0 to " + std::to_string(levels - 1) + ")";
+        }
         return kExitLevelNotLoaded;
     }
     std::vector<eng::Point> slots;

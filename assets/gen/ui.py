@@ -248,15 +248,19 @@ def crystal(S=30):
 
 
 def cartridge():
-    W, H = 22, 34
+    # Three of them stack on the counter bar's crystal shadow (centre 32 below the
+    # bar), and at 1.5 times on the results card between its title and the heart
+    # row, both tilted: one is at most 14 high, so the stack clears both. A squat
+    # case with the crystal lying in it.
+    W, H = 16, 14
 
     def f(ctx):
-        body(ctx, p_rrect(3, 12, 16, 20, 3), hexc("b88a3a"), 2)
-        flat(ctx, p_rrect(3, 12, 16, 4, 1), hexc("8a6424"))
-        c = 11
-        pts = [(c, 1), (c + 7, 8), (c + 5, 15), (c - 5, 15), (c - 7, 8)]
-        body(ctx, p_poly(pts), hexc("40c8e8"), 1.6, amount=0.45)
-        flat(ctx, p_poly([(c, 1), (c + 7, 8), (c, 9)]), (1, 1, 1, 0.5))
+        body(ctx, p_rrect(1.5, 5.5, 13, 7.5, 2), hexc("b88a3a"), 1.4)
+        flat(ctx, p_rrect(1.5, 5.5, 13, 2, 1), hexc("8a6424"))
+        c = 8
+        pts = [(c - 5.5, 5), (c - 2.5, 1), (c + 2.5, 1), (c + 5.5, 5), (c, 8)]
+        body(ctx, p_poly(pts), hexc("40c8e8"), 1.1, amount=0.45)
+        flat(ctx, p_poly([(c - 2.5, 1), (c + 2.5, 1), (c, 4)]), (1, 1, 1, 0.5))
     return draw(W, H, f)
 
 
@@ -284,7 +288,11 @@ def shadow_ellipse(w, h):
 
 
 def hud_panel():
-    W, H = 420, 68
+    # The counters sit at fixed points along the middle line (34 up): heart 18,
+    # health 80, coin 130, money 190, wave arrow 250 and the wave text centred at
+    # 350, which reads "Wave 14/14" at its widest. The plate is wide enough for
+    # that and the dividers fall in the gaps between the groups.
+    W, H = 440, 68
 
     def f(ctx):
         body(ctx, p_rrect(2, 4, W - 4, H - 8, 26), alpha(SLATE, 0.92), 2.5, amount=0.2)
@@ -293,7 +301,7 @@ def hud_panel():
         set_color(ctx, alpha(AMBER, 0.8))
         ctx.set_line_width(1.5)
         ctx.stroke()
-        for x in (112, 226):
+        for x in (106, 227):
             line(ctx, [(x, 16), (x, H - 16)], alpha(hexc("000000"), 0.35), 2)
             line(ctx, [(x + 1.5, 16), (x + 1.5, H - 16)], alpha(hexc("ffffff"), 0.12), 1)
         gloss(ctx, p_rrect(8, 8, W - 16, 22, 14), 0.18)

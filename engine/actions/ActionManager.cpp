@@ -148,6 +148,7 @@ bool ActionManager::isTargetPaused(const Node* target) const {
 
 void ActionManager::update(float dt) {
     m_updating = true;
+    m_lastSteps = 0;
     const size_t elementCount = m_elements.size();
     for (size_t e = 0; e < elementCount; ++e) {
         Element* element = m_elements[e].get();
@@ -161,6 +162,7 @@ void ActionManager::update(float dt) {
             if (!action)
                 continue;
             action->step(dt);
+            ++m_lastSteps;
             // Stopped, restarted elsewhere or still going: only a finished action in
             // its own slot is retired here.
             if (element->actions[i] == action && action->isDone()) {

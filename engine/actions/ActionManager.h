@@ -46,6 +46,8 @@ public:
     bool isTargetPaused(const Node* target) const;
 
     void update(float dt);
+    // How many actions the last update() stepped (0: no action moved anything).
+    size_t getLastStepCount() const { return m_lastSteps; }
 
     // Drops everything (engine shutdown).
     void reset();
@@ -65,6 +67,7 @@ private:
     std::vector<std::unique_ptr<Element>> m_elements;
     std::unordered_map<const Node*, Element*> m_byTarget;
     bool m_updating = false;
+    size_t m_lastSteps = 0;
 };
 
 }  // namespace eng

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/base/Ref.h"
 #include "engine/render/ImageLoader.h"
@@ -30,6 +31,10 @@ public:
     // The cached texture of `name`, loading it now if needed; null (and a log line)
     // when the file is missing or cannot be decoded. The cache keeps the reference.
     Texture* addImage(const std::string& name);
+    // Loads every named image that is not cached yet, decoding them side by side
+    // on a few threads and uploading them here, in list order. Missing or broken
+    // files are logged and skipped. For start-up, where the first screen waits.
+    void addImages(const std::vector<std::string>& names);
     // Completion is called with the texture, or null on failure, from a later
     // processAsyncCompletions(); never from inside this call.
     void addImageAsync(const std::string& name, AsyncCallback completion);
