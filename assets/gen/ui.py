@@ -457,11 +457,18 @@ def rating_segment():
     return draw(W, H, f)
 
 
+# The tutorial hint stands in the lower-left corner, also over the results card:
+# officer and cloud together end left of x 360 so that the card's buttons, even
+# on a tilted card, stay clear. The officer is drawn at 200 x 236 and shrunk.
+GENERAL_SCALE = 0.52
+
+
 def general():
     """The tutorial officer: a friendly bust, drawn front-on like the other interface art."""
-    W, H = 200, 236
+    W, H = round(200 * GENERAL_SCALE), round(236 * GENERAL_SCALE)
 
     def f(ctx):
+        ctx.scale(GENERAL_SCALE, GENERAL_SCALE)
         uni = hexc("5a6e3a")
         # shoulders and uniform
         body(ctx, lambda c: (c.move_to(12, 236), c.curve_to(14, 170, 50, 150, 100, 150),
@@ -499,18 +506,21 @@ def general():
         flat(ctx, p_rrect(60, 58, 80, 8, 3), hexc("8a2a2a"), 1.5)
         body(ctx, p_star(100, 46, 12, 5), hexc("f0c030"), 1.8)
         gloss(ctx, p_ellipse(100, 100, 42, 46), 0.25)
-    return with_shadow(draw(W, H, f), (3, 4), 3, 0.35)
+    return with_shadow(draw(W, H, f), (2, 2), 2, 0.35)
 
 
 def tutorial_cloud():
-    W, H = 520, 210
+    """A tall speech cloud right of the officer. The hint's text is wrapped to the
+    cloud's width less 30 and centred, so the body reaches within 10 of both sides;
+    the tail is a short point on the left, low, at the officer's mouth."""
+    W, H = 244, 290
 
     def f(ctx):
         g = cairo.LinearGradient(0, 0, 0, H)
         g.add_color_stop_rgb(0, 1, 0.99, 0.95)
         g.add_color_stop_rgb(1, 0.9, 0.88, 0.8)
-        tail = p_poly([(40, 112), (2, 156), (40, 146)])
-        bubble = p_rrect(30, 6, W - 36, H - 12, 36)
+        tail = p_poly([(14, 206), (1, 238), (16, 250)])
+        bubble = p_rrect(10, 6, W - 16, H - 12, 30)
         # outline both shapes, then fill both again so the seam between them disappears
         for shape in (tail, bubble):
             ctx.new_path()
@@ -523,12 +533,7 @@ def tutorial_cloud():
             shape(ctx)
             ctx.set_source(g)
             ctx.fill()
-        ctx.new_path()
-        p_rrect(38, 14, W - 52, H - 28, 30)(ctx)
-        set_color(ctx, alpha(AMBER, 0.9))
-        ctx.set_line_width(2)
-        ctx.stroke()
-    return with_shadow(draw(W, H, f), (3, 4), 3, 0.35)
+    return with_shadow(draw(W, H, f), (2, 3), 3, 0.35)
 
 
 def tutorial_arrow():

@@ -61,6 +61,8 @@ private:
 
     Element* find(const Node* target) const;
     void compact();
+    static bool hasLiveAction(const Element& element);
+    void dropElement(Element* element);
     // Stops and drops every action of one target.
     void stopAll(Element& element);
 
@@ -68,6 +70,7 @@ private:
     std::unordered_map<const Node*, Element*> m_byTarget;
     bool m_updating = false;
     size_t m_lastSteps = 0;
+    bool m_sweepNeeded = false;  // a slot was emptied since the last sweep
 };
 
 }  // namespace eng

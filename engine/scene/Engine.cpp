@@ -78,6 +78,7 @@ void Engine::shutdown() {
     m_ended = false;
     m_inSwitch = false;
     m_designSet = false;
+    m_framesUnseen = false;
     m_designSize = Size();
     m_animationInterval = 1.0 / 60.0;
     m_displayStats = false;

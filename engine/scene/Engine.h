@@ -75,6 +75,11 @@ public:
     void setDisplayStats(bool on) { m_displayStats = on; }
     bool isDisplayStats() const { return m_displayStats; }
     void setClearColor(const Color4F& color) { m_clearColor = color; }
+    // For runs whose frames nobody looks at (simulation): emitters keep their
+    // life cycle but emit and move no particles, and the game may skip other
+    // work that only changes what would be seen. Off by default.
+    void setFramesUnseen(bool unseen) { m_framesUnseen = unseen; }
+    bool areFramesUnseen() const { return m_framesUnseen; }
 
     // --- scene stack ----------------------------------------------------------------
     void runWithScene(Scene* scene);  // the first scene (or replaces the top one)
@@ -161,6 +166,7 @@ private:
     bool m_designSet = false;
     double m_animationInterval = 1.0 / 60.0;
     bool m_displayStats = false;
+    bool m_framesUnseen = false;
     Color4F m_clearColor{0.f, 0.f, 0.f, 1.f};
     bool m_paused = false;
     bool m_zeroNextDt = false;
