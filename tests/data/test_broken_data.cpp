@@ -40,6 +40,12 @@ public:
         m_path = fs::temp_directory_path() / ("isleguard_broken_" + std::to_string(getpid()));
         fs::remove_all(m_path);
         fs::create_directories(m_path / "ini" / "maps");
+        // The art, fonts and sounds as shipped: a battle without them would miss its frames.
+        for (const char* name : {"audio", "fonts", "images", "lang", "plist"}) {
+            if (fs::exists(kShipped / name)) {
+                fs::create_directory_symlink(kShipped / name, m_path / name);
+            }
+        }
         fs::copy(kShipped / "ini" / "creeps.xml", m_path / "ini" / "creeps.xml");
         fs::copy(kShipped / "ini" / "towers.xml", m_path / "ini" / "towers.xml");
         fs::copy(kShipped / "ini" / "towers", m_path / "ini" / "towers", fs::copy_options::recursive);
@@ -195,11 +201,14 @@ TEST(BrokenData, DefaultsKeepALevelPlayable) {
 }
 
 TEST(BrokenData, ReadersAnswerBrokenFilesWithTheirDefault) {
-    BrokenRoot root;
+    // A root of its own: the broken files must never land among the shipped ones.
+    const fs::path scratch = fs::temp_directory_path() / ("isleguard_readers_" + std::to_string(getpid()));
+    fs::remove_all(scratch);
+    fs::create_directories(scratch);
+    eng::FileService::shared().setResourceRoot(scratch.string());
     eng::HeadlessBackend backend;
     eng::Engine::shared().install(backend);
     const fs::path readers = kFixtures / "readers";
-    const fs::path scratch = fs::path(root.text());
     fs::create_directories(scratch / "plist");
     fs::create_directories(scratch / "fonts");
     fs::create_directories(scratch / "lang");
@@ -252,4 +261,5 @@ TEST(BrokenData, ReadersAnswerBrokenFilesWithTheirDefault) {
     }
     eng::AutoreleasePool::shared().drain();
     eng::Engine::shared().shutdown();
+    fs::remove_all(scratch);
 }
