@@ -9,12 +9,12 @@
 
 #include "app/isleguard/AppDelegate.h"
 #include "app/isleguard/AppOptions.h"
+#include "app/isleguard/AppStartup.h"
 #include "app/isleguard/InputScript.h"
 #include "engine/backend/sdl/SdlBackend.h"
 #include "engine/backend/sdl/SdlRunner.h"
 #include "engine/platform/FileService.h"
 #include "engine/platform/KeyValueStore.h"
-#include "engine/render/TextureCache.h"
 #include "engine/scene/Engine.h"
 
 namespace {
@@ -50,22 +50,18 @@ int main(int argc, char** argv) {
     }
 
     std::vector<isleguard::InputAction> script;
-    if (!options.input.empty() && !isleguard::loadInputScript(options.input, script, error)) {
+    if (!isleguard::loadOptionsScript(options, script, error)) {
         std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
         return 2;
     }
 
-    eng::FileService::shared().setResourceRoot(
-        options.resources.empty() ? eng::findDefaultResourceRoot(program, ISLEGUARD_SOURCE_RESOURCES)
-                                  : options.resources);
-
-    if (options.level >= 0) {
-        const std::string levelFile = "ini/maps/map" + std::to_string(options.level) + ".xml";
-        if (!eng::FileService::shared().isFileExist(levelFile)) {
-            std::fprintf(stderr, "%s: there is no level %d (%s not found)\n", program.c_str(), options.level,
-                         levelFile.c_str());
-            return 2;
-        }
+    if (!isleguard::prepareGameData(options,
+                                    options.resources.empty()
+                                        ? eng::findDefaultResourceRoot(program, ISLEGUARD_SOURCE_RESOURCES)
+                                        : options.resources,
+                                    error)) {
+        std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
+        return 2;
     }
 
     const char* envStore = std::getenv("ISLEGUARD_STORE");
@@ -95,24 +91,15 @@ int main(int argc, char** argv) {
         if (delegate.applicationDidFinishLaunching()) {
             eng::SdlRunOptions run;
             // Scripted runs must play the same way every time.
-            run.fixedStep = options.frames > 0 || !script.empty();
+            run.fixedStep = isleguard::isScriptedRun(options, script);
             if (run.fixedStep) {
-                // Decoding must not race the frames: each load lands in the frame
-                // after its request, one per frame, whatever the machine's speed.
-                eng::TextureCache::shared().setWaitForLoadsEachFrame(true);
-                eng::TextureCache::shared().setCompletionsPerFrame(1);
+                isleguard::makeTextureLoadsReproducible();
             }
             run.maxFrames = options.frames;
             run.screenshotPath = options.screenshot;
             run.screenshotEvery = options.screenshotEvery;
             run.screenshotDir = options.screenshotDir;
-            // The script's lines (sorted by frame) are carried out before their frame.
-            size_t nextAction = 0;
-            run.beforeFrame = [&script, &nextAction](int frame) {
-                while (nextAction < script.size() && script[nextAction].frame <= frame) {
-                    isleguard::queueInputAction(script[nextAction++]);
-                }
-            };
+            run.beforeFrame = isleguard::scriptPlayer(std::move(script));
             eng::SdlRunResult result = eng::SdlRunner(backend).run(run);
             if (result.screenshotFailed) {
                 status = 1;

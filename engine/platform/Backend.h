@@ -13,6 +13,9 @@ class ImageLoader;
 
 enum class DeviceLanguage { English, Russian, Other };
 
+// The language of a locale or language code ("en", "ru_RU", "ru-RU.UTF-8").
+DeviceLanguage languageFromCode(const std::string& code);
+
 class Backend {
 public:
     virtual ~Backend() = default;

@@ -1,7 +1,6 @@
 #include "engine/backend/sdl/SdlBackend.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -26,14 +25,7 @@ bool SdlBackend::displayMissing() {
 }
 
 DeviceLanguage SdlBackend::languageFromCode(const std::string& code) {
-    std::string lang = code.substr(0, code.find_first_of("_-.@"));
-    for (char& c : lang)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
-    if (lang == "en")
-        return DeviceLanguage::English;
-    if (lang == "ru")
-        return DeviceLanguage::Russian;
-    return DeviceLanguage::Other;
+    return eng::languageFromCode(code);
 }
 
 DeviceLanguage SdlBackend::detectLanguage() {
