@@ -32,7 +32,7 @@ const char* const kInputScriptPath = "/tmp/isleguard-input.txt";
 
 // clang-format off
 EM_JS(char*, ig_page_query, (), {
-    var text = window.location.search || '';
+    var text = window.location.search || "";
     var size = lengthBytesUTF8(text) + 1;
     var out = _malloc(size);
     stringToUTF8(text, out, size);

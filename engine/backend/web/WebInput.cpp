@@ -25,8 +25,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void isleguard_back() {
 EM_JS(void, ig_trap_back, (int on), {
     if (on) {
         if (Module.igBackTrap) return;
-        Module.igBackTrap = function() { _isleguard_back(); history.pushState({isleguard: 1}, ''); };
-        history.pushState({isleguard: 1}, '');
+        Module.igBackTrap = function() { _isleguard_back(); history.pushState({isleguard: 1}, ""); };
+        history.pushState({isleguard: 1}, "");
         window.addEventListener('popstate', Module.igBackTrap);
     } else if (Module.igBackTrap) {
         window.removeEventListener('popstate', Module.igBackTrap);
