@@ -47,3 +47,52 @@ fetch_pugixml_source() {
     rm -rf "$tmp"
     [ -f "$PUGIXML_DIR/src/pugixml.cpp" ]
 }
+
+# install_web_packages: emscripten and chromium without the recommended extras
+# (Debian's npm among them, which clashes with the Node.js that bundles its own).
+install_web_packages() {
+    local missing
+    missing="$(missing_packages $WEB_PACKAGES)"
+    [ -z "$missing" ] && return 0
+    if [ "$(id -u)" != "0" ]; then
+        echo "missing Debian packages for the browser build; run:" >&2
+        echo "  sudo apt-get install -y --no-install-recommends$missing" >&2
+        return 1
+    fi
+    echo "installing:$missing" >&2
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq >&2 || true
+    apt-get install -y -qq --no-install-recommends $missing >&2
+}
+
+# build_web: the static site in build/web (index.html, isleguard.js/.wasm/.data).
+build_web() {
+    fetch_pugixml_source
+    local tree="$WEB_WORK/cmake"
+    if [ ! -f "$tree/CMakeCache.txt" ]; then
+        emcmake cmake -S "$ROOT" -B "$tree" -DCMAKE_BUILD_TYPE=Release -DISLEGUARD_TESTS=OFF \
+            -DISLEGUARD_BENCH=OFF -DISLEGUARD_PUGIXML_SOURCE="$PUGIXML_DIR" \
+            -DCMAKE_RUNTIME_OUTPUT_DIRECTORY="$WEB_BUILD" >&2
+    fi
+    cmake --build "$tree" -j"$(build_jobs)" >&2
+}
+
+# ensure_puppeteer: puppeteer-core from npm, beside the test's own files in build/.
+# It drives the system's chromium and downloads no browser of its own.
+ensure_puppeteer() {
+    if [ -d "$WEB_WORK/node/node_modules/puppeteer-core" ]; then
+        return 0
+    fi
+    mkdir -p "$WEB_WORK/node"
+    (cd "$WEB_WORK/node" && [ -f package.json ] || echo '{"private": true}' >package.json)
+    PUPPETEER_SKIP_DOWNLOAD=1 npm install --prefix "$WEB_WORK/node" --no-audit --no-fund --silent \
+        puppeteer-core@23 >&2
+}
+
+# run_web_test OUT_DIR: the page in headless Chromium (tests/web/page_test.mjs).
+run_web_test() {
+    ensure_puppeteer
+    mkdir -p "$WEB_WORK/node/test"
+    cp "$ROOT"/tests/web/*.mjs "$WEB_WORK/node/test/"
+    node "$WEB_WORK/node/test/page_test.mjs" "$WEB_BUILD" "$1"
+}
