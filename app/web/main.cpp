@@ -39,6 +39,11 @@ EM_JS(char*, ig_page_query, (), {
     return out;
 });
 
+// When the program took over from the page's loader (files fetched, pictures decoded).
+EM_JS(void, ig_mark_main, (), {
+    (Module.isleguard = Module.isleguard || {}).mainMs = performance.now();
+});
+
 EM_JS(void, ig_page_status, (const char* text, int error), {
     if (Module.setStatus) Module.setStatus(UTF8ToString(text), !!error);
 });
@@ -60,6 +65,7 @@ void fail(const std::string& message) {
 }  // namespace
 
 int main() {
+    ig_mark_main();
     std::string error;
     isleguard::AppOptions options;
     std::string inlineScript;

@@ -39,9 +39,10 @@ EM_JS(void, ig_listen_page_hide, (), {
     window.addEventListener('pagehide', function() { _isleguard_page_hide(); });
 });
 
-EM_JS(void, ig_publish, (int frame, double firstFrameMs, double stepMs, int done, int ended), {
+EM_JS(void, ig_publish, (int frame, double firstFrameMs, double stepMs, double stepMsRecent, int done, int ended), {
     var s = Module.isleguard = Module.isleguard || {};
     s.frame = frame;
+    s.stepMsRecent = stepMsRecent;
     if (firstFrameMs > 0 && !s.firstFrameMs) s.firstFrameMs = firstFrameMs;
     s.stepMs = stepMs;
     s.done = !!done;
@@ -101,6 +102,7 @@ void WebRunner::frame() {
     const double after = emscripten_get_now();
     ++m_frames;
     m_stepTotalMs += after - before;
+    m_recent[size_t(m_frames) % m_recent.size()] = after - before;
 
     const int flushes = KeyValueStore::shared().getFlushCount();
     if (flushes != m_lastFlushCount) {
@@ -108,9 +110,17 @@ void WebRunner::frame() {
         syncStorage();
     }
     const bool last = m_options.maxFrames > 0 && m_frames >= m_options.maxFrames;
-    ig_publish(m_frames, m_frames == 1 ? after : 0.0, m_stepTotalMs / m_frames, 0, 0);
+    ig_publish(m_frames, m_frames == 1 ? after : 0.0, m_stepTotalMs / m_frames, recentMean(), 0, 0);
     if (last || engine.isEnded())
         stop();
+}
+
+double WebRunner::recentMean() const {
+    const size_t n = std::min(size_t(m_frames), m_recent.size());
+    double sum = 0;
+    for (size_t i = 0; i < n; ++i)
+        sum += m_recent[i];
+    return n ? sum / double(n) : 0.0;
 }
 
 void WebRunner::stop() {
@@ -122,7 +132,7 @@ void WebRunner::stop() {
     KeyValueStore::shared().flush();
     syncStorage();
     const bool ended = Engine::shared().isEnded();
-    ig_publish(m_frames, 0.0, m_frames > 0 ? m_stepTotalMs / m_frames : 0.0, 1, ended ? 1 : 0);
+    ig_publish(m_frames, 0.0, m_frames > 0 ? m_stepTotalMs / m_frames : 0.0, recentMean(), 1, ended ? 1 : 0);
     if (m_options.onStopped)
         m_options.onStopped();
 }

@@ -3,7 +3,9 @@
 // the page's visibility as the application's background and foreground, and the
 // saved-progress folder (IndexedDB behind it) written back after every store
 // flush and when the page is hidden. The page can read the loop's state from
-// Module.isleguard: frame, firstFrameMs, done, ended, stepMs (mean), syncs.
+// Module.isleguard: frame, firstFrameMs, done, ended, stepMs (mean time of one
+// engine frame), stepMsRecent (the same over the last 90 frames), syncs.
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -29,7 +31,7 @@ struct WebRunOptions {
 
 class WebRunner {
 public:
-    explicit WebRunner(WebBackend& backend) : m_backend(backend), m_input(backend) {}
+    explicit WebRunner(WebBackend& backend) : m_input(backend) {}
     ~WebRunner();
     WebRunner(const WebRunner&) = delete;
     WebRunner& operator=(const WebRunner&) = delete;
@@ -48,9 +50,8 @@ private:
     static EM_BOOL onVisibility(int type, const EmscriptenVisibilityChangeEvent* event, void* self);
     void frame();
     void stop();
-    void publish();
+    double recentMean() const;
 
-    WebBackend& m_backend;
     WebInput m_input;
     WebRunOptions m_options;
     bool m_running = false;
@@ -58,6 +59,7 @@ private:
     double m_last = 0;
     double m_stepTotalMs = 0;
     int m_lastFlushCount = -1;
+    std::array<double, 90> m_recent{};
 };
 
 }  // namespace eng
