@@ -96,3 +96,17 @@ run_web_test() {
     cp "$ROOT"/tests/web/*.mjs "$WEB_WORK/node/test/"
     node "$WEB_WORK/node/test/page_test.mjs" "$WEB_BUILD" "$1"
 }
+
+# run_web_bench FRAMES: the busy battle page (bench/web), built in its own tree.
+run_web_bench() {
+    local tree="$WEB_WORK/bench"
+    if [ ! -f "$tree/CMakeCache.txt" ]; then
+        emcmake cmake -S "$ROOT" -B "$tree" -DCMAKE_BUILD_TYPE=Release -DISLEGUARD_TESTS=OFF \
+            -DISLEGUARD_BENCH=ON -DISLEGUARD_PUGIXML_SOURCE="$PUGIXML_DIR" >&2
+    fi
+    cmake --build "$tree" -j"$(build_jobs)" --target busy_battle_web >&2
+    ensure_puppeteer
+    mkdir -p "$WEB_WORK/node/test"
+    cp "$ROOT"/tests/web/*.mjs "$WEB_WORK/node/test/"
+    node "$WEB_WORK/node/test/busy_bench.mjs" "$tree/bench-site" "$1"
+}
