@@ -220,18 +220,18 @@ void WebGlRenderer::applyBlend(BlendMode blend) {
         return;
     m_blend = int(blend);
     switch (blend) {
-    case BlendMode::Alpha:
-        glEnable(GL_BLEND);
-        // Straight alpha; the destination's alpha accumulates coverage.
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        break;
-    case BlendMode::Additive:
-        glEnable(GL_BLEND);
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
-        break;
-    case BlendMode::None:
-        glDisable(GL_BLEND);
-        break;
+        case BlendMode::Alpha:
+            glEnable(GL_BLEND);
+            // Straight alpha; the destination's alpha accumulates coverage.
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            break;
+        case BlendMode::Additive:
+            glEnable(GL_BLEND);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+            break;
+        case BlendMode::None:
+            glDisable(GL_BLEND);
+            break;
     }
 }
 
@@ -253,12 +253,12 @@ void WebGlRenderer::drawQuads(TextureId texture, BlendMode blend, const Quad* qu
         const size_t have = m_indices.size() / 6;
         for (size_t q = have; q < batch; ++q) {
             const uint16_t b = uint16_t(q * 4);
-            const uint16_t idx[6] = {b, uint16_t(b + 1), uint16_t(b + 2), uint16_t(b + 2), uint16_t(b + 1),
-                                     uint16_t(b + 3)};
+            const uint16_t idx[6] = {
+                b, uint16_t(b + 1), uint16_t(b + 2), uint16_t(b + 2), uint16_t(b + 1), uint16_t(b + 3)};
             m_indices.insert(m_indices.end(), idx, idx + 6);
         }
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(m_indices.size() * sizeof(uint16_t)), m_indices.data(),
-                     GL_STATIC_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(m_indices.size() * sizeof(uint16_t)),
+                     m_indices.data(), GL_STATIC_DRAW);
     }
     glEnableVertexAttribArray(0);
     glEnableVertexAttribArray(1);

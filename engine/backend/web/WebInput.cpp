@@ -107,17 +107,17 @@ EM_BOOL WebInput::onTouch(int type, const EmscriptenTouchEvent* event, void* sel
     auto& in = *static_cast<WebInput*>(self);
     TouchPhase phase = TouchPhase::Moved;
     switch (type) {
-    case EMSCRIPTEN_EVENT_TOUCHSTART:
-        phase = TouchPhase::Began;
-        break;
-    case EMSCRIPTEN_EVENT_TOUCHEND:
-        phase = TouchPhase::Ended;
-        break;
-    case EMSCRIPTEN_EVENT_TOUCHCANCEL:
-        phase = TouchPhase::Cancelled;
-        break;
-    default:
-        break;
+        case EMSCRIPTEN_EVENT_TOUCHSTART:
+            phase = TouchPhase::Began;
+            break;
+        case EMSCRIPTEN_EVENT_TOUCHEND:
+            phase = TouchPhase::Ended;
+            break;
+        case EMSCRIPTEN_EVENT_TOUCHCANCEL:
+            phase = TouchPhase::Cancelled;
+            break;
+        default:
+            break;
     }
     std::vector<std::pair<unsigned, Vec2>> touches;
     for (int i = 0; i < event->numTouches; ++i) {
@@ -152,33 +152,33 @@ EM_BOOL WebInput::onMouse(int type, const EmscriptenMouseEvent* event, void* sel
     const Vec2 where = in.toDesign(float(event->targetX), float(event->targetY));
     Engine& engine = Engine::shared();
     switch (type) {
-    case EMSCRIPTEN_EVENT_MOUSEDOWN:
-        if (event->button != 0 || in.m_mouseDown)
+        case EMSCRIPTEN_EVENT_MOUSEDOWN:
+            if (event->button != 0 || in.m_mouseDown)
+                return EM_FALSE;
+            in.m_mouseDown = true;
+            in.m_lastMouse = where;
+            engine.queueTouch(TouchPhase::Began, kMouseTouchId, where);
+            return EM_TRUE;
+        case EMSCRIPTEN_EVENT_MOUSEMOVE:
+            if (!in.m_mouseDown)
+                return EM_FALSE;
+            in.m_lastMouse = where;
+            engine.queueTouch(TouchPhase::Moved, kMouseTouchId, where);
+            return EM_TRUE;
+        case EMSCRIPTEN_EVENT_MOUSEUP:
+            if (event->button != 0 || !in.m_mouseDown)
+                return EM_FALSE;
+            in.m_mouseDown = false;
+            engine.queueTouch(TouchPhase::Ended, kMouseTouchId, where);
+            return EM_TRUE;
+        case EMSCRIPTEN_EVENT_MOUSELEAVE:
+            if (!in.m_mouseDown)
+                return EM_FALSE;
+            in.m_mouseDown = false;
+            engine.queueTouch(TouchPhase::Cancelled, kMouseTouchId, in.m_lastMouse);
+            return EM_TRUE;
+        default:
             return EM_FALSE;
-        in.m_mouseDown = true;
-        in.m_lastMouse = where;
-        engine.queueTouch(TouchPhase::Began, kMouseTouchId, where);
-        return EM_TRUE;
-    case EMSCRIPTEN_EVENT_MOUSEMOVE:
-        if (!in.m_mouseDown)
-            return EM_FALSE;
-        in.m_lastMouse = where;
-        engine.queueTouch(TouchPhase::Moved, kMouseTouchId, where);
-        return EM_TRUE;
-    case EMSCRIPTEN_EVENT_MOUSEUP:
-        if (event->button != 0 || !in.m_mouseDown)
-            return EM_FALSE;
-        in.m_mouseDown = false;
-        engine.queueTouch(TouchPhase::Ended, kMouseTouchId, where);
-        return EM_TRUE;
-    case EMSCRIPTEN_EVENT_MOUSELEAVE:
-        if (!in.m_mouseDown)
-            return EM_FALSE;
-        in.m_mouseDown = false;
-        engine.queueTouch(TouchPhase::Cancelled, kMouseTouchId, in.m_lastMouse);
-        return EM_TRUE;
-    default:
-        return EM_FALSE;
     }
 }
 
