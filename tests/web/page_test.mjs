@@ -24,6 +24,8 @@ const START_TAP = [512, 384];
 const SLOT = [780, 310];
 const BUY_FIRST_KIND = [1124, 561];
 const MUSIC_SWITCH = [1291, 693];
+// Grass away from every slot, where a first finger rests while the second taps.
+const HELD = [950, 120];
 // Log lines that mean a picture, animation or font did not load.
 const MISSING = /not found|cannot create animation|cannot use font|cannot read font|cannot load|cannot decode|missing/;
 
@@ -101,6 +103,21 @@ async function tap(p, designPoint, id = 1) {
   await p.client.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
   await waitFrame(p, now + 4);
 }
+// A second finger taps while the first is held elsewhere, as on a phone.
+async function tapWhileHolding(p, heldPoint, tapPoint) {
+  const [hx, hy] = await toPage(p, heldPoint);
+  const [x, y] = await toPage(p, tapPoint);
+  const now = (await state(p)).frame;
+  const held = {x: hx, y: hy, id: 1};
+  await p.client.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: [held]});
+  await waitFrame(p, now + 2);
+  await p.client.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: [held, {x, y, id: 2}]});
+  await waitFrame(p, now + 4);
+  await p.client.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: [held]});
+  await waitFrame(p, now + 6);
+  await p.client.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
+  await waitFrame(p, now + 8);
+}
 async function towers(p) {
   return JSON.parse(await p.page.evaluate(() => Module.ccall('isleguard_towers', 'string', [], [])));
 }
@@ -147,7 +164,8 @@ const figures = {};
 try {
   await launch();
 
-  // 1. Touches on the first level: start, pick a slot, buy the first kind.
+  // 1. Touches on the first level: start, pick a slot with a second finger while
+  //    the first rests on the grass, buy the first kind.
   {
     const p = await openPage('?level=0');
     await waitFrame(p, 1);
@@ -157,7 +175,7 @@ try {
     await waitFrame(p, (await state(p)).frame + 20);
     const before = await shot(p, 'level0_before.png');
     check((await towers(p)).length === 0, 'no tower stands before the touches');
-    await tap(p, SLOT);
+    await tapWhileHolding(p, HELD, SLOT);
     await waitFrame(p, (await state(p)).frame + 30);
     await tap(p, BUY_FIRST_KIND);
     await waitFrame(p, (await state(p)).frame + 45);
