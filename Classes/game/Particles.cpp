@@ -74,6 +74,51 @@ bool ParticleRacketFire::initWithTotalParticles(int count) {
 }
 
 // ---------------------------------------------------------------------------
+// Flamethrower flame
+
+ParticleFiregunFire* ParticleFiregunFire::create(int count) {
+    auto* fire = new ParticleFiregunFire();
+    if (!fire->initWithTotalParticles(count)) {
+        fire->release();
+        return nullptr;
+    }
+    fire->autorelease();
+    return fire;
+}
+
+bool ParticleFiregunFire::initWithTotalParticles(int count) {
+    if (!eng::ParticleSystem::initWithTotalParticles(count)) {
+        return false;
+    }
+    setDuration(kDurationInfinity);
+    setEmitterMode(Mode::Gravity);
+    setGravity(eng::Vec2(0.f, 200.f));
+    setSpeed(355.f);
+    setSpeedVar(5.f);
+    setRadialAccel(0.f);
+    setRadialAccelVar(0.f);
+    setTangentialAccel(0.f);
+    setTangentialAccelVar(0.f);
+    setAngle(0.f);
+    setAngleVar(25.f);
+    setPosVar(eng::Vec2(0.f, 0.f));
+    setLife(0.1f);
+    setLifeVar(0.01f);
+    setStartSize(20.f);
+    setStartSizeVar(5.f);
+    setEndSize(kStartSizeEqualToEndSize);
+    // Half the rate that would keep every particle alive: a thin, flickering spray.
+    setEmissionRate(static_cast<float>(count) / getLife() / 2.f);
+    setStartColor({0.5f, 0.1f, 0.f, 1.f});
+    setStartColorVar({0.01f, 0.f, 0.f, 0.1f});
+    setEndColor({0.2f, 0.f, 0.f, 1.f});
+    setEndColorVar({0.f, 0.f, 0.f, 0.f});
+    setSpriteFrame(fireFrame());
+    setBlendAdditive(true);
+    return true;
+}
+
+// ---------------------------------------------------------------------------
 // Smoke trail
 
 Smoke* Smoke::createSmoke(eng::Node* target, const eng::Point& offset, float size) {

@@ -19,6 +19,18 @@ protected:
     ParticleRacketFire() = default;
 };
 
+// The flamethrower's flame: a short, wide spray along the emitter's x axis.
+// Its owner makes it long (particle life 0.4 s) while the flame reaches a creep.
+class ParticleFiregunFire : public eng::ParticleSystem {
+public:
+    // Null when the emitter cannot be initialised.
+    static ParticleFiregunFire* create(int count);
+    bool initWithTotalParticles(int count) override;
+
+protected:
+    ParticleFiregunFire() = default;
+};
+
 class Smoke : public eng::Node {
 public:
     // The caller adds the trail to the battle scene.

@@ -32,6 +32,7 @@ void mlEffect::clear() {
     fireResist = 1.f;
     electroResist = 1.f;
     iceResist = 1.f;
+    extendedDamageSource.clear();
 }
 
 void mlEffect::copyFrom(const mlEffect& other) {
@@ -90,17 +91,31 @@ float mlEffect::computeDamage(mlObject* damager) {
     return std::max(0.f, damager->effects()->damage - armor);
 }
 
+// One kind's share of the over-time rate. Only an effect the damager carries is
+// divided, so a resistance of 0 against a kind the damager lacks adds nothing
+// (rather than 0/0), and against one it has gives an infinite rate.
+static float overTimeRate(float rate, float time, float resist) {
+    float amount = rate * time;
+    if (!(amount > 0.f)) {
+        return 0.f;
+    }
+    return std::max(0.f, amount / resist);
+}
+
 void mlEffect::applyEffects(mlObject* damager) {
     ML_ASSERT(damager);
     const mlEffect& d = *damager->effects();
     // Resistances divide only the rate; the duration follows the attacker alone.
-    float rate = std::max(0.f, d.fireRate * d.fireTime / fireResist) +
-                 std::max(0.f, d.iceRate * d.iceTime / iceResist) +
-                 std::max(0.f, d.electroRate * d.electroTime / electroResist);
+    float rate = overTimeRate(d.fireRate, d.fireTime, fireResist) +
+                 overTimeRate(d.iceRate, d.iceTime, iceResist) +
+                 overTimeRate(d.electroRate, d.electroTime, electroResist);
     float time = std::max(0.f, d.fireRate * d.fireTime) + std::max(0.f, d.iceRate * d.iceTime) +
                  std::max(0.f, d.electroRate * d.electroTime);
     extendedDamageTimeLeft = std::max(extendedDamageTimeLeft, time);
-    extendedDamageRate = std::max(extendedDamageRate, rate);
+    if (rate > extendedDamageRate) {
+        extendedDamageRate = rate;
+        extendedDamageSource = damager->getName();
+    }
     velocityMoveTimeLeft = std::max(velocityMoveTimeLeft, d.velocityTime);
     velocityMoveRate = std::max(0.f, std::min(velocityMoveRate, d.velocityRate));
 }

@@ -3,6 +3,8 @@
 // damage, fire, ice, electricity, slowing), the defence it opposes to hits
 // (armour, resistances) and the lasting effects acting on it with their times.
 // Member names are those of the XML attributes that fill them.
+#include <string>
+
 namespace pugi {
 class xml_node;
 }
@@ -25,6 +27,8 @@ public:
     // Direct damage of one hit of damager on the owner.
     virtual float computeDamage(mlObject* damager);
     // Takes over the damager's lasting effects; they never weaken what is already there.
+    // A resistance divides only the rate of its kind; a resistance of 0 makes that
+    // kind's rate infinite when the damager carries it, so the burn kills outright.
     virtual void applyEffects(mlObject* damager);
     // Damage over time due for a step of dt seconds.
     virtual float computeExtendedDamage(float dt);
@@ -55,6 +59,9 @@ public:
     float fireResist;
     float electroResist;
     float iceResist;
+    // Name of the unit whose hit set the over-time rate in force (empty when the
+    // rate came from data or nothing burns): who the damage over time is booked to.
+    std::string extendedDamageSource;
 
 private:
     mlObject* m_object;

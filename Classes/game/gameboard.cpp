@@ -319,6 +319,7 @@ void GameBoard::clear() {
     m_star1 = m_star2 = m_star3 = 1;
 
     m_damageByName.clear();
+    m_extendedDamageByName.clear();
     // The dialogs go with the scene; the manager must not keep pointing at them.
     m_tutorial.clear();
     if (scene) {
@@ -337,11 +338,6 @@ mlTower* GameBoard::createTower(const std::string& id) {
         eng::log("------------------------------------------");
         eng::log("createTower2: location for tower not found");
         eng::log("------------------------------------------");
-        return nullptr;
-    }
-    std::string refusal;
-    if (!mlTower::isKindAvailable(id, &refusal)) {
-        eng::log("createTower: %s", refusal.c_str());
         return nullptr;
     }
     mlTowersInfo& info = mlSinglton<mlTowersInfo>::shared();
@@ -647,6 +643,12 @@ void GameBoard::onFinishWaves() {
 void GameBoard::onDamage(mlObject*, mlObject* source, float damage) {
     if (source && !source->getName().empty()) {
         m_damageByName[source->getName()] += damage;
+    }
+}
+
+void GameBoard::onExtendedDamage(mlObject*, const std::string& source, float damage) {
+    if (!source.empty()) {
+        m_extendedDamageByName[source] += damage;
     }
 }
 

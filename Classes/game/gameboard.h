@@ -65,6 +65,10 @@ public:
     const std::vector<mlObject*>& getObjectsOnUpdate() const { return m_objectsOnUpdate; }
     const std::vector<mlObject*>& getRemovedObjects() const { return m_removedObjects; }
     const std::map<std::string, float>& getDamageByName() const { return m_damageByName; }
+    // Damage over time taken by units, by the name of the unit whose hit set the
+    // over-time rate in force; a rate that came from data is not booked. Kept apart from
+    // the direct damage above, which alone picks the best tower.
+    const std::map<std::string, float>& getExtendedDamageByName() const { return m_extendedDamageByName; }
 
     bool isTower(const mlObject* object) const;
     bool isCreep(const mlObject* object) const;
@@ -93,6 +97,7 @@ public:
     void onFinishWaves();
 
     void onDamage(mlObject* target, mlObject* source, float damage);
+    void onExtendedDamage(mlObject* target, const std::string& source, float damage);
     void onFinishGame();
 
     // Tutorial script.
@@ -128,6 +133,7 @@ private:
     std::vector<mlObject*> m_objectsOnUpdate;
     std::vector<mlObject*> m_removedObjects;
     std::map<std::string, float> m_damageByName;
+    std::map<std::string, float> m_extendedDamageByName;
     std::vector<TripleRoute> m_creepsRoutes;
     StatisticsWindow::InitParams m_statistics;
     int m_currentLevelIndex = 0;

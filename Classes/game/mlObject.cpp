@@ -1,5 +1,6 @@
 #include "game/mlObject.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "game/gameboard.h"
@@ -27,7 +28,16 @@ void mlObject::update(float dt) {
     retain();
     effects()->update(dt);
     // Damage over time may kill the unit here.
-    float health = onDamage(effects()->computeExtendedDamage(dt));
+    float burn = effects()->computeExtendedDamage(dt);
+    if (burn > 0.f) {
+        if (GameGS* scene = GameGS::getInstance()) {
+            // Booked as the health it takes, so an overkill (or an infinite rate) counts
+            // no more than the unit had left.
+            float taken = std::min(burn, std::max(0.f, getHealthCurrent()));
+            scene->getGameBoard()->onExtendedDamage(this, effects()->extendedDamageSource, taken);
+        }
+    }
+    float health = onDamage(burn);
     if (health >= 0.f) {
         rotate(dt);
         move(dt);

@@ -117,9 +117,6 @@ static const float kGarageRadiusFactor[4] = {1.1f, 1.2f, 1.3f, 1.4f};
 static const float kGarageFireRateFactor[4] = {1.1f, 1.2f, 1.3f, 1.4f};
 static const float kGarageDamageFactor[4] = {1.1f, 1.15f, 1.2f, 1.3f};
 
-// Kinds the registry builds whose shots are not written yet.
-static const char* const kKindsWithoutFiring[] = {"nitrogen", "firegun"};
-
 static const int kZOrderRadar = 99999;
 
 static eng::SpriteFrame* findFrame(const std::string& name) {
@@ -190,18 +187,6 @@ void appearanceTowerPart(eng::Node* node) {
     }
     node->setScale(0.f);
     node->runAction(eng::EaseBackOut::create(eng::ScaleTo::create(0.2f, 1.f)));
-}
-
-bool mlTower::isKindAvailable(const std::string& id, std::string* reason) {
-    for (const char* kind : kKindsWithoutFiring) {
-        if (id == kind) {
-            if (reason) {
-                *reason = "tower kind \"" + id + "\" cannot be built yet: it has no firing";
-            }
-            return false;
-        }
-    }
-    return true;
 }
 
 mlTower::mlTower() {

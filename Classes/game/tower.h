@@ -88,10 +88,6 @@ public:
     float getAngleToTarget(mlObject* object) const;
     eng::Sprite* getRadiusIndicator() const { return m_radar; }
 
-    // False, with the reason, for kinds the class registry knows but whose firing
-    // is not written yet: building one is refused before any money is taken.
-    static bool isKindAvailable(const std::string& id, std::string* reason = nullptr);
-
 protected:
     // Writes the target as the target choice does, without the change hook.
     void assignTarget(mlCreep* creep) { m_target = creep; }

@@ -919,7 +919,7 @@ void GameGS::createIconForWave(const Route& route, RouteType type, const std::ve
             continue;
         }
         const std::string& icon = i->second;
-        eng::log("%s %s", icon.c_str(), typeName);
+        eng::logDebug("%s %s", icon.c_str(), typeName);
         if (type == RouteType::normal && icon == sky) {
             continue;
         }

@@ -18,6 +18,7 @@ struct AppOptions {
     std::string input;        // scripted taps, drags and keys (see InputScript.h)
     int screenshotEvery = 0;  // 0: off; else a PNG every this many frames
     std::string screenshotDir;
+    bool verbose = false;  // debug lines of the log too
     bool help = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/isleguard/AppPaths.h"
 #include "engine/platform/FileService.h"
 #include "engine/render/TextureCache.h"
 
@@ -9,14 +10,8 @@ namespace isleguard {
 
 bool prepareGameData(const AppOptions& options, const std::string& resourceRoot, std::string& error) {
     eng::FileService::shared().setResourceRoot(resourceRoot);
-    if (options.level >= 0) {
-        const std::string levelFile = "ini/maps/map" + std::to_string(options.level) + ".xml";
-        if (!eng::FileService::shared().isFileExist(levelFile)) {
-            error = "there is no level " + std::to_string(options.level) + " (" + levelFile + " not found)";
-            return false;
-        }
-    }
-    return true;
+    error = levelProblem(options.level);
+    return error.empty();
 }
 
 bool loadOptionsScript(const AppOptions& options, std::vector<InputAction>& script, std::string& error) {

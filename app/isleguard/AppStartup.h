@@ -11,8 +11,8 @@
 
 namespace isleguard {
 
-// Points the file service at the game data and checks the start level's file.
-// False with a message in `error` when there is no such level.
+// Points the file service at the game data and checks that the start level is
+// one of its levels. False with a message in `error` when it is not.
 bool prepareGameData(const AppOptions& options, const std::string& resourceRoot, std::string& error);
 
 // Loads the input script the options name (none: an empty script).

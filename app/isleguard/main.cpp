@@ -3,16 +3,21 @@
 
 #include <cstdio>
 #include <cstdlib>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <exception>
 #include <string>
 #include <vector>
 
 #include "app/isleguard/AppDelegate.h"
 #include "app/isleguard/AppOptions.h"
+#include "app/isleguard/AppPaths.h"
 #include "app/isleguard/AppStartup.h"
 #include "app/isleguard/InputScript.h"
 #include "engine/backend/sdl/SdlBackend.h"
 #include "engine/backend/sdl/SdlRunner.h"
+#include "engine/base/Log.h"
 #include "engine/platform/FileService.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/scene/Engine.h"
@@ -24,17 +29,28 @@ constexpr int kDesignHeight = 768;
 
 // The per-user data folder (XDG data home on Linux), or the current folder.
 std::string defaultStorePath() {
-    std::string path;
+    std::string dir;
     if (char* pref = SDL_GetPrefPath("", "isleguard")) {
-        path = pref;
+        dir = pref;
         SDL_free(pref);
     }
-    return path + "store.xml";
+    return isleguard::defaultProgressPath(dir);
+}
+
+// Decoded pictures are big and short-lived (uploaded, then freed). By default the
+// C library starts keeping such blocks after the first one is freed, so every
+// picture loaded adds to the process's memory for good; a fixed threshold hands
+// them back to the system.
+void returnBigBlocksToTheSystem() {
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, 512 * 1024);
+#endif
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    returnBigBlocksToTheSystem();
     const std::string program = argc > 0 ? argv[0] : "isleguard";
     isleguard::AppOptions options;
     std::string error;
@@ -49,18 +65,31 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    eng::setLogThreshold(eng::chooseLogThreshold(options.verbose, std::getenv("ISLEGUARD_LOG")));
+    if (std::string problem = isleguard::pathOptionsProblem(options); !problem.empty()) {
+        std::fprintf(stderr, "%s: %s\n", program.c_str(), problem.c_str());
+        return 2;
+    }
+
     std::vector<isleguard::InputAction> script;
     if (!isleguard::loadOptionsScript(options, script, error)) {
         std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
         return 2;
     }
 
-    if (!isleguard::prepareGameData(options,
-                                    options.resources.empty()
-                                        ? eng::findDefaultResourceRoot(program, ISLEGUARD_SOURCE_RESOURCES)
-                                        : options.resources,
-                                    error)) {
-        std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
+    const std::string resources =
+        options.resources.empty()
+            ? eng::findDefaultResourceRoot(program, isleguard::buildTreeResources(program),
+                                           isleguard::kInstalledDataFromBin)
+            : options.resources;
+    if (std::string problem = isleguard::resourcesProblem(options, resources); !problem.empty()) {
+        std::fprintf(stderr, "%s: %s\n", program.c_str(), problem.c_str());
+        return 2;
+    }
+    eng::FileService::shared().setResourceRoot(resources);
+    eng::logInfo("resources: %s", eng::FileService::shared().getResourceRoot().c_str());
+    if (std::string problem = isleguard::levelProblem(options.level); !problem.empty()) {
+        std::fprintf(stderr, "%s: %s\n", program.c_str(), problem.c_str());
         return 2;
     }
 
@@ -76,7 +105,10 @@ int main(int argc, char** argv) {
     backendOptions.windowHeight = options.windowHeight;
     backendOptions.fullscreen = options.fullscreen;
     backendOptions.headless = options.headless;
-
+    // Without a display the game runs only when told to run unseen: else it would
+    // play forever where nobody can see it.
+    backendOptions.requireDisplay = !options.headless && options.frames == 0;
+    backendOptions.iconPath = eng::FileService::shared().fullPathForFilename(isleguard::kWindowIcon);
     int status = 0;
     try {
         eng::SdlBackend backend(backendOptions);
@@ -117,6 +149,10 @@ int main(int argc, char** argv) {
         }
         engine.shutdown();
         engine.setApplicationDelegate(nullptr);
+    } catch (const eng::NoDisplayError& e) {
+        std::fprintf(stderr, "%s: %s;\n  --headless or --frames N run the game without one\n",
+                     program.c_str(), e.what());
+        status = 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s: %s\n", program.c_str(), e.what());
         status = 1;

@@ -79,10 +79,6 @@ std::string BattleControls::whyKindUnavailable(const std::string& id) const {
     if (std::find(excluded.begin(), excluded.end(), id) != excluded.end()) {
         return "this level does not allow " + id + " towers";
     }
-    // The board knows which kinds have their shots in this build.
-    if (!mlTower::isKindAvailable(id)) {
-        return id + " towers cannot be built yet: they do not fire in this version";
-    }
     return "";
 }
 

@@ -3,7 +3,10 @@
 #include <cmath>
 #include <limits>
 
+#include <pugixml.hpp>
+
 #include "app/sim/BattleControls.h"
+#include "engine/platform/FileService.h"
 #include "game/gameboard.h"
 #include "game/tower.h"
 
@@ -51,6 +54,14 @@ int rating(const std::string& id) {
     return info.getDamage(id) + info.getFirerate(id) + info.getRadius(id);
 }
 
+float routeLength(const Route& route) {
+    float length = 0.f;
+    for (size_t i = 0; i + 1 < route.size(); ++i) {
+        length += route[i].distance(route[i + 1]);
+    }
+    return length;
+}
+
 }  // namespace
 
 float GreedyBot::distanceToRoutes(const eng::Point& point, const std::vector<TripleRoute>& routes) {
@@ -74,6 +85,39 @@ float GreedyBot::routeLengthWithin(const eng::Point& center, float radius,
         }
     }
     return length;
+}
+
+const GreedyBot::Layers& GreedyBot::layersOf(const std::string& id) const {
+    auto known = m_layers.find(id);
+    if (known != m_layers.end()) {
+        return known->second;
+    }
+    // What the build panel's info tells a player: the layers of the first level.
+    pugi::xml_document doc;
+    std::string path = mlSinglton<mlTowersInfo>::shared().getDirectoryIni(id);
+    doc.load_file(eng::FileService::shared().fullPathForFilename(path).c_str());
+    pugi::xml_node level = doc.first_child().child("level1");
+    auto flag = [&](const char* name) {
+        pugi::xml_attribute value = level.child(name).attribute("value");
+        return value.empty() || std::string(value.value()).empty() || value.as_bool();
+    };
+    Layers layers{flag("iscanshootbynormaltarget"), flag("iscanshootbyflytarget")};
+    return m_layers.emplace(id, layers).first->second;
+}
+
+float GreedyBot::score(const std::string& id, const std::vector<TripleRoute>& routes) const {
+    float total = 0.f;
+    float reached = 0.f;
+    const Layers& layers = layersOf(id);
+    for (const TripleRoute& route : routes) {
+        float length = routeLength(route.main);
+        total += length;
+        if (route.type == RouteType::fly ? layers.air : layers.ground) {
+            reached += length;
+        }
+    }
+    float share = total > 0.f ? reached / total : 1.f;
+    return static_cast<float>(rating(id)) * share;
 }
 
 bool GreedyBot::next(const BattleControls& controls, PlanAction& action) {
@@ -100,13 +144,17 @@ bool GreedyBot::chooseBuild(const BattleControls& controls, PlanAction& action) 
     const mlTowersInfo& info = mlSinglton<mlTowersInfo>::shared();
     long long money = controls.getMoney();
     std::string best;
+    float bestScore = 0.f;
     for (const std::string& id : controls.getBuildableKinds()) {
         if (static_cast<long long>(info.getCost(id, 1)) > money) {
             continue;
         }
-        if (best.empty() || rating(id) > rating(best) ||
-            (rating(id) == rating(best) && info.getCost(id, 1) < info.getCost(best, 1))) {
+        float value = score(id, routes);
+        // Scores closer than a hundredth count as equal: the cheaper kind wins.
+        if (best.empty() || value > bestScore + 0.01f ||
+            (value > bestScore - 0.01f && info.getCost(id, 1) < info.getCost(best, 1))) {
             best = id;
+            bestScore = value;
         }
     }
     if (best.empty()) {

@@ -2,16 +2,20 @@
 // The greedy player, for balance work. It spends money as soon as it can, by
 // this rule, checked before every frame until nothing more can be done:
 //  1. When a tower slot is free and the money covers a kind the build panel
-//     offers: build the best-rated affordable kind (highest sum of the damage,
-//     fire-rate and range ratings; ties: the cheaper, then catalogue order) on
-//     the free slot nearest to a route (ties, within half a unit: the earlier
-//     slot in the level file).
+//     offers: build the best-scored affordable kind on the free slot nearest to
+//     a route (ties, within half a unit: the earlier slot in the level file). A
+//     kind's score is the sum of its damage, fire-rate and range ratings times
+//     the share of the level's road length (main lanes) that carries creeps it
+//     can shoot at: ground roads for a kind that hits ground units, air routes
+//     for one that hits aircraft. Ties: the cheaper, then catalogue order.
 //  2. Otherwise, when the money covers the next level of a tower below its top
 //     level: upgrade the one whose attack radius covers the most route length
 //     (ties, within half a unit: the earlier slot).
 //  3. Otherwise wait. It never sells.
 // It sees only what a player sees: money, slots, its towers and their range
 // circles, and the roads on the map.
+#include <map>
+#include <string>
 #include <vector>
 
 #include "app/sim/SimBot.h"
@@ -29,9 +33,20 @@ public:
     static float routeLengthWithin(const eng::Point& center, float radius,
                                    const std::vector<TripleRoute>& routes);
 
+    // A kind's rating weighted by the share of road it can shoot at.
+    float score(const std::string& id, const std::vector<TripleRoute>& routes) const;
+
 private:
+    struct Layers {
+        bool ground = true;
+        bool air = true;
+    };
+    const Layers& layersOf(const std::string& id) const;
     bool chooseBuild(const BattleControls& controls, PlanAction& action) const;
     bool chooseUpgrade(const BattleControls& controls, PlanAction& action) const;
+
+    // Layers each kind's first level may shoot at, read once per kind.
+    mutable std::map<std::string, Layers> m_layers;
 };
 
 }  // namespace sim

@@ -132,6 +132,8 @@ std::string writeJsonReport(const SimReport& r) {
     object.raw("rejected", rejectedJson(r.rejected));
     object.raw("actions", actionsJson(r.actions));
     object.raw("damage_by_tower", mapJson(r.damageByTower, [](float damage) { return number(damage); }));
+    object.raw("damage_over_time_by_tower",
+               mapJson(r.damageOverTimeByTower, [](float damage) { return number(damage); }));
     object.close();
     return out + "\n";
 }
@@ -162,6 +164,13 @@ std::string writeTextReport(const SimReport& r) {
         out += "  (none)\n";
     }
     for (const auto& [tower, damage] : r.damageByTower) {
+        add("  %-14s %s\n", tower.c_str(), number(damage).c_str());
+    }
+    out += "Damage over time by tower\n";
+    if (r.damageOverTimeByTower.empty()) {
+        out += "  (none)\n";
+    }
+    for (const auto& [tower, damage] : r.damageOverTimeByTower) {
         add("  %-14s %s\n", tower.c_str(), number(damage).c_str());
     }
     out += "Actions\n";

@@ -51,6 +51,9 @@ struct SimReport {
     std::vector<RejectedAction> rejected;
     std::vector<ActionRecord> actions;
     std::map<std::string, float> damageByTower;
+    // Damage over time (fire, ice, electricity) by the tower kind whose hit set the
+    // over-time rate in force on the creep; apart from damageByTower, the direct hits.
+    std::map<std::string, float> damageOverTimeByTower;
 };
 
 std::string writeJsonReport(const SimReport& report);

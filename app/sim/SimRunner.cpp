@@ -28,6 +28,7 @@
 #include "game/tower.h"
 #include "scenes/GameGS.h"
 #include "scenes/Tutorial.h"
+#include "support/GameData.h"
 #include "support/ScoreCounter.h"
 
 namespace fs = std::filesystem;
@@ -61,7 +62,7 @@ public:
         folder() = pattern;
         return true;
     }
-    std::string path() const { return (fs::path(folder()) / "store.xml").string(); }
+    std::string path() const { return (fs::path(folder()) / "progress.txt").string(); }
     ~TemporaryStore() { removeNow(); }
 
     static void removeNow() {
@@ -212,6 +213,9 @@ int Battle::load(std::string& error) {
     if (!parsed || !doc.document_element()) {
         error = "level " + std::to_string(m_options.level) + " cannot be loaded: " + levelPath + ": " +
                 (parsed ? "no root element" : parsed.description());
+        if (const int levels = countGameLevels(); m_options.level >= levels && levels > 0) {
+            error += " (the levels are 0 to " + std::to_string(levels - 1) + ")";
+        }
         return kExitLevelNotLoaded;
     }
     std::vector<eng::Point> slots;
@@ -365,6 +369,7 @@ void Battle::collect() {
     r.moneyLeft = score.getMoney(kMoneyBattle);
     r.crystalsFound = statistics.crystals;
     r.damageByTower = m_board->getDamageByName();
+    r.damageOverTimeByTower = m_board->getExtendedDamageByName();
     r.bestTower = statistics.bestTower;
     if (!finished) {
         // The same rule as the end of the game: the most damage, ties to the name sorting last.

@@ -1,15 +1,19 @@
 // GameBoard::update per frame with 50, 200 and 1,000 creeps walking and burning
 // on a level with four routes (three ground, one air), and the same with 40
-// towers of both gun kinds firing at them. Creeps get so much health that none
+// towers of the six kinds, taken in turn, firing at them. Creeps get so much health that none
 // dies and the routes zig-zag long enough that none arrives during a run, so
 // every frame sees the same crowd: a run is a fixed 3,000 frames (67 simulated
 // seconds, far less than a creep needs to walk a route). Compare the time per
-// iteration with the frame of 1/45 s = 22,222 us.
+// iteration with the frame of 1/45 s = 22,222 us; the counter frame_share is
+// that fraction.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 
 #include "consts.h"
@@ -17,13 +21,13 @@
 #include "engine/base/Log.h"
 #include "engine/platform/FileService.h"
 #include "engine/platform/KeyValueStore.h"
-#include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/Engine.h"
 #include "game/creep.h"
 #include "game/effects.h"
 #include "game/gameboard.h"
 #include "game/tower.h"
 #include "scenes/GameGS.h"
+#include "support/ImageManager.h"
 #include "support/ScoreCounter.h"
 
 namespace fs = std::filesystem;
@@ -92,9 +96,15 @@ public:
         eng::Engine& engine = eng::Engine::shared();
         engine.install(m_backend);
         engine.setDesignResolution(1366, 768, eng::ResolutionPolicy::ShowAll);
-        for (const char* sheet : {"plist/creep.plist", "plist/towers.plist", "plist/explosions.plist"}) {
-            if (eng::FileService::shared().isFileExist(sheet)) {
-                eng::SpriteFrameCache::shared().addSpriteFramesWithFile(sheet);
+        // Registered once per process, as the game does, so the towers find
+        // their frames (the flamethrower cannot do without its fire).
+        static bool sheetsRegistered = false;
+        if (!sheetsRegistered) {
+            sheetsRegistered = true;
+            for (const char* sheet : {"plist/creep.plist", "plist/towers.plist", "plist/explosions.plist"}) {
+                if (eng::FileService::shared().isFileExist(sheet)) {
+                    mlSinglton<ImageManager>::shared().load_plist(sheet);
+                }
             }
         }
         engine.runWithScene(GameGS::createScene());
@@ -124,25 +134,38 @@ public:
         }
     }
 
-    // Half anti-aircraft guns, half rocket launchers, on the 40 slots.
+    // The six kinds in turn on the 40 slots.
     void addTowers() {
+        const char* const kinds[] = {"ackack", "flaregun", "laser", "nitrogen", "firegun", "tesla"};
+        std::set<std::string> built;
         for (int i = 0; i < kTowerSlots; ++i) {
             eng::Point point(static_cast<float>(60 + (i % 10) * 100),
                              static_cast<float>(120 + (i / 10) * 160));
             GameGS::getInstance()->markTowerPlaceOnLocation(point * DesignScale);
-            board()->createTower(i % 2 ? "flaregun" : "ackack");
+            if (mlTower* tower = board()->createTower(kinds[i % 6])) {
+                built.insert(tower->getName());
+            }
         }
+        m_kinds = built.size();
     }
+    size_t getKinds() const { return m_kinds; }
 
 private:
     eng::HeadlessBackend m_backend;
+    size_t m_kinds = 0;
 };
 
 void runFrames(benchmark::State& state, Battle& battle) {
     GameBoard* board = battle.board();
+    auto begin = std::chrono::steady_clock::now();
     for (auto _ : state) {
         board->update(kFrame);
     }
+    std::chrono::duration<double> spent = std::chrono::steady_clock::now() - begin;
+    double perFrame =
+        spent.count() / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["frame_share"] = perFrame / static_cast<double>(kFrame);
+    state.counters["kinds"] = static_cast<double>(battle.getKinds());
     state.counters["creeps"] = static_cast<double>(board->getCreeps().size());
     state.counters["towers"] = static_cast<double>(board->getTowers().size());
     state.counters["bullets"] = static_cast<double>(board->getBullets().size());

@@ -13,8 +13,10 @@ class ImageLoader;
 
 enum class DeviceLanguage { English, Russian, Other };
 
-// The language of a locale or language code ("en", "ru_RU", "ru-RU.UTF-8").
-DeviceLanguage languageFromCode(const std::string& code);
+// The smallest window a desktop backend opens: smaller ones leave no room to
+// draw in (and break the design-to-pixel mapping).
+inline constexpr int kSmallestWindowWidth = 64;
+inline constexpr int kSmallestWindowHeight = 36;
 
 class Backend {
 public:

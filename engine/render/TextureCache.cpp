@@ -1,6 +1,9 @@
 #include "engine/render/TextureCache.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 #include "engine/base/Log.h"
 #include "engine/data/BitmapFont.h"
@@ -60,6 +63,90 @@ Texture* TextureCache::addImage(const std::string& name) {
         return nullptr;
     }
     return createFromImage(name, image);
+}
+
+void TextureCache::addImages(const std::vector<std::string>& names) {
+    FileService& files = FileService::shared();
+    ImageLoader* loader = currentLoader();
+    struct Work {
+        std::string name;
+        std::string fullPath;
+        Image image;
+        bool ok = false;
+    };
+    std::vector<Work> work;
+    for (const std::string& name : names) {
+        if (name.empty() || getTextureForKey(name))
+            continue;
+        if (!loader || !files.isFileExist(name)) {
+            log("TextureCache: cannot load image [%s]", name.c_str());
+            continue;
+        }
+        work.push_back(Work{name, files.fullPathForFilename(name), {}, false});
+    }
+    if (work.empty())
+        return;
+    if (!m_threaded) {
+        // No threads here: one picture after another, uploaded as it is decoded.
+        for (Work& w : work) {
+            if (getTextureForKey(w.name))
+                continue;  // a name listed twice comes once
+            if (!loader->load(w.fullPath, w.image)) {
+                log("TextureCache: cannot decode image [%s]", w.name.c_str());
+                continue;
+            }
+            createFromImage(w.name, w.image);
+            w.image = Image{};
+        }
+        return;
+    }
+    // Decoding is most of the cost; a few threads are plenty for a screen. Each
+    // picture is uploaded and its pixels freed as soon as it is decoded, so only
+    // the pictures in flight are held twice.
+    const size_t threads =
+        std::min<size_t>({work.size(), std::max(1u, std::thread::hardware_concurrency()), 3});
+    std::mutex mutex;
+    std::condition_variable decoded;
+    std::vector<size_t> ready;
+    size_t next = 0;
+    auto decode = [&] {
+        for (;;) {
+            size_t i;
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                if (next == work.size())
+                    return;
+                i = next++;
+            }
+            work[i].ok = loader->load(work[i].fullPath, work[i].image);
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                ready.push_back(i);
+            }
+            decoded.notify_one();
+        }
+    };
+    std::vector<std::thread> pool;
+    for (size_t t = 0; t < threads; ++t)
+        pool.emplace_back(decode);
+    for (size_t uploaded = 0; uploaded < work.size(); ++uploaded) {
+        size_t i;
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            decoded.wait(lock, [&] { return !ready.empty(); });
+            i = ready.front();
+            ready.erase(ready.begin());
+        }
+        Work& w = work[i];
+        if (!w.ok) {
+            log("TextureCache: cannot decode image [%s]", w.name.c_str());
+        } else if (!getTextureForKey(w.name)) {  // a name listed twice comes once
+            createFromImage(w.name, w.image);
+        }
+        w.image = Image{};
+    }
+    for (std::thread& t : pool)
+        t.join();
 }
 
 void TextureCache::addImageAsync(const std::string& name, AsyncCallback completion) {

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/base/Ref.h"
 #include "engine/render/ImageLoader.h"
@@ -31,6 +32,10 @@ public:
     // The cached texture of `name`, loading it now if needed; null (and a log line)
     // when the file is missing or cannot be decoded. The cache keeps the reference.
     Texture* addImage(const std::string& name);
+    // Loads every named image that is not cached yet, decoding them side by side
+    // on a few threads and uploading them here, in list order. Missing or broken
+    // files are logged and skipped. For start-up, where the first screen waits.
+    void addImages(const std::vector<std::string>& names);
     // Completion is called with the texture, or null on failure, from a later
     // processAsyncCompletions(); never from inside this call.
     void addImageAsync(const std::string& name, AsyncCallback completion);
@@ -49,9 +54,10 @@ public:
     // a reproducible run can show a loading screen's steps one frame at a time.
     void setCompletionsPerFrame(size_t count) { m_completionsPerFrame = count; }
     size_t getPendingAsyncCount() const { return m_requests.size(); }
-    // Off: no loader thread is started, and asynchronous loads decode on the
-    // frame-loop thread, one request at a time from processAsyncCompletions(),
-    // still in request order (platforms without threads). On by default.
+    // Off: no thread is started, asynchronous loads decode on the frame-loop
+    // thread, one request at a time from processAsyncCompletions(), still in
+    // request order, and addImages decodes one picture after another (platforms
+    // without threads). On by default.
     void setDecodeOnLoaderThread(bool on);
     bool isDecodeOnLoaderThread() const { return m_threaded; }
 

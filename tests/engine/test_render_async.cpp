@@ -208,6 +208,40 @@ TEST_F(RenderAsync, WithoutTheLoaderThreadDecodesOnTheFrameThreadInOrder) {
     cache.processAsyncCompletions();
     EXPECT_EQ(names().back(), "small.png");
     EXPECT_EQ(loader.threads.size(), 4u);
+
+    // A screen's pictures loaded together: here too, each once, failures skipped.
+    cache.addImages({"photo.jpg", "no_such_file.png", "broken.png", "sheet.png", "photo.jpg"});
+    EXPECT_EQ(loader.threads.size(), 5u);  // photo.jpg and sheet.png are cached; broken.png is tried
+    for (const std::thread::id& id : loader.threads)
+        EXPECT_EQ(id, std::this_thread::get_id());
+    EXPECT_EQ(cache.getTextureForKey("broken.png"), nullptr);
+    EXPECT_EQ(cache.getTextureForKey("no_such_file.png"), nullptr);
+}
+
+// Loading a screen's pictures at once: decoded side by side, cached by name,
+// failures skipped, the decoded files the same whichever thread got them.
+TEST_F(RenderAsync, ImagesLoadedTogetherLandInTheCacheByName) {
+    TextureCache& cache = TextureCache::shared();
+    RefPtr<Texture> before(cache.addImage("small.png"));
+    ASSERT_TRUE(before);
+    cache.addImages(
+        {"sheet.png", "small.png", "photo.jpg", "no_such_file.png", "broken.png", "sheet.png", ""});
+    struct Case {
+        const char* name;
+        int width;  // 0: not cached
+    };
+    const Case cases[] = {{"sheet.png", 64}, {"photo.jpg", 40}, {"no_such_file.png", 0}, {"broken.png", 0}};
+    for (const Case& c : cases) {
+        Texture* t = cache.getTextureForKey(c.name);
+        EXPECT_EQ(t != nullptr, c.width != 0) << c.name;
+        if (t) {
+            EXPECT_EQ(t->getPixelsWide(), c.width) << c.name;
+        }
+    }
+    EXPECT_EQ(cache.getTextureForKey("small.png"), before.get()) << "a cached picture is not loaded again";
+    const size_t count = cache.getTextureCount();
+    cache.addImages({"sheet.png", "photo.jpg"});
+    EXPECT_EQ(cache.getTextureCount(), count);
 }
 
 }  // namespace

@@ -33,6 +33,11 @@ TEST(AppOptionsTest, AcceptedCommandLines) {
              o.windowHeight = 768;
              o.frames = 3;
          })},
+        {{"--window", "64x36", "--verbose"}, with([](AppOptions& o) {  // the smallest window
+             o.windowWidth = 64;
+             o.windowHeight = 36;
+             o.verbose = true;
+         })},
         {{"--store", "/tmp/s.xml", "--resources", "/data/Resources", "--headless"}, with([](AppOptions& o) {
              o.store = "/tmp/s.xml";
              o.resources = "/data/Resources";
@@ -51,6 +56,7 @@ TEST(AppOptionsTest, AcceptedCommandLines) {
         EXPECT_EQ(o.headless, c.expected.headless);
         EXPECT_EQ(o.store, c.expected.store);
         EXPECT_EQ(o.resources, c.expected.resources);
+        EXPECT_EQ(o.verbose, c.expected.verbose);
     }
 }
 
@@ -63,6 +69,8 @@ TEST(AppOptionsTest, RejectedCommandLines) {
         {"--window", "0x600"}, {"--window", "800x"},
         {"--fullscreen=yes"},  {"--screenshot", "alone.png"},
         {"--store", ""},       {"--resources"},
+        {"--window", "63x36"}, {"--window", "64x35"},
+        {"--verbose=1"},
     };
     for (const auto& args : cases) {
         AppOptions o;

@@ -18,7 +18,7 @@ REQUIRED_KEYS = [
     "level", "result", "stars", "health_left", "health_total", "money_earned", "money_spent",
     "money_left", "crystals_found", "best_tower", "waves_total", "waves_started", "creeps_created",
     "creeps_killed", "creeps_escaped", "sim_seconds", "frames", "wall_ms", "rejected",
-    "damage_by_tower", "actions",
+    "damage_by_tower", "damage_over_time_by_tower", "actions",
 ]
 
 
@@ -176,6 +176,99 @@ def no_missing_pictures():
                    if any(re.search(pattern, line) for pattern in MISSING_PICTURE_LINES)]
         check(not missing, "%s: %d missing-picture lines, the first: %s" % (args, len(missing), missing[:3]))
         check(json.loads(done.stdout)["creeps_created"] > 0, "%s: no creep appeared" % args)
+
+
+def kind_layers(kind):
+    """The unit layers a kind's first level may shoot at: a subset of {"normal", "fly"}."""
+    import xml.etree.ElementTree as ET
+    ini = ET.parse(os.path.join(RESOURCES, "ini", "towers.xml")).getroot()
+    path = next(t.get("ini") for t in ini if t.get("name") == kind)
+    level1 = ET.parse(os.path.join(RESOURCES, path)).getroot().find("level1")
+    layers = set()
+    for layer, flag in (("normal", "iscanshootbynormaltarget"), ("fly", "iscanshootbyflytarget")):
+        node = level1.find(flag)
+        value = "" if node is None else node.get("value", "")
+        if value in ("", "true", "1"):
+            layers.add(layer)
+    return layers
+
+
+def segment_distance(p, a, b):
+    ax, ay, bx, by = a[0], a[1], b[0], b[1]
+    dx, dy = bx - ax, by - ay
+    length = dx * dx + dy * dy
+    t = 0 if length == 0 else max(0, min(1, ((p[0] - ax) * dx + (p[1] - ay) * dy) / length))
+    return ((p[0] - ax - t * dx) ** 2 + (p[1] - ay - t * dy) ** 2) ** 0.5
+
+
+def level_layout(level):
+    """The excluded kinds, the slots and the main lanes with the layers they carry."""
+    import xml.etree.ElementTree as ET
+    root = ET.parse(os.path.join(RESOURCES, "ini", "maps", "map%d.xml" % level)).getroot()
+    excluded = [k for k in root.get("exclude", "").split(",") if k]
+    slots = [(float(p.get("x")), float(p.get("y"))) for p in root.find("towerplaces")]
+    lanes = []
+    for route in root.find("routes"):
+        kind = route.get("type", "normal")
+        layers = {"normal": {"normal"}, "fly": {"fly"}}.get(kind, {"normal", "fly"})
+        points = [(float(p.get("x")), float(p.get("y"))) for p in route.find("main")]
+        lanes.append((layers, points))
+    return excluded, slots, lanes
+
+
+def nearest_slot(slots, lanes, layers):
+    best, nearest = 0, float("inf")
+    for i, slot in enumerate(slots):
+        for lane_layers, points in lanes:
+            if not lane_layers & layers:
+                continue
+            for a, b in zip(points, points[1:]):
+                d = segment_distance(slot, a, b)
+                if d < nearest:
+                    best, nearest = i, d
+    return best
+
+
+def each_kind_deals_damage():
+    # On every shipped level, one tower of each kind the level allows, on the slot
+    # nearest a road it can shoot at, deals damage (direct or over time). Runs
+    # are cut short once the first waves have passed; a kind that has dealt
+    # nothing by then gets the whole battle.
+    import xml.etree.ElementTree as ET
+    from concurrent.futures import ThreadPoolExecutor
+    kinds = [t.get("name") for t in ET.parse(os.path.join(RESOURCES, "ini", "towers.xml")).getroot()]
+    levels = sorted(int(re.match(r"map(\d+)\.xml$", f).group(1))
+                    for f in os.listdir(os.path.join(RESOURCES, "ini", "maps")) if re.match(r"map\d+\.xml$", f))
+    check(len(levels) >= 27, "levels found: %s" % levels)
+    jobs = []
+    for level in levels:
+        excluded, slots, lanes = level_layout(level)
+        for kind in kinds:
+            if kind not in excluded:
+                jobs.append((level, kind, nearest_slot(slots, lanes, kind_layers(kind))))
+
+    def dealt(r, kind):
+        return r["damage_by_tower"].get(kind, 0) + r["damage_over_time_by_tower"].get(kind, 0)
+
+    def play(job):
+        level, kind, slot = job
+        with tempfile.TemporaryDirectory() as folder:
+            plan = write(folder, "plan.txt", "at 0 build %d %s\n" % (slot, kind))
+            r = report("--level", str(level), "--plan", plan, "--seed", "1", "--max-seconds", "120")
+            if dealt(r, kind) <= 0 and r["result"] == "timeout" and not r["rejected"]:
+                r = report("--level", str(level), "--plan", plan, "--seed", "1")
+        return job, r
+
+    with ThreadPoolExecutor(max_workers=max(1, min(4, os.cpu_count() or 1))) as pool:
+        for (level, kind, slot), r in pool.map(play, jobs):
+            where = "level %d, %s on slot %d" % (level, kind, slot)
+            check(not r["rejected"], "%s: refused: %s" % (where, r["rejected"]))
+            check(r["actions"] and r["actions"][0]["tower"] == kind, "%s: not built: %s" % (where, r["actions"]))
+            check(dealt(r, kind) > 0, "%s: no damage (%s, %s)" % (
+                where, r["damage_by_tower"], r["damage_over_time_by_tower"]))
+            others = set(r["damage_by_tower"]) | set(r["damage_over_time_by_tower"])
+            check(others <= {kind}, "%s: damage booked to %s" % (where, sorted(others)))
+    print("%d level and kind pairs dealt damage" % len(jobs))
 
 
 globals()[CASE]()

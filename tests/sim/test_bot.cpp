@@ -52,15 +52,51 @@ TEST(GreedyBotGeometry, DistanceAndCoveredLengthOfRoutes) {
     EXPECT_EQ(GreedyBot::distanceToRoutes(eng::Point(), {}), std::numeric_limits<float>::max());
 }
 
-std::string bestRatedOf(const std::vector<std::string>& kinds) {
+int ratingOf(const std::string& id) {
     const mlTowersInfo& info = mlSinglton<mlTowersInfo>::shared();
+    return info.getDamage(id) + info.getFirerate(id) + info.getRadius(id);
+}
+
+// A kind counts its ratings only for the share of road it can shoot at: the
+// anti-aircraft gun hits both layers, the flamethrower and the freezing tower
+// only the ground.
+TEST(GreedyBotChoices, AKindsScoreIsItsRatingTimesTheShareOfRoadItCanShootAt) {
+    TripleRoute ground;
+    ground.main = {eng::Point(0, 0), eng::Point(100, 0)};
+    TripleRoute air;
+    air.type = RouteType::fly;
+    air.main = {eng::Point(0, 500), eng::Point(300, 500)};
+    const struct {
+        const char* id;
+        std::vector<TripleRoute> routes;
+        float share;
+    } cases[] = {
+        {"ackack", {ground, air}, 1.f},
+        {"firegun", {ground, air}, 0.25f},
+        {"nitrogen", {ground, air}, 0.25f},
+        {"firegun", {ground}, 1.f},
+        {"firegun", {air}, 0.f},
+        {"firegun", {}, 1.f},  // no roads: nothing to weigh
+    };
+    GreedyBot bot;
+    for (const auto& c : cases) {
+        EXPECT_FLOAT_EQ(bot.score(c.id, c.routes), static_cast<float>(ratingOf(c.id)) * c.share)
+            << c.id << " on " << c.routes.size() << " routes";
+    }
+}
+
+// The best score among kinds, with the fixture level's two roads of equal length.
+std::string bestScoredOf(const std::vector<std::string>& kinds, const std::vector<TripleRoute>& routes) {
+    const mlTowersInfo& info = mlSinglton<mlTowersInfo>::shared();
+    GreedyBot bot;
     std::string best;
-    int bestRating = -1;
+    float bestScore = -1;
     for (const std::string& id : kinds) {
-        int rating = info.getDamage(id) + info.getFirerate(id) + info.getRadius(id);
-        if (rating > bestRating || (rating == bestRating && info.getCost(id, 1) < info.getCost(best, 1))) {
+        float value = bot.score(id, routes);
+        if (value > bestScore + 0.01f ||
+            (value > bestScore - 0.01f && info.getCost(id, 1) < info.getCost(best, 1))) {
             best = id;
-            bestRating = rating;
+            bestScore = value;
         }
     }
     return best;
@@ -78,13 +114,19 @@ TEST(GreedyBotChoices, BuildsTheBestRatedKindNearestTheRoadThenUpgrades) {
     const std::vector<sim::ActionRecord>& actions = run.report.actions;
     ASSERT_GE(actions.size(), 5u);
     // Slots by distance from the road: 1 and 3 (70, file order decides), 0 (100), 2 (150).
-    std::vector<std::string> buildable;
+    // Every kind of the catalogue that this level offers.
+    std::vector<std::string> offered;
     for (const char* id : {"ackack", "flaregun", "laser", "nitrogen", "firegun", "tesla"}) {
-        if (mlTower::isKindAvailable(id)) {
-            buildable.push_back(id);
+        if (id != level.exclude) {
+            offered.push_back(id);
         }
     }
-    const std::string best = bestRatedOf(buildable);
+    TripleRoute road;
+    road.main = {eng::Point(-30, 400), eng::Point(1050, 400)};
+    TripleRoute flight;
+    flight.type = RouteType::fly;
+    flight.main = {eng::Point(-30, 700), eng::Point(1050, 700)};
+    const std::string best = bestScoredOf(offered, {road, flight});
     const int slots[] = {1, 3, 0, 2};
     for (size_t i = 0; i < 4; ++i) {
         EXPECT_EQ(actions[i].action, "build");

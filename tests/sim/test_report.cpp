@@ -14,6 +14,7 @@ TEST(SimReportJson, EscapesTextsAndWritesNullsForFastActions) {
     report.actions.push_back({900, "build", 2, "ackack", "at 1.000 build 2 ackack"});
     report.rejected.push_back({7, 1800, "sell 1", "no tower on slot 1\t(tab)"});
     report.damageByTower["ackack"] = 12.5f;
+    report.damageOverTimeByTower["firegun"] = 7.25f;
     std::string json = sim::writeJsonReport(report);
     EXPECT_NE(json.find("\"best_tower\": \"odd \\\"name\\\"\\\\\\n\""), std::string::npos) << json;
     EXPECT_NE(json.find("{\"time\": 0.043, \"action\": \"fast on\", \"slot\": null, \"tower\": null, "
@@ -27,12 +28,14 @@ TEST(SimReportJson, EscapesTextsAndWritesNullsForFastActions) {
                   "1\\t(tab)\"}"),
         std::string::npos);
     EXPECT_NE(json.find("\"ackack\": 12.500"), std::string::npos);
+    EXPECT_NE(json.find("\"damage_over_time_by_tower\": {\n    \"firegun\": 7.250\n  }"), std::string::npos) << json;
     EXPECT_NE(json.find("\"seed\": null"), std::string::npos);
     EXPECT_NE(json.find("\"creeps_by_kind\": {}"), std::string::npos);
 
     std::string text = sim::writeTextReport(report);
     EXPECT_EQ(text.rfind("Level 0: timeout, 0 stars\n", 0), 0u) << text;
     EXPECT_NE(text.find("  at 1.000 build 2 ackack\n"), std::string::npos);
+    EXPECT_NE(text.find("Damage over time by tower\n  firegun        7.250\n"), std::string::npos) << text;
     EXPECT_NE(text.find("  line 7 at 2.000 s, sell 1: no tower on slot 1"), std::string::npos);
 }
 

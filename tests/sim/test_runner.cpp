@@ -206,6 +206,29 @@ TEST(SimOutcome, VictoryDefeatAndTimeout) {
     EXPECT_EQ(timeout.report.stars, 0);
 }
 
+// A flamethrower beside the road: its hits are booked in the board's map, the
+// fire they leave burning apart, to the same kind, and the burn never counts
+// more health than the creeps had.
+TEST(SimOutcome, DamageOverTimeIsReportedApartFromTheHits) {
+    FixtureLevel level;
+    level.startscore = static_cast<int>(price("firegun", 1));
+    writeFixtureLevel(8, level);
+    SimRun run = simulate(8, "at 0 build 1 firegun\n");
+    ASSERT_EQ(run.status, sim::kExitFinished) << run.error;
+    ASSERT_TRUE(run.report.rejected.empty());
+    ASSERT_EQ(run.report.damageOverTimeByTower.count("firegun"), 1u);
+    const float burned = run.report.damageOverTimeByTower.at("firegun");
+    EXPECT_GT(burned, 0.f);
+    EXPECT_EQ(run.report.damageOverTimeByTower.size(), 1u);
+    EXPECT_EQ(run.report.damageByTower.count("firegun"), 1u) << "the hits, even when armour takes them all";
+    // Three cars of 90 health at most.
+    EXPECT_LE(burned, 3 * 90.f + 1e-3f);
+
+    SimRun none = simulate(8, "");
+    ASSERT_EQ(none.status, sim::kExitFinished) << none.error;
+    EXPECT_TRUE(none.report.damageOverTimeByTower.empty());
+}
+
 TEST(SimOutcome, SameSeedSameReport) {
     FixtureLevel level;
     level.startscore = 1000;

@@ -72,25 +72,6 @@ TEST_F(Tower, NegativeMoneyNeverAffordsAnUpgrade) {
     EXPECT_EQ(money(), -5);
 }
 
-TEST_F(Tower, KindsWithoutFiringAreRefusedWithAReasonBeforeAnyCharge) {
-    for (const char* id : {"nitrogen", "firegun"}) {
-        setMoney(1000);
-        eng::LogCapture log;
-        EXPECT_EQ(buildTower(id, kSlot), nullptr) << id;
-        EXPECT_EQ(money(), 1000) << id;
-        EXPECT_TRUE(log.contains(std::string("\"") + id + "\" cannot be built yet")) << id;
-        EXPECT_TRUE(board()->getTowers().empty()) << id;
-        std::string reason;
-        EXPECT_FALSE(mlTower::isKindAvailable(id, &reason));
-        EXPECT_FALSE(reason.empty());
-    }
-    EXPECT_EQ(scene()->getTowerPlaces().size(), 1u);
-    EXPECT_TRUE(mlTower::isKindAvailable("ackack"));
-    EXPECT_TRUE(mlTower::isKindAvailable("flaregun"));
-    EXPECT_TRUE(mlTower::isKindAvailable("laser"));
-    EXPECT_TRUE(mlTower::isKindAvailable("tesla"));
-}
-
 TEST_F(Tower, GarageLevelScalesRadiusDamageAndFireRateOncePerLevelLoad) {
     struct Case {
         int garage;

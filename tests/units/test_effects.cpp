@@ -2,6 +2,7 @@
 // of fire, ice and electricity against resistances, and slowing.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <pugixml.hpp>
 
 #include "UnitsTestSupport.h"
@@ -156,6 +157,71 @@ TEST(DamageOverTime, EachKindAgainstItsResistance) {
         EXPECT_FLOAT_EQ(victim.effects()->extendedDamageRate, c.rate) << c.name;
         EXPECT_FLOAT_EQ(victim.effects()->extendedDamageTimeLeft, c.time) << c.name;
     }
+}
+
+// A resistance of 0 makes its own kind infinite; a kind the damager lacks adds
+// nothing, however the victim resists it.
+TEST(DamageOverTime, AZeroResistanceMakesOnlyItsOwnKindInfinite) {
+    struct Case {
+        const char* name;
+        float fire[2], ice[2];  // damager's rate and time
+        float fireResist, iceResist;
+        bool infinite;
+        float rate;  // when finite
+    };
+    const Case cases[] = {
+        {"fire against fire 0", {2, 3}, {0, 0}, 0, 1, true, 0},
+        {"ice against ice 0", {0, 0}, {1, 2}, 1, 0, true, 0},
+        {"fire against ice 0", {2, 3}, {0, 0}, 1, 0, false, 6},
+        {"nothing against both 0", {0, 0}, {0, 0}, 0, 0, false, 0},
+    };
+    for (const Case& c : cases) {
+        Unit source, victim;
+        source.effects()->fireRate = c.fire[0];
+        source.effects()->fireTime = c.fire[1];
+        source.effects()->iceRate = c.ice[0];
+        source.effects()->iceTime = c.ice[1];
+        source.setName("tower");
+        victim.effects()->fireResist = c.fireResist;
+        victim.effects()->iceResist = c.iceResist;
+        victim.setHealthCurrent(1e6f);
+        victim.applyDamage(&source);
+        float rate = victim.effects()->extendedDamageRate;
+        EXPECT_FALSE(std::isnan(rate)) << c.name;
+        if (c.infinite) {
+            EXPECT_TRUE(std::isinf(rate)) << c.name;
+            victim.update(0.01f);
+            EXPECT_EQ(victim.deaths, 1) << c.name << ": the next step burns it out";
+        } else {
+            EXPECT_FLOAT_EQ(rate, c.rate) << c.name;
+            victim.update(0.01f);
+            EXPECT_EQ(victim.deaths, 0) << c.name;
+        }
+    }
+}
+
+// The damage over time is booked to the hit that set the rate in force.
+TEST(DamageOverTime, TheSourceIsTheHitThatSetTheRateInForce) {
+    Unit strong, weak, equal, victim;
+    strong.setName("strong");
+    strong.effects()->fireRate = 2;
+    strong.effects()->fireTime = 3;  // rate 6
+    weak.setName("weak");
+    weak.effects()->iceRate = 1;
+    weak.effects()->iceTime = 1;  // rate 1
+    equal.setName("equal");
+    equal.effects()->fireRate = 3;
+    equal.effects()->fireTime = 2;  // rate 6 again
+    EXPECT_EQ(victim.effects()->extendedDamageSource, "");
+    victim.applyDamage(&weak);
+    EXPECT_EQ(victim.effects()->extendedDamageSource, "weak");
+    victim.applyDamage(&strong);
+    EXPECT_EQ(victim.effects()->extendedDamageSource, "strong") << "a stronger rate takes over";
+    victim.applyDamage(&weak);
+    victim.applyDamage(&equal);
+    EXPECT_EQ(victim.effects()->extendedDamageSource, "strong") << "neither a weaker nor an equal rate";
+    victim.effects()->clear();
+    EXPECT_EQ(victim.effects()->extendedDamageSource, "");
 }
 
 TEST(DamageOverTime, BurnsEachFrameUntilTheTimeRunsOutAndCanKill) {

@@ -167,6 +167,31 @@ TEST_F(Visuals, ARocketFlameIsAShortLivedAdditiveBurst) {
     EXPECT_EQ(flame->getTextureRect().size, eng::Size(16, 16));
 }
 
+TEST_F(Visuals, AFlamethrowerFlameIsAWideGravitySprayAlongItsXAxis) {
+    ParticleFiregunFire* flame = ParticleFiregunFire::create(100);
+    ASSERT_NE(flame, nullptr);
+    EXPECT_EQ(flame->getTotalParticles(), 100);
+    EXPECT_FLOAT_EQ(flame->getEmissionRate(), 500) << "count / life / 2";
+    EXPECT_EQ(flame->getEmitterMode(), eng::ParticleSystem::Mode::Gravity);
+    EXPECT_EQ(flame->getGravity(), eng::Vec2(0, 200));
+    EXPECT_FLOAT_EQ(flame->getSpeed(), 355);
+    EXPECT_FLOAT_EQ(flame->getSpeedVar(), 5);
+    EXPECT_FLOAT_EQ(flame->getAngle(), 0);
+    EXPECT_FLOAT_EQ(flame->getAngleVar(), 25);
+    EXPECT_EQ(flame->getPosVar(), eng::Vec2(0, 0));
+    EXPECT_FLOAT_EQ(flame->getLife(), 0.1f);
+    EXPECT_FLOAT_EQ(flame->getLifeVar(), 0.01f);
+    EXPECT_FLOAT_EQ(flame->getStartSize(), 20);
+    EXPECT_FLOAT_EQ(flame->getEndSize(), eng::ParticleSystem::kStartSizeEqualToEndSize);
+    EXPECT_FLOAT_EQ(flame->getDuration(), -1);
+    EXPECT_FLOAT_EQ(flame->getStartColor().r, 0.5f);
+    EXPECT_FLOAT_EQ(flame->getStartColor().g, 0.1f);
+    EXPECT_FLOAT_EQ(flame->getStartColorVar().a, 0.1f);
+    EXPECT_FLOAT_EQ(flame->getEndColor().r, 0.2f);
+    EXPECT_TRUE(flame->isBlendAdditive());
+    ASSERT_NE(flame->getTexture(), nullptr);
+}
+
 TEST_F(Visuals, ADestroyedVehicleLeavesDebrisAndOnlyTheLatestStays) {
     loadThreeLanes();
     auto countDebris = [this] {

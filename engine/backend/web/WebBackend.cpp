@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/base/Log.h"
+#include "engine/platform/Locale.h"
 
 // clang-format off
 EM_JS(char*, ig_browser_language, (), {
