@@ -12,6 +12,7 @@
 
 #include "app/isleguard/AppDelegate.h"
 #include "app/isleguard/AppOptions.h"
+#include "app/isleguard/AppPaths.h"
 #include "app/isleguard/AppStartup.h"
 #include "app/web/PageQueries.h"
 #include "app/web/UrlOptions.h"
@@ -27,7 +28,6 @@ namespace {
 // page mounted on IndexedDB before the program started.
 const char* const kResourceRoot = "/Resources";
 const char* const kPersistentFolder = "/persist";
-const char* const kStorePath = "/persist/store.xml";
 const char* const kInputScriptPath = "/tmp/isleguard-input.txt";
 
 // clang-format off
@@ -89,7 +89,7 @@ int main() {
         fail(error);
         return 1;
     }
-    eng::KeyValueStore::shared().open(kStorePath);
+    eng::KeyValueStore::shared().open(std::string(kPersistentFolder) + "/" + isleguard::kProgressFileName);
 
     g_app = new App();
     g_app->backend = std::make_unique<eng::WebBackend>("#canvas");
