@@ -243,6 +243,22 @@ try {
     check(missingLines(q.log).length === 0, `nothing missing on the main menu ${JSON.stringify(missingLines(q.log))}`);
     await q.page.close();
   }
+
+  // 4. Back on the main menu ends the game: Escape, and the browser's own back.
+  for (const [how, press] of [
+    ['Escape', (p) => p.page.keyboard.press('Escape')],
+    ["the browser's back", (p) => p.page.evaluate(() => history.back())],
+  ]) {
+    const p = await openPage('');
+    await waitFrame(p, 10);
+    await press(p);
+    await p.page.waitForFunction(() => Module.isleguard.ended, {timeout: 10000, polling: 20}).catch(() => {});
+    const s = await state(p);
+    const status = await p.page.evaluate(() => document.getElementById('status').textContent);
+    check(s.ended && /ended/.test(status), `${how} on the main menu ends the game ("${status}")`);
+    check(p.page.url().startsWith(base), `${how} leaves the player on the page`);
+    await p.page.close();
+  }
 } catch (error) {
   failures.push(String(error && error.stack || error));
   console.log('FAIL', error);
