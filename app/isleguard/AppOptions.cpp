@@ -52,6 +52,9 @@ std::string appUsage(const std::string& program) {
            "  --input FILE       play the lines of FILE before their frames: 'FRAME tap X Y',\n"
            "                     'FRAME drag X1 Y1 X2 Y2', 'FRAME key back' (design units, frames from 1)\n"
            "  --screenshot-every M DIR  write a PNG of every M-th frame into DIR\n"
+           "  --seed S           start the random source from S (a battle replays the same way)\n"
+           "  --report json|text with --level: print the battle's report when it ends, as the\n"
+           "                     simulator does, and quit\n"
            "  --verbose          also print the debug lines of the log (or ISLEGUARD_LOG=debug)\n"
            "  --help             this text\n"
            "With no display, the game runs only with --headless or --frames N.\n";
@@ -138,6 +141,19 @@ bool parseAppOptions(const std::vector<std::string>& args, AppOptions& out, std:
             if (i + 1 >= args.size() || args[i + 1].empty())
                 return error = "--screenshot-every needs a folder after the count", false;
             out.screenshotDir = args[++i];
+        } else if (name == "--seed") {
+            if (!needValue())
+                return false;
+            auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), out.seed);
+            if (value.empty() || ec != std::errc() || end != value.data() + value.size())
+                return error = "--seed wants an integer, got '" + value + "'", false;
+            out.seeded = true;
+        } else if (name == "--report") {
+            if (!needValue())
+                return false;
+            if (value != "json" && value != "text")
+                return error = "--report is json or text, got '" + value + "'", false;
+            out.report = value;
         } else if (name == "--fullscreen") {
             if (!noValue())
                 return false;
@@ -156,6 +172,10 @@ bool parseAppOptions(const std::vector<std::string>& args, AppOptions& out, std:
             error = "unknown argument '" + args[i] + "'";
             return false;
         }
+    }
+    if (!out.report.empty() && out.level < 0) {
+        error = "--report needs --level N: it reports that level's battle";
+        return false;
     }
     if (!out.screenshot.empty() && out.frames == 0) {
         error = "--screenshot needs --frames N: the last frame is the one written";

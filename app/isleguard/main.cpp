@@ -1,12 +1,15 @@
 // Isle Guard on the desktop: parse the command line, open the window, run.
 #include <SDL.h>
+#include <stdlib.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
 #include <exception>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +17,7 @@
 #include "app/isleguard/AppOptions.h"
 #include "app/isleguard/AppPaths.h"
 #include "app/isleguard/AppStartup.h"
+#include "app/isleguard/BattleRecorder.h"
 #include "app/isleguard/InputScript.h"
 #include "engine/backend/sdl/SdlBackend.h"
 #include "engine/backend/sdl/SdlRunner.h"
@@ -50,6 +54,7 @@ void returnBigBlocksToTheSystem() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const auto started = std::chrono::steady_clock::now();
     returnBigBlocksToTheSystem();
     const std::string program = argc > 0 ? argv[0] : "isleguard";
     isleguard::AppOptions options;
@@ -77,6 +82,9 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    if (options.seeded) {
+        srand48(options.seed);
+    }
     const std::string resources =
         options.resources.empty()
             ? eng::findDefaultResourceRoot(program, isleguard::buildTreeResources(program),
@@ -131,8 +139,40 @@ int main(int argc, char** argv) {
             run.screenshotPath = options.screenshot;
             run.screenshotEvery = options.screenshotEvery;
             run.screenshotDir = options.screenshotDir;
-            run.beforeFrame = isleguard::scriptPlayer(std::move(script));
+            std::unique_ptr<isleguard::BattleRecorder> recorder;
+            if (!options.report.empty()) {
+                recorder =
+                    std::make_unique<isleguard::BattleRecorder>(options.level, options.seeded, options.seed);
+            }
+            std::string report;
+            auto writeReport = [&]() {
+                long long wallMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                       std::chrono::steady_clock::now() - started)
+                                       .count();
+                sim::SimReport made = recorder->makeReport(wallMs);
+                report = options.report == "json" ? sim::writeJsonReport(made) : sim::writeTextReport(made);
+            };
+            // The script's lines (sorted by frame) are carried out before their frame.
+            auto playScript = isleguard::scriptPlayer(std::move(script));
+            run.beforeFrame = [&](int frame) {
+                if (recorder && frame > 1 && report.empty()) {
+                    recorder->afterFrame();
+                    if (recorder->isBattleFinished()) {
+                        // Reported while the board still stands; then the run ends.
+                        writeReport();
+                        eng::Engine::shared().popToSceneStackLevel(0);
+                        return;
+                    }
+                }
+                playScript(frame);
+            };
             eng::SdlRunResult result = eng::SdlRunner(backend).run(run);
+            if (recorder && report.empty()) {
+                // The run stopped first (frames used up, window closed): the battle so far.
+                recorder->afterFrame();
+                writeReport();
+            }
+            std::fputs(report.c_str(), stdout);
             if (result.screenshotFailed) {
                 status = 1;
             }

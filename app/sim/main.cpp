@@ -10,7 +10,7 @@
 
 #include "app/sim/Plan.h"
 #include "app/sim/SimOptions.h"
-#include "app/sim/SimReport.h"
+#include "app/report/SimReport.h"
 #include "app/sim/SimRunner.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileService.h"

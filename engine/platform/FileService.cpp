@@ -20,6 +20,7 @@ FileService& FileService::shared() {
 }
 
 void FileService::setResourceRoot(const std::string& dir) {
+    ++m_revision;
     // A relative root is fixed against the current folder now: full paths handed
     // out are then absolute, so passing one back (as readers do) never joins the
     // root twice, and a later change of folder moves nothing.
@@ -113,6 +114,7 @@ bool FileService::readFile(const std::string& nameOrPath, std::string& out) cons
 }
 
 void FileService::setHiddenForTest(const std::string& name, bool hidden) {
+    ++m_revision;
     setListed(m_hidden, name, hidden);
     if (hidden) {
         setListed(m_present, name, false);
@@ -120,6 +122,7 @@ void FileService::setHiddenForTest(const std::string& name, bool hidden) {
 }
 
 void FileService::setPresentForTest(const std::string& name, bool present) {
+    ++m_revision;
     setListed(m_present, name, present);
     if (present) {
         setListed(m_hidden, name, false);
@@ -127,6 +130,7 @@ void FileService::setPresentForTest(const std::string& name, bool present) {
 }
 
 void FileService::clearTestOverrides() {
+    ++m_revision;
     m_hidden.clear();
     m_present.clear();
 }

@@ -27,6 +27,10 @@ public:
     void setPresentForTest(const std::string& name, bool present);
     void clearTestOverrides();
 
+    // Changes whenever the root or a test override changes, so that callers may
+    // keep what they learnt about files until then.
+    unsigned getRevision() const { return m_revision; }
+
 private:
     bool isHidden(const std::string& full) const;
     bool isMadePresent(const std::string& full) const;
@@ -34,6 +38,7 @@ private:
     std::string m_root;
     std::vector<std::string> m_hidden;
     std::vector<std::string> m_present;
+    unsigned m_revision = 0;
 };
 
 // The folder of the running executable ("" when it cannot be told): from
