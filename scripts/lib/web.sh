@@ -53,6 +53,11 @@ fetch_pugixml_source() {
 install_web_packages() {
     local missing
     missing="$(missing_packages $WEB_PACKAGES)"
+    # Node.js runs emscripten's tools and the browser test; Debian's comes without
+    # npm, so take both when there is no Node.js at all (never beside another one).
+    if ! command -v node >/dev/null 2>&1; then
+        missing="$missing nodejs npm"
+    fi
     [ -z "$missing" ] && return 0
     if [ "$(id -u)" != "0" ]; then
         echo "missing Debian packages for the browser build; run:" >&2
