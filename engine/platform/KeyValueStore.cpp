@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/base/FloatText.h"
 #include "engine/base/Log.h"
 #include "engine/platform/AtomicFile.h"
 
@@ -64,9 +65,7 @@ std::string keptText(const std::string& aside) {
 }
 
 std::string floatText(float value) {
-    char buffer[64];
-    auto result = std::to_chars(buffer, buffer + sizeof(buffer), value);
-    return std::string(buffer, result.ptr);
+    return shortestFloatText(value);
 }
 
 }  // namespace
