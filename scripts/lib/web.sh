@@ -99,7 +99,7 @@ run_web_test() {
     ensure_puppeteer
     mkdir -p "$WEB_WORK/node/test"
     cp "$ROOT"/tests/web/*.mjs "$WEB_WORK/node/test/"
-    node "$WEB_WORK/node/test/page_test.mjs" "$WEB_BUILD" "$1"
+    node "$WEB_WORK/node/test/page_test.mjs" "$WEB_BUILD" "$1" "$ROOT/Resources"
 }
 
 # run_web_bench FRAMES: the busy battle page (bench/web), built in its own tree.

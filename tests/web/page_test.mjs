@@ -1,31 +1,50 @@
-// Plays the browser build in headless Chromium: touches on the first level build
-// a tower where they asked, the picture is a real battle, the address's
+// Plays the browser build in headless Chromium: touches on level 1 build a
+// tower where they asked, the picture is a real battle, the address's
 // automation plays the same script, and progress saved in one visit is read in
 // the next. Prints the page's timings. Usage:
-//   node page_test.mjs SITE_DIR OUT_DIR
+//   node page_test.mjs SITE_DIR OUT_DIR [RESOURCES_DIR]
+// RESOURCES_DIR (default: the tree's Resources/) holds the level file whose slots
+// the touches aim at.
 import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import puppeteer from 'puppeteer-core';
+import {fileURLToPath} from 'node:url';
 import {decodePng} from './png.mjs';
 
-const [site, outDir] = process.argv.slice(2);
+const [site, outDir, resourcesArg] = process.argv.slice(2);
 if (!site || !outDir) {
-  console.error('usage: node page_test.mjs SITE_DIR OUT_DIR');
+  console.error('usage: node page_test.mjs SITE_DIR OUT_DIR [RESOURCES_DIR]');
   process.exit(2);
 }
 fs.mkdirSync(outDir, {recursive: true});
 
 const DESIGN = {width: 1366, height: 768};
 const VIEW = {width: 1366, height: 768};
+// The level the touches play, and its tower slots, read from the level file so
+// the test follows the level's design.
+const LEVEL = 1;
+const resources = resourcesArg || path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../Resources');
+const levelFile = path.join(resources, 'ini/maps', `map${LEVEL}.xml`);
+const PLACES = [...fs.readFileSync(levelFile, 'utf8').matchAll(/<place\s+x="([-\d.]+)"\s+y="([-\d.]+)"/g)]
+                   .map((m) => [Number(m[1]), Number(m[2])]);
+if (PLACES.length === 0) {
+  console.error(`no tower slot in ${levelFile}`);
+  process.exit(2);
+}
+const distanceToSlots = (point) => Math.min(...PLACES.map(([x, y]) => Math.hypot(x - point[0], y - point[1])));
 // The slot the touches build on, and the build panel's first button (design units).
-const START_TAP = [512, 384];
-const SLOT = [780, 310];
+const SLOT = PLACES[0];
 const BUY_FIRST_KIND = [1124, 561];
 const MUSIC_SWITCH = [1291, 693];
-// Grass away from every slot, where a first finger rests while the second taps.
-const HELD = [950, 120];
+// Field points away from every slot (a tap there selects nothing): the first
+// starts the battle, the second is where a first finger rests while another taps.
+const fieldPoints = [];
+for (let x = 40; x < 1000; x += 40) for (let y = 40; y < 740; y += 40) fieldPoints.push([x, y]);
+fieldPoints.sort((a, b) => distanceToSlots(b) - distanceToSlots(a));
+const START_TAP = fieldPoints[0];
+const HELD = fieldPoints[1];
 // Log lines that mean a picture, animation or font did not load.
 const MISSING = /not found|cannot create animation|cannot use font|cannot read font|cannot load|cannot decode|missing/;
 
@@ -164,16 +183,16 @@ const figures = {};
 try {
   await launch();
 
-  // 1. Touches on the first level: start, pick a slot with a second finger while
+  // 1. Touches on level 1: start, pick a slot with a second finger while
   //    the first rests on the grass, buy the first kind.
   {
-    const p = await openPage('?level=0');
+    const p = await openPage(`?level=${LEVEL}`);
     await waitFrame(p, 1);
     figures.firstFrameColdMs = (await state(p)).firstFrameMs;
     await waitFrame(p, 20);
     await tap(p, START_TAP);
     await waitFrame(p, (await state(p)).frame + 20);
-    const before = await shot(p, 'level0_before.png');
+    const before = await shot(p, `level${LEVEL}_before.png`);
     check((await towers(p)).length === 0, 'no tower stands before the touches');
     await tapWhileHolding(p, HELD, SLOT);
     await waitFrame(p, (await state(p)).frame + 30);
@@ -182,7 +201,7 @@ try {
     const built = await towers(p);
     check(near(built, SLOT).length === 1 && built.length === 1,
           `one tower on the slot the touches picked: ${JSON.stringify(built)}`);
-    const after = await shot(p, 'level0_tower.png');
+    const after = await shot(p, `level${LEVEL}_tower.png`);
     const v = variety(after);
     check(v.colours > 200 && v.commonest < 0.5, `the battle is drawn (${v.colours} colours, commonest ${(v.commonest * 100).toFixed(1)}%)`);
     const change = regionChange(before, after, await toPage(p, SLOT), 30);
@@ -195,8 +214,8 @@ try {
 
   // 2. The same opening from the address, as the desktop program takes it.
   {
-    const script = '10 tap 512 384;30 tap 780 310;80 tap 1124 561';
-    const p = await openPage(`?level=0&frames=140&input=${encodeURIComponent(script)}`);
+    const script = [`10 tap ${START_TAP.join(' ')}`, `30 tap ${SLOT.join(' ')}`, `80 tap ${BUY_FIRST_KIND.join(' ')}`].join(';');
+    const p = await openPage(`?level=${LEVEL}&frames=140&input=${encodeURIComponent(script)}`);
     figures.firstFrameWarmMs = await p.page.waitForFunction(() => window.Module && Module.isleguard &&
                                                             Module.isleguard.firstFrameMs, {polling: 20})
                                    .then((h) => h.jsonValue());
@@ -205,7 +224,7 @@ try {
     check(s.frame === 140, `the address's frame count stops the loop (${s.frame} frames)`);
     const built = await towers(p);
     check(near(built, SLOT).length === 1, `the address's script built on the slot: ${JSON.stringify(built)}`);
-    const v = variety(await shot(p, 'level0_scripted.png'));
+    const v = variety(await shot(p, `level${LEVEL}_scripted.png`));
     check(v.colours > 200, `the scripted battle is drawn (${v.colours} colours)`);
     check(missingLines(p.log).length === 0, `nothing missing in the scripted run ${JSON.stringify(missingLines(p.log))}`);
     await p.page.close();
