@@ -36,7 +36,7 @@ TEXTS = {
     "Scored": ("Scored", "Заработано"),
     "Spent": ("Spent", "Потрачено"),
     # Over the picture of the tower that did the most damage in the battle.
-    "Greatest damage": ("Greatest damage", "Герой боя"),
+    "Greatest damage": ("Top damage", "Герой боя"),
     "garage_desc": ("Crystals found on the battlefield buy lasting upgrades for each kind of tower.",
                     "За кристаллы, найденные в бою, можно купить постоянные улучшения для каждого "
                     "вида башен."),
