@@ -10,6 +10,8 @@ PLAY_PACKAGES="build-essential cmake pkg-config libsdl2-dev libsdl2-image-dev li
 # sox (with its Ogg format) measures the sound mix; clang-format (14 on
 # Debian 12) checks the layout of the C++ files.
 TEST_PACKAGES="libgtest-dev libbenchmark-dev python3 desktop-file-utils appstream sox libsox-fmt-base clang-format"
+# The fuzz runs need clang's libFuzzer runtime beside clang itself.
+FUZZ_PACKAGES="libclang-rt-14-dev"
 # Extra packages for making the Debian package (dpkg-shlibdeps finds its dependencies).
 PACKAGE_PACKAGES="dpkg-dev file"
 
