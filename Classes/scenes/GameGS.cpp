@@ -107,7 +107,7 @@ void GameGS::createInterface() {
         m_interfaceNode->addChild(m_scoresNode);
     }
 
-    auto button = [this](const std::string& normal, const std::string& selected,
+    auto button = [](const std::string& normal, const std::string& selected,
                          std::function<void()> action) {
         return MenuItemImageWithText::create(normal, selected, kFontButtons, "", [action](eng::MenuItem*) {
             action();
