@@ -9,8 +9,8 @@
 #include "engine/render/RenderTarget.h"
 #include "game/outcry.h"
 #include "resources.h"
-#include "scenes/GamePauseScene.h"
 #include "scenes/GameGSShared.h"
+#include "scenes/GamePauseScene.h"
 #include "scenes/Icons.h"
 #include "scenes/MenuCreateTower.h"
 #include "scenes/MenuInfoTower.h"
@@ -107,8 +107,7 @@ void GameGS::createInterface() {
         m_interfaceNode->addChild(m_scoresNode);
     }
 
-    auto button = [](const std::string& normal, const std::string& selected,
-                         std::function<void()> action) {
+    auto button = [](const std::string& normal, const std::string& selected, std::function<void()> action) {
         return MenuItemImageWithText::create(normal, selected, kFontButtons, "", [action](eng::MenuItem*) {
             action();
             mlSinglton<AudioEngine>::shared().playEffect2(kSoundButtonClick);

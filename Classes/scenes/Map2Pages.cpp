@@ -14,8 +14,8 @@
 #include "scenes/LevelPack.h"
 #include "scenes/Map2Shared.h"
 #include "scenes/MenuItemImageWithText.h"
-#include "support/AudioEngine.h"
 #include "support/Assert.h"
+#include "support/AudioEngine.h"
 
 using namespace campaignmap;
 

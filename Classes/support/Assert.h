@@ -17,9 +17,9 @@ const char* mlModulePath(const char* file, char* buffer, unsigned size);
 
 // The same check for code that has moved out of the module it belongs to: the
 // message names `module` (as "Classes/scenes/GameGS") instead of the file.
-#define ML_ASSERT_MODULE(module, condition)                                      \
-    do {                                                                         \
-        if (!(condition)) {                                                      \
+#define ML_ASSERT_MODULE(module, condition)                                       \
+    do {                                                                          \
+        if (!(condition)) {                                                       \
             mlAssertionFailed(module, __LINE__, __PRETTY_FUNCTION__, #condition); \
-        }                                                                        \
+        }                                                                         \
     } while (false)

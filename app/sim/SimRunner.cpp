@@ -11,11 +11,11 @@
 #include <set>
 #include <stdexcept>
 
+#include "app/report/BoardReport.h"
+#include "app/report/SimTime.h"
 #include "app/sim/BattleControls.h"
 #include "app/sim/GameSheets.h"
 #include "app/sim/SimBot.h"
-#include "app/report/BoardReport.h"
-#include "app/report/SimTime.h"
 #include "consts.h"
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/base/Log.h"
@@ -189,7 +189,8 @@ int Battle::run(std::string& error) {
 
 int Battle::load(std::string& error) {
     eng::Engine& engine = eng::Engine::shared();
-    engine.setDesignResolution(kDesignWidth * DesignScale, kDesignHeight * DesignScale, eng::ResolutionPolicy::ShowAll);
+    engine.setDesignResolution(kDesignWidth * DesignScale, kDesignHeight * DesignScale,
+                               eng::ResolutionPolicy::ShowAll);
     engine.setAnimationInterval(kFrameStep);
 
     // Data the battle cannot run on is refused here, with the file, element and value.

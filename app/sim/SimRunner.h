@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "app/report/SimReport.h"
 #include "app/sim/Plan.h"
 #include "app/sim/SimOptions.h"
-#include "app/report/SimReport.h"
 
 namespace sim {
 

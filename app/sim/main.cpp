@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "app/report/SimReport.h"
 #include "app/sim/Plan.h"
 #include "app/sim/SimOptions.h"
-#include "app/report/SimReport.h"
 #include "app/sim/SimRunner.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileService.h"

@@ -11,9 +11,13 @@ namespace {
 std::atomic<long> g_liveObjects{0};
 }  // namespace
 
-Ref::Ref() { ++g_liveObjects; }
+Ref::Ref() {
+    ++g_liveObjects;
+}
 
-Ref::~Ref() { --g_liveObjects; }
+Ref::~Ref() {
+    --g_liveObjects;
+}
 
 void Ref::retain() {
     assert(m_referenceCount > 0 && "retain on a dead object");
@@ -22,7 +26,8 @@ void Ref::retain() {
 
 void Ref::release() {
     assert(m_referenceCount > 0 && "release on a dead object");
-    if (--m_referenceCount == 0) delete this;
+    if (--m_referenceCount == 0)
+        delete this;
 }
 
 Ref* Ref::autorelease() {
@@ -30,20 +35,25 @@ Ref* Ref::autorelease() {
     return this;
 }
 
-long Ref::liveObjectCount() { return g_liveObjects.load(); }
+long Ref::liveObjectCount() {
+    return g_liveObjects.load();
+}
 
 AutoreleasePool& AutoreleasePool::shared() {
     static AutoreleasePool pool;
     return pool;
 }
 
-void AutoreleasePool::add(Ref* object) { m_objects.push_back(object); }
+void AutoreleasePool::add(Ref* object) {
+    m_objects.push_back(object);
+}
 
 void AutoreleasePool::drain() {
     // Destructors may autorelease new objects; those belong to the next frame.
     std::vector<Ref*> objects;
     objects.swap(m_objects);
-    for (Ref* object : objects) object->release();
+    for (Ref* object : objects)
+        object->release();
 }
 
 bool AutoreleasePool::contains(const Ref* object) const {

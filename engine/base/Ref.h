@@ -50,14 +50,16 @@ class RefPtr {
 public:
     RefPtr() = default;
     RefPtr(T* p) : m_ptr(p) {  // NOLINT: implicit by design, it retains
-        if (m_ptr) m_ptr->retain();
+        if (m_ptr)
+            m_ptr->retain();
     }
     RefPtr(const RefPtr& o) : RefPtr(o.m_ptr) {}
     RefPtr(RefPtr&& o) noexcept : m_ptr(std::exchange(o.m_ptr, nullptr)) {}
     template <class U>
     RefPtr(const RefPtr<U>& o) : RefPtr(o.get()) {}
     ~RefPtr() {
-        if (m_ptr) m_ptr->release();
+        if (m_ptr)
+            m_ptr->release();
     }
     RefPtr& operator=(RefPtr o) noexcept {
         std::swap(m_ptr, o.m_ptr);

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "consts.h"
 #include "app/sim/SimRunner.h"
+#include "consts.h"
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"

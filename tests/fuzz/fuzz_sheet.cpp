@@ -2,8 +2,8 @@
 // 512 x 512 texture into a private frame cache, then every frame is looked up.
 #include <string>
 
-#include "consts.h"
 #include "FuzzSupport.h"
+#include "consts.h"
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/base/Ref.h"
 #include "engine/data/Plist.h"

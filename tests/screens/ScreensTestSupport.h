@@ -4,8 +4,8 @@
 // headless engine running a host scene that the widgets are added to.
 #include <gtest/gtest.h>
 
-#include "consts.h"
 #include "GameTestKit.h"
+#include "consts.h"
 
 #include <stdexcept>
 #include <string>

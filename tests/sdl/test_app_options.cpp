@@ -77,18 +77,26 @@ TEST(AppOptionsTest, AcceptedCommandLines) {
 
 TEST(AppOptionsTest, RejectedCommandLines) {
     const std::vector<std::vector<std::string>> cases = {
-        {"--bogus"},           {"extra"},
-        {"--frames"},          {"--frames", "0"},
-        {"--frames", "-3"},    {"--frames", "ten"},
-        {"--frames", "10x"},   {"--window", "800"},
-        {"--window", "0x600"}, {"--window", "800x"},
-        {"--fullscreen=yes"},  {"--screenshot", "alone.png"},
-        {"--store", ""},       {"--resources"},
+        {"--bogus"},
+        {"extra"},
+        {"--frames"},
+        {"--frames", "0"},
+        {"--frames", "-3"},
+        {"--frames", "ten"},
+        {"--frames", "10x"},
+        {"--window", "800"},
+        {"--window", "0x600"},
+        {"--window", "800x"},
+        {"--fullscreen=yes"},
+        {"--screenshot", "alone.png"},
+        {"--store", ""},
+        {"--resources"},
         {"--seed", "1.5", "--level", "1"},
         {"--seed", "", "--level", "1"},
         {"--report", "xml", "--level", "1"},
         {"--report", "json"},  // a report is of a level's battle
-        {"--window", "63x36"}, {"--window", "64x35"},
+        {"--window", "63x36"},
+        {"--window", "64x35"},
         {"--verbose=1"},
     };
     for (const auto& args : cases) {

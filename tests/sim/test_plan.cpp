@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "app/report/SimTime.h"
 #include "app/sim/Plan.h"
 #include "app/sim/SimOptions.h"
-#include "app/report/SimTime.h"
 
 namespace {
 

@@ -28,7 +28,8 @@ TEST(SimReportJson, EscapesTextsAndWritesNullsForFastActions) {
                   "1\\t(tab)\"}"),
         std::string::npos);
     EXPECT_NE(json.find("\"ackack\": 12.500"), std::string::npos);
-    EXPECT_NE(json.find("\"damage_over_time_by_tower\": {\n    \"firegun\": 7.250\n  }"), std::string::npos) << json;
+    EXPECT_NE(json.find("\"damage_over_time_by_tower\": {\n    \"firegun\": 7.250\n  }"), std::string::npos)
+        << json;
     EXPECT_NE(json.find("\"seed\": null"), std::string::npos);
     EXPECT_NE(json.find("\"creeps_by_kind\": {}"), std::string::npos);
 

@@ -6,8 +6,8 @@
 #include <pugixml.hpp>
 
 #include "SimTestSupport.h"
-#include "app/sim/SimRunner.h"
 #include "app/report/SimTime.h"
+#include "app/sim/SimRunner.h"
 #include "game/tower.h"
 
 namespace {

@@ -2,11 +2,11 @@
 // one, reporting every completed flush through a pipe; the parent kills it with
 // SIGKILL at a random moment and reopens the store. The store must hold one
 // whole state, never a mix, and never one older than the last reported flush.
-#include <cerrno>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cerrno>
 
 #include <algorithm>
 #include <chrono>
