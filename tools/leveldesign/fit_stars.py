@@ -2,7 +2,7 @@
 """Fits each level's star thresholds to what is reached on it, and writes stars.py.
 
 The third star asks for what the kept plan (plans/levelN.plan, found by search.py) keeps
-on its worst seed of 1-3, never less than 16 of 20 (a nearly clean defence); the first
+on its worst seed of 1-3, never less than 12 of 20; the first
 for half of what the greedy bot keeps on its worst seed; the second halfway between the
 bot and the third star. Regenerate the levels afterwards (gen.py).
 
@@ -20,7 +20,7 @@ import stars  # noqa: E402
 
 SEEDS = (1, 2, 3)
 HEALTH = 20
-FLOOR3 = 16
+FLOOR3 = 12  # the third star never asks for less than 60 % of the health
 
 
 def fit(index):

@@ -221,7 +221,7 @@ def main():
            "  margin of health (15 of 20 on the first level, three less an island and less towards",
            "  each island's finale) and that is lost without towers.",
            "* `search.py` looks for a plan that keeps more health than the bot, and the third star",
-           "  is set to what that plan keeps on its worst seed (never below 16 of 20), the second",
+           "  is set to what that plan keeps on its worst seed (never below 12 of 20), the second",
            "  between the bot and the plan, the first at half of what the bot keeps.",
            "* Share of play needed: the greedy run's actions are replayed cut from the end; the",
            "  smallest share kept from the start that still wins (mean of the seeds).", "",

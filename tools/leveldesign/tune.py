@@ -24,6 +24,16 @@ import tuning  # noqa: E402
 from levels import LEVELS  # noqa: E402
 
 SEEDS = (1, 2)  # the kept plans and docs/balance.md check seed 3 as well
+# Set by hand from what report.py measures and the grid's choice does not see: the share of
+# the bot's play a level needs (an island's finale among its hardest), the fewest actions
+# that win (more than five after the first island), money left and late losses.
+HAND = {
+    7: (1.0, 1.0, 1.0),  # was rich (63 % unspent) and calm after the fourth wave
+    8: (1.5, 2.0, 0.4),  # the island's finale: now the hardest of the coast
+    9: (0.5, 1.5, 1.0),  # was won with five actions
+    11: (1.0, 1.0, 0.7),  # was won with three actions
+    19: (1.0, 1.5, 0.7),  # the bot's luck swung from 2 to 13 health; no plan found kept 12
+}
 GRID_K = [0.3, 0.5, 0.7, 1.0, 1.5, 2.0, 3.0]
 MONEY = [1.0, 1.5, 2.0]
 SIZES = [1.0, 0.7, 0.4]
@@ -79,7 +89,7 @@ def main():
         results = pool.map(_run, tasks, chunksize=3)
     for index in levels:
         mine = [(s, r) for (i, s), r in results if i == index]
-        table[index] = choose(index, mine)
+        table[index] = HAND.get(index) or choose(index, mine)
         r = dict(mine)[table[index]]
         print(index, table[index], r, flush=True)
     with open(os.path.join(HERE, "tuning.py"), "w") as f:
