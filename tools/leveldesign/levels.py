@@ -59,11 +59,11 @@ LEVELS = [
                "rotorplane0*5/1.8", "marine*5/1.4@1 car1*5/1.4", "tank*3/3.0@1 tank*2/3.0 infantry*5/1.3",
                "rotorplane1*4/1.8 car1*5/1.2@1", "tank*4/2.8 marine*6/1.2@1", "car1*6/1.1 car1*6/1.1@1",
                "tank*4/2.5@1 rotorplane1*4/1.8 infantry*6/1.1"]),
-    dict(  # 5: a serpentine full of infantry.
+    dict(  # 5: a serpentine full of infantry, then a long sweep round to the base.
         money=320, health=20, slots=12, wave_delay=8, exclude="firegun,tesla",
-        ground=[[(-30, 380), (160, 380), (160, 620), (380, 620), (380, 170), (600, 170), (600, 620),
-                 (820, 620), (820, 300), (950, 300)]],
-        air=[[(512, -30), (700, 200), (950, 300)]],
+        ground=[[(-30, 470), (140, 470), (140, 590), (320, 590), (320, 360), (500, 360), (500, 590),
+                 (680, 590), (680, 360), (860, 360), (860, 150), (480, 150)]],
+        air=[[(990, -30), (800, 100), (480, 150)]],
         waves=["infantry*8/1.2", "marine*8/1.2", "beret*4/2.0 infantry*6/1.0", "rotorplane0*5/1.8",
                "infantry*10/0.9 car0*4/1.2", "beret*6/1.5 marine*6/1.0", "tank*4/3.0 infantry*8/0.9",
                "rotorplane1*5/1.8 beret*5/1.3", "infantry*12/0.8 marine*8/0.9",
