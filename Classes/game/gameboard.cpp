@@ -1,6 +1,7 @@
 #include "game/gameboard.h"
 
 #include <algorithm>
+#include <cmath>
 #include <pugixml.hpp>
 
 #include "consts.h"
@@ -243,25 +244,37 @@ void GameBoard::startBattle() {
 void GameBoard::update(float dt) {
     waves().update(dt);
 
+    // Creeps stand still while bullets and towers look for them, so one grid of
+    // their positions serves every query of those two phases.
+    m_targetGrid.invalidate();
+    m_targetGridAllowed = true;
     // Copies: any unit may be added or removed during the step; a removed one
-    // stays alive on the removed list and is still updated from the copy.
-    std::vector<mlBullet*> bullets = m_bullets;
+    // stays alive on the removed list and is still updated from the copy. The
+    // copies keep their room from frame to frame.
+    std::vector<mlBullet*>& bullets = m_stepBullets;
+    bullets.assign(m_bullets.begin(), m_bullets.end());
     for (mlBullet* bullet : bullets) {
         bullet->retain();
         bullet->update(dt);
         bullet->release();
     }
-    std::vector<mlTower*> towers = m_towers;
+    std::vector<mlTower*>& towers = m_stepTowers;
+    towers.assign(m_towers.begin(), m_towers.end());
     for (mlTower* tower : towers) {
         tower->update(dt);
     }
-    std::vector<mlCreep*> creeps = m_creeps;
+    m_targetGridAllowed = false;
+    m_targetGrid.invalidate();
+    std::vector<mlCreep*>& creeps = m_stepCreeps;
+    creeps.assign(m_creeps.begin(), m_creeps.end());
     for (mlCreep* creep : creeps) {
         creep->update(dt);
     }
     // Leaving the update list drops the board's reference at once, so the copy
     // holds its own while it runs.
-    std::vector<mlObject*> objects = m_objectsOnUpdate;
+    m_targetGridAllowed = true;
+    std::vector<mlObject*>& objects = m_stepObjects;
+    objects.assign(m_objectsOnUpdate.begin(), m_objectsOnUpdate.end());
     for (mlObject* object : objects) {
         object->retain();
     }
@@ -271,6 +284,8 @@ void GameBoard::update(float dt) {
     for (mlObject* object : objects) {
         object->release();
     }
+    m_targetGridAllowed = false;
+    m_targetGrid.invalidate();
 }
 
 void GameBoard::clear() {
@@ -301,6 +316,7 @@ void GameBoard::clear() {
     }
     m_towers.clear();
     m_creeps.clear();
+    m_targetGrid.invalidate();
     m_bullets.clear();
     m_objectsOnUpdate.clear();
     m_removedObjects.clear();
@@ -418,6 +434,9 @@ mlCreep* GameBoard::createCreep(const std::string& id, RouteSubType subtype, uns
     }
     creep->start(subtype, routeIndex);
     m_creeps.push_back(creep);
+    if (m_targetGrid.isValid()) {
+        m_targetGrid.add(creep);
+    }
     creep->retain();
     return creep;
 }
@@ -427,6 +446,9 @@ void GameBoard::removeCreep(mlCreep* creep) {
     if (contains(m_creeps, creep)) {
         creep->stopAllLoopedSounds();
         erase(m_creeps, creep);
+        if (m_targetGrid.isValid()) {
+            m_targetGrid.remove(creep);
+        }
         m_removedObjects.push_back(creep);
 
         for (mlTower* tower : m_towers) {
@@ -557,7 +579,7 @@ bool GameBoard::checkAvailableTarget(const mlObject* target, const mlObject* bas
     return distance - (base->getRadiusDamage() + target->getRadiusBody()) <= 0.f;
 }
 
-void GameBoard::getAvailableTargets(std::vector<mlObject*>& targets, const mlObject* base) const {
+void GameBoard::scanAvailableTargets(std::vector<mlObject*>& targets, const mlObject* base) const {
     targets.clear();
     for (mlCreep* creep : m_creeps) {
         if (checkAvailableTarget(creep, base)) {
@@ -566,14 +588,114 @@ void GameBoard::getAvailableTargets(std::vector<mlObject*>& targets, const mlObj
     }
 }
 
-void GameBoard::getCreepsInArea(std::vector<mlObject*>& creeps, const eng::Point& center,
-                                float radius) const {
+void GameBoard::scanCreepsInArea(std::vector<mlObject*>& creeps, const eng::Point& center,
+                                 float radius) const {
     creeps.clear();
     for (mlCreep* creep : m_creeps) {
         if (creep->getPosition().distance(center) <= radius) {
             creeps.push_back(creep);
         }
     }
+}
+
+// Below this many creeps a plain walk over the list is cheaper than the grid.
+static constexpr size_t kCreepsForGrid = 48;
+
+const TargetGrid* GameBoard::targetGrid() const {
+    if (!m_targetGridAllowed) {
+        return nullptr;
+    }
+    if (!m_targetGrid.isValid() && m_creeps.size() < kCreepsForGrid) {
+        return nullptr;
+    }
+    if (!m_targetGrid.isValid()) {
+        m_targetGrid.rebuild(m_creeps);
+    }
+    return &m_targetGrid;
+}
+
+// Besides the exact test, a creep within reach is at most this far from the
+// shooter along each axis; the slack covers rounding of the distance.
+static constexpr float kReachSlack = 1.f;
+
+static bool finiteQuery(const eng::Point& center, float reach) {
+    return std::isfinite(center.x) && std::isfinite(center.y) && std::isfinite(reach);
+}
+
+void GameBoard::getAvailableTargets(std::vector<mlObject*>& targets, const mlObject* base) const {
+    // A null shooter fails in the exact test, as it always did.
+    const TargetGrid* grid = base ? targetGrid() : nullptr;
+    float reach = grid ? base->getRadiusDamage() + grid->getMaxBodyRadius() + kReachSlack : 0.f;
+    if (!grid || !finiteQuery(base->getPosition(), reach)) {
+        scanAvailableTargets(targets, base);
+        return;
+    }
+    targets.clear();
+    m_targetCandidates.clear();
+    grid->collect(base->getPosition(), reach, m_targetCandidates);
+    auto missed = [&](const auto& candidate) { return !checkAvailableTarget(candidate.second, base); };
+    m_targetCandidates.erase(std::remove_if(m_targetCandidates.begin(), m_targetCandidates.end(), missed),
+                             m_targetCandidates.end());
+    grid->appendInOrder(m_targetCandidates, targets);
+#ifndef NDEBUG
+    std::vector<mlObject*> scanned;
+    scanAvailableTargets(scanned, base);
+    ML_ASSERT(scanned == targets);
+#endif
+}
+
+mlCreep* GameBoard::getFirstAvailableTarget(const mlObject* base) const {
+    // A null shooter fails in the exact test, as it always did.
+    const TargetGrid* grid = base ? targetGrid() : nullptr;
+    float reach = grid ? base->getRadiusDamage() + grid->getMaxBodyRadius() + kReachSlack : 0.f;
+    mlCreep* first = nullptr;
+    if (!grid || !finiteQuery(base->getPosition(), reach)) {
+        for (mlCreep* creep : m_creeps) {
+            if (checkAvailableTarget(creep, base)) {
+                return creep;
+            }
+        }
+        return nullptr;
+    }
+    m_targetCandidates.clear();
+    grid->collect(base->getPosition(), reach, m_targetCandidates);
+    uint32_t firstOrdinal = 0;
+    for (const auto& candidate : m_targetCandidates) {
+        if ((!first || candidate.first < firstOrdinal) && checkAvailableTarget(candidate.second, base)) {
+            first = candidate.second;
+            firstOrdinal = candidate.first;
+        }
+    }
+#ifndef NDEBUG
+    std::vector<mlObject*> scanned;
+    scanAvailableTargets(scanned, base);
+    ML_ASSERT((scanned.empty() ? nullptr : scanned.front()) == first);
+#endif
+    return first;
+}
+
+void GameBoard::getCreepsInArea(std::vector<mlObject*>& creeps, const eng::Point& center,
+                                float radius) const {
+    const TargetGrid* grid = targetGrid();
+    float reach = radius + kReachSlack;
+    if (!grid || !finiteQuery(center, reach)) {
+        scanCreepsInArea(creeps, center, radius);
+        return;
+    }
+    creeps.clear();
+    m_targetCandidates.clear();
+    grid->collect(center, reach, m_targetCandidates);
+    auto outside = [&](const auto& candidate) {
+        return !(candidate.second->getPosition().distance(center) <= radius);
+    };
+    m_targetCandidates.erase(std::remove_if(m_targetCandidates.begin(), m_targetCandidates.end(), outside),
+                             m_targetCandidates.end());
+    grid->appendInOrder(m_targetCandidates, creeps);
+#ifndef NDEBUG
+    std::vector<mlObject*> scanned;
+    scanCreepsInArea(scanned, center, radius);
+    ML_ASSERT(scanned == creeps);
+#endif
 }
 
 // ---------------------------------------------------------------------------
@@ -678,6 +800,10 @@ void GameBoard::onFinishGame() {
     }
     m_statistics.stars = stars;
 
+    // The battle is over: no more shouts, and a hint the player never answered
+    // goes without moving the script on, so nothing new opens over the card.
+    mlSinglton<OutcryTimer>::shared().stop();
+    dropCurrentEvent();
     if (healthLeft < 1) {
         dispatchEvent("failedgame");
     } else {
@@ -783,6 +909,16 @@ void GameBoard::closeCurrentEvent() {
     if (Tutorial* current = m_tutorial.getCurrentEvent()) {
         current->close(nullptr);
     }
+}
+
+void GameBoard::dropCurrentEvent() {
+    Tutorial* current = m_tutorial.getCurrentEvent();
+    if (!current) {
+        return;
+    }
+    m_tutorial.setCurrentEvent(nullptr);
+    // Leaving the scene stops its actions, a pending closing report among them.
+    current->removeFromParent();
 }
 
 void GameBoard::tut_onSelectTowerPlace(Towerplace*) {

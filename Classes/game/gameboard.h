@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/base/Types.h"
+#include "game/TargetGrid.h"
 #include "game/routes.h"
 #include "game/tutorial.h"
 #include "scenes/StatisticsWindow.h"
@@ -89,6 +90,8 @@ public:
     bool checkAvailableTarget(const mlObject* target, const mlObject* base) const;
     void getAvailableTargets(std::vector<mlObject*>& targets, const mlObject* base) const;
     void getCreepsInArea(std::vector<mlObject*>& creeps, const eng::Point& center, float radius) const;
+    // The first creep getAvailableTargets would list, or null, without listing the rest.
+    mlCreep* getFirstAvailableTarget(const mlObject* base) const;
 
     // Wave scheduler events.
     void onPredelayWave(const WaveInfo& wave);
@@ -126,6 +129,12 @@ private:
     void startBattle();
     bool currentEventIs(const std::string& name) const;
     void closeCurrentEvent();
+    // Takes the current hint off the screen without its closing report.
+    void dropCurrentEvent();
+    // The grid of creep positions, while no creep moves; null when targeting must scan the list.
+    const TargetGrid* targetGrid() const;
+    void scanAvailableTargets(std::vector<mlObject*>& targets, const mlObject* base) const;
+    void scanCreepsInArea(std::vector<mlObject*>& creeps, const eng::Point& center, float radius) const;
 
     std::vector<mlCreep*> m_creeps;
     std::vector<mlTower*> m_towers;
@@ -144,4 +153,14 @@ private:
     int m_star2 = 0;
     int m_star3 = 0;
     TutorialManager m_tutorial;
+    // Targeting state: the grid is built on the first query of a phase of the
+    // update in which creeps stand still, and dropped when they move again.
+    mutable TargetGrid m_targetGrid;
+    bool m_targetGridAllowed = false;
+    mutable std::vector<std::pair<uint32_t, mlCreep*>> m_targetCandidates;
+    // The lists as they were when the update's step over them began.
+    std::vector<mlBullet*> m_stepBullets;
+    std::vector<mlTower*> m_stepTowers;
+    std::vector<mlCreep*> m_stepCreeps;
+    std::vector<mlObject*> m_stepObjects;
 };

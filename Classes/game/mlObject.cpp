@@ -1,6 +1,5 @@
 #include "game/mlObject.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "game/gameboard.h"
@@ -139,7 +138,15 @@ void mlObject::rotate(float dt) {
     float rotation = getRotation();
     float difference = m_targetDirection - rotation;
     if (std::fabs(difference) > 0.01f) {
-        onRotate(rotation + getAngleVelocity() * difference * dt);
+        // Each step closes the share AngleVelocity x dt of the remaining angle. A
+        // long frame (fast mode on a slow machine) could ask for more than all of
+        // it, and the turret would swing past its target further every frame; at
+        // most it lands on the target. Below that the sum is the usual one.
+        if (getAngleVelocity() * dt >= 1.f) {
+            onRotate(m_targetDirection);
+        } else {
+            onRotate(rotation + getAngleVelocity() * difference * dt);
+        }
     }
 }
 

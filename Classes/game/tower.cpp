@@ -311,11 +311,7 @@ void mlTower::updateTarget() {
         m_target = nullptr;
     }
     if (!m_target) {
-        std::vector<mlObject*> targets;
-        board->getAvailableTargets(targets, this);
-        if (!targets.empty()) {
-            m_target = static_cast<mlCreep*>(targets.front());
-        }
+        m_target = board->getFirstAvailableTarget(this);
     }
 }
 

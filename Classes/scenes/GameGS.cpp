@@ -63,6 +63,9 @@ static const int kZOrderMenuCreateTower = 999999;
 static const int kZOrderDialog = 999999;
 
 static const float kFastTimeScale = 1.95f;
+// Wave icons stand this far around their route's start and pulse to this scale.
+static const float kWaveIconRadius = 40.f;
+static const float kWaveIconPulse = 1.2f;
 static const int kLevelsOnIsland = 9;
 static const size_t kFragmentsKept = 20;
 // Shorter than this from touch-down to touch-up is a tap, not a drag.
@@ -644,7 +647,9 @@ void GameGS::menuPause(bool flag) {
     const eng::Size size = viewSize();
     if (eng::RenderTarget* target =
             eng::RenderTarget::create(static_cast<int>(size.width), static_cast<int>(size.height))) {
-        target->begin();
+        // Cleared opaque: the battle covers it anyway, and an opaque picture is
+        // copied rather than blended every frame the pause screen shows it.
+        target->beginWithClear(0, 0, 0, 1);
         target->drawNode(this);
         target->end();
         snapshot = target->getSprite();
@@ -690,9 +695,7 @@ void GameGS::closeStatisticWindow(bool exitToMap) {
     }
     StatisticsWindow* window = m_statisticWindow;
     window->disappearance(eng::CallFunc::create([this, window, exitToMap] {
-        if (m_hudMenu) {
-            m_hudMenu->setEnabled(true);
-        }
+        lockInterface(false);
         if (m_statisticWindow == window) {
             m_statisticWindow = nullptr;
         }
@@ -702,6 +705,15 @@ void GameGS::closeStatisticWindow(bool exitToMap) {
         // Last: the window goes with its own action.
         window->removeFromParent();
     }));
+}
+
+void GameGS::lockInterface(bool locked) {
+    if (m_hudMenu) {
+        m_hudMenu->setEnabled(!locked);
+    }
+    if (m_menuCreateTower) {
+        m_menuCreateTower->setEnabled(!locked);
+    }
 }
 
 void GameGS::showDialog(IDialog* dialog) {
@@ -919,7 +931,7 @@ void GameGS::createIconForWave(const Route& route, RouteType type, const std::ve
             continue;
         }
         const std::string& icon = i->second;
-        eng::log("%s %s", icon.c_str(), typeName);
+        eng::logDebug("%s %s", icon.c_str(), typeName);
         if (type == RouteType::normal && icon == sky) {
             continue;
         }
@@ -935,7 +947,8 @@ void GameGS::createIconForWave(const Route& route, RouteType type, const std::ve
     centre.x = std::min(std::max(centre.x, 75.f), 1024.f * DesignScale - 75.f);
     centre.y = std::min(std::max(centre.y, 75.f), 768.f * DesignScale - 75.f);
     std::vector<eng::Point> around;
-    computePointsByRadius(around, 40.f, static_cast<unsigned>(shown.size()), 0.f);
+    computePointsByRadius(around, kWaveIconRadius, static_cast<unsigned>(shown.size()), 0.f);
+    centre = keepIconsOffCounters(centre, shown);
     for (size_t i = 0; i < shown.size(); ++i) {
         eng::Sprite* sprite = findSprite(shown[i]);
         // Battles run without the creep sheet in tools; there the icons are left out.
@@ -943,11 +956,41 @@ void GameGS::createIconForWave(const Route& route, RouteType type, const std::ve
             continue;
         }
         sprite->setPosition(centre + around[i]);
-        sprite->runAction(pulse(1.2f));
+        sprite->runAction(pulse(kWaveIconPulse));
         if (m_interfaceNode) {
             m_interfaceNode->addChild(sprite, kZOrderWaveIcons, kTagWaveIcon);
         }
     }
+}
+
+eng::Point GameGS::keepIconsOffCounters(eng::Point centre, const std::vector<std::string>& icons) const {
+    // A route that enters at the top left would put its icons on the counter
+    // bar, whatever the bar's art. Such a ring moves straight down until it
+    // clears the bar and the crystal counter under it, pulse included.
+    if (!m_scoresNode || icons.empty()) {
+        return centre;
+    }
+    float half = 0.f;
+    for (const std::string& icon : icons) {
+        if (eng::SpriteFrame* frame = ImageManager::findSpriteFrame(icon)) {
+            const eng::Size size = frame->getOriginalSize();
+            half = std::max(half, std::max(size.width, size.height) / 2);
+        }
+    }
+    const float reach = kWaveIconRadius + half * kWaveIconPulse;
+    // The bar and the crystal counter that pops up under it.
+    eng::Rect bar = m_scoresNode->getBoundingBox();
+    if (eng::Sprite* shadow = m_scoresNode->getCrystalShadow()) {
+        const eng::Rect below = shadow->getBoundingBox();
+        const eng::Point low = m_scoresNode->convertToWorldSpace(below.origin);
+        bar.size.height += std::max(0.f, bar.getMinY() - low.y);
+        bar.origin.y = std::min(bar.origin.y, low.y);
+    }
+    const bool across = centre.x + reach > bar.getMinX() && centre.x - reach < bar.getMaxX();
+    if (across && centre.y + reach > bar.getMinY()) {
+        centre.y = std::min(centre.y, bar.getMinY() - reach);
+    }
+    return centre;
 }
 
 void GameGS::removeIconsForWave() {
@@ -982,8 +1025,11 @@ void GameGS::openStatisticWindow(StatisticsWindow::InitParams* params) {
     unscheduleUpdate();
     setTouchEnabled(false);
     menuFastModeEnabled(false);
-    if (m_hudMenu) {
-        m_hudMenu->setEnabled(false);
+    // The card locks the battle: only its own buttons act. The build panel and
+    // the tower ring are menus of their own and would still take taps.
+    lockInterface(true);
+    if (m_menuInfoTower) {
+        m_menuInfoTower->disappearance();
     }
     ML_ASSERT(m_statisticWindow == nullptr);
     ML_ASSERT(params != nullptr);

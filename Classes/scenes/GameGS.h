@@ -136,6 +136,10 @@ protected:
 
 private:
     void createInterface();
+    // The HUD buttons and the build panel off (results shown) or on again.
+    void lockInterface(bool locked);
+    // The centre of a ring of wave icons, moved down off the counter bar if needed.
+    eng::Point keepIconsOffCounters(eng::Point centre, const std::vector<std::string>& icons) const;
     void removeTapToContinue();
 
     GameBoard m_board;

@@ -18,6 +18,51 @@ static std::string text(const std::string& key) {
     return mlSinglton<Language>::shared().string(key);
 }
 
+namespace {
+
+// The dark shade over the battle's snapshot. Black at opacity a over an opaque
+// picture looks exactly like that picture tinted to grey 255 - a, so once there
+// is a snapshot the shade is not drawn itself: its opacity (faded by actions as
+// usual) tints the snapshot. That saves a second full-screen picture, stretched
+// from a tiny image and blended, every frame the pause screen stands.
+class PauseShade : public eng::Sprite {
+public:
+    static PauseShade* create(const std::string& image) {
+        eng::Sprite* probe = createSpriteIfExists(image);
+        if (!probe) {
+            return nullptr;
+        }
+        auto* shade = new PauseShade();
+        if (!shade->initWithSpriteFrame(probe->getSpriteFrame())) {
+            shade->release();
+            return nullptr;
+        }
+        shade->autorelease();
+        return shade;
+    }
+    void setOpacity(uint8_t opacity) override {
+        eng::Sprite::setOpacity(opacity);
+        tintPicture();
+    }
+    // The snapshot to shade (a sibling kept by the layer), or null to draw the shade.
+    void shadePicture(eng::Sprite* picture) {
+        m_picture = picture;
+        setVisible(picture == nullptr);
+        tintPicture();
+    }
+
+private:
+    void tintPicture() {
+        if (m_picture) {
+            const auto level = static_cast<uint8_t>(255 - getOpacity());
+            m_picture->setColor(eng::Color3B{level, level, level});
+        }
+    }
+    eng::Sprite* m_picture = nullptr;
+};
+
+}  // namespace
+
 eng::Scene* GamePauseGS::createScene(bool shortMenu, eng::Sprite* snapshot) {
     eng::Scene* scene = eng::Scene::create();
     auto* layer = new GamePauseGS();
@@ -43,7 +88,7 @@ bool GamePauseGS::initWithMenu(bool shortMenu, eng::Sprite* snapshot) {
     m_shortMenu = shortMenu;
     const eng::Size visible = eng::Engine::shared().getVisibleSize();
 
-    m_shadow = createSpriteIfExists(kImageSquare);
+    m_shadow = PauseShade::create(kImageSquare);
     ML_ASSERT(m_shadow);
     m_shadow->setAnchorPoint(eng::Point(0, 0));
     m_shadow->setScale(visible.width, visible.height);
@@ -107,6 +152,8 @@ void GamePauseGS::appearanceMenu(bool shortMenu) {
 
 void GamePauseGS::setBackGround(eng::Sprite* sprite) {
     ML_ASSERT(m_background != sprite);
+    auto* shade = static_cast<PauseShade*>(m_shadow);
+    shade->shadePicture(nullptr);
     if (m_background) {
         m_background->removeFromParent();
     }
@@ -118,6 +165,11 @@ void GamePauseGS::setBackGround(eng::Sprite* sprite) {
         m_background->setPosition(engine.getVisibleOrigin() +
                                   eng::Point(visible.width / 2, visible.height / 2));
         addChild(m_background, -10);
+        shade->shadePicture(m_background);
+        // The snapshot is the first thing drawn and the battle in it covers the
+        // screen: copying it without blending looks the same and costs less every
+        // frame, also when its texture is not known to be opaque.
+        m_background->setBlendMode(eng::BlendMode::None);
     }
 }
 

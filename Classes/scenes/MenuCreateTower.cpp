@@ -122,6 +122,10 @@ eng::Label* MenuCreateTower::getCostLabel(const std::string& key) const {
 }
 
 void MenuCreateTower::update(float) {
+    // Only the buttons change here, and where nobody sees them nobody taps them.
+    if (eng::Engine::shared().areFramesUnseen()) {
+        return;
+    }
     const int money = mlSinglton<ScoreCounter>::shared().getMoney(kMoneyBattle);
     for (const std::string& kind : m_slotTowers) {
         if (kind.empty()) {

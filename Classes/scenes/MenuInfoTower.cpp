@@ -84,6 +84,8 @@ bool MenuInfoTower::init() {
     m_upgradeLabel = makeLabel(m_buttons[kButtonUpgrade], 255);
     m_upgradeLabelDim = makeLabel(m_buttons[kButtonUpgradeDim], 128);
     m_sellLabel = makeLabel(m_buttons[kButtonSell], 255);
+    // The confirmation has the same plate: it shows the refund it will pay.
+    m_sellConfirmLabel = makeLabel(m_buttons[kButtonSellConfirm], 255);
     return true;
 }
 
@@ -120,8 +122,11 @@ void MenuInfoTower::appearance() {
             label->setString(upgradePrice);
         }
     }
-    if (m_sellLabel) {
-        m_sellLabel->setString(intToStr(static_cast<int>(info.getSellCost(name, level))));
+    const std::string refund = intToStr(static_cast<int>(info.getSellCost(name, level)));
+    for (eng::Label* label : {m_sellLabel, m_sellConfirmLabel}) {
+        if (label) {
+            label->setString(refund);
+        }
     }
     update(0);
     setButtonVisible(kButtonSell, !m_sellDisabled);

@@ -46,6 +46,7 @@ public:
     eng::Label* getUpgradeLabel() const { return m_upgradeLabel; }
     eng::Label* getUpgradeLabelDim() const { return m_upgradeLabelDim; }
     eng::Label* getSellLabel() const { return m_sellLabel; }
+    eng::Label* getSellConfirmLabel() const { return m_sellConfirmLabel; }
 
 protected:
     MenuInfoTower() = default;
@@ -58,5 +59,6 @@ private:
     eng::Label* m_upgradeLabel = nullptr;  // children of the buttons
     eng::Label* m_upgradeLabelDim = nullptr;
     eng::Label* m_sellLabel = nullptr;
+    eng::Label* m_sellConfirmLabel = nullptr;
     bool m_sellDisabled = false;
 };

@@ -104,15 +104,18 @@ bool StatisticsWindow::initWithParams(InitParams* params, eng::Node* node, float
     photo->setRotation(-randomAngle(0, 10));
     photo->setPosition(eng::Point(180, 340) * ds);
     m_bg->addChild(photo);
+    m_photo = photo;
 
     eng::Node* tower = createTowericon(params->bestTower);
     tower->setRotation(randomAngle(0, 10));
     tower->setPosition(eng::Point(170, 150) * ds);
     m_bg->addChild(tower);
+    m_towerIcon = tower;
 
     eng::Node* stars = createStarsNode(params->stars);
     stars->setPosition(eng::Point(520, 90) * ds);
     m_bg->addChild(stars);
+    m_stars = stars;
 
     eng::Label* title = eng::Label::createWithBMFont(kFontButtons, params->healthLeft < 1
                                                                        ? text(kTextBadLuck) + "..."
@@ -122,6 +125,7 @@ bool StatisticsWindow::initWithParams(InitParams* params, eng::Node* node, float
         title->setPosition(eng::Point(520, 440) * ds);
         m_bg->addChild(title);
     }
+    m_title = title;
 
     eng::Label* texts[4] = {
         eng::Label::createWithBMFont(kFontButtons, "+" + intToStr(params->crystals)),
@@ -143,11 +147,13 @@ bool StatisticsWindow::initWithParams(InitParams* params, eng::Node* node, float
     crystalRow->setRotation(-randomAngle(1, 5));
     crystalRow->setPosition(eng::Point(500, 370) * ds);
     m_bg->addChild(crystalRow);
+    m_crystalRow = crystalRow;
 
     eng::Node* healthRow = createRow(holders[1], texts[1]);
     healthRow->setRotation(randomAngle(1, 5));
     healthRow->setPosition(eng::Point(500, 290) * ds);
     m_bg->addChild(healthRow);
+    m_healthRow = healthRow;
 
     eng::Node* moneyBox = eng::Node::create();
     moneyBox->setAnchorPoint(eng::Point(0.5f, 0.5f));
@@ -171,6 +177,7 @@ bool StatisticsWindow::initWithParams(InitParams* params, eng::Node* node, float
     moneyBox->setRotation(-randomAngle(1, 5));
     moneyBox->setPosition(eng::Point(520, 190) * ds);
     m_bg->addChild(moneyBox);
+    m_moneyBox = moneyBox;
 
     runEntrance(title, texts, holders, photo, tower, stars, timeFactor);
     return true;

@@ -46,6 +46,14 @@ public:
     MenuItemImageWithText* getCloseButton() const { return m_closeButton; }
     MenuItemImageWithText* getRestartButton() const { return m_restartButton; }
     eng::Menu* getMenu() const { return m_menu; }
+    // The card's parts, for layout checks; each may be null without its art.
+    eng::Label* getTitle() const { return m_title; }
+    eng::Node* getCrystalRow() const { return m_crystalRow; }
+    eng::Node* getHealthRow() const { return m_healthRow; }
+    eng::Node* getMoneyBox() const { return m_moneyBox; }
+    eng::Node* getPhoto() const { return m_photo; }
+    eng::Node* getTowerIcon() const { return m_towerIcon; }
+    eng::Node* getStars() const { return m_stars; }
 
 protected:
     StatisticsWindow() = default;
@@ -66,5 +74,12 @@ private:
     eng::Menu* m_menu = nullptr;
     MenuItemImageWithText* m_closeButton = nullptr;
     MenuItemImageWithText* m_restartButton = nullptr;
+    eng::Label* m_title = nullptr;
+    eng::Node* m_crystalRow = nullptr;
+    eng::Node* m_healthRow = nullptr;
+    eng::Node* m_moneyBox = nullptr;
+    eng::Node* m_photo = nullptr;
+    eng::Node* m_towerIcon = nullptr;
+    eng::Node* m_stars = nullptr;
     bool m_leaving = false;
 };

@@ -76,6 +76,9 @@ bool Tutorial::initWithText(const std::string& text, const eng::Point& arrow, bo
     }
     if (closable) {
         m_cloud->setCallback([this](eng::MenuItem* sender) { close(sender); });
+    } else {
+        // A hint that waits for the player lets taps through to the field below.
+        m_cloud->setEnabled(false);
     }
 
     m_general = spriteOrEmpty(kFrameGeneral);
@@ -123,6 +126,10 @@ void Tutorial::close(eng::Ref*) {
         return;
     }
     m_closing = true;
+    // Taps during the fade-out belong to whatever lies below.
+    if (m_cloud) {
+        m_cloud->setEnabled(false);
+    }
     fadeOut(m_message, 0.4f);
     fadeOut(m_cloud ? m_cloud->getNormalImage() : nullptr, 0.5f);
     fadeOut(m_general, 0.5f);

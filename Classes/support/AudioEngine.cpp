@@ -52,16 +52,26 @@ int AudioEngine::playEffect(const std::string& name, bool loop, float pan) {
     // Up to three recorded variants (name.0.ogg ...) are picked at random; a
     // missing file is silently skipped.
     std::string variant = m_image_directory(name, 4, 3);
-    const eng::FileService& files = eng::FileService::shared();
-    std::string path;
-    if (files.isFileExist(variant)) {
-        path = variant;
-    } else if (files.isFileExist(name)) {
-        path = name;
-    } else {
-        return -1;
+    if (soundExists(variant)) {
+        return eng::Audio::shared().playEffect(variant, loop, 1.f, pan, 1.f);
     }
-    return eng::Audio::shared().playEffect(path, loop, 1.f, pan, 1.f);
+    if (soundExists(name)) {
+        return eng::Audio::shared().playEffect(name, loop, 1.f, pan, 1.f);
+    }
+    return -1;
+}
+
+bool AudioEngine::soundExists(const std::string& name) {
+    const eng::FileService& files = eng::FileService::shared();
+    if (files.getRevision() != m_soundExistsRevision) {
+        m_soundExists.clear();
+        m_soundExistsRevision = files.getRevision();
+    }
+    auto found = m_soundExists.find(name);
+    if (found == m_soundExists.end()) {
+        found = m_soundExists.emplace(name, files.isFileExist(name)).first;
+    }
+    return found->second;
 }
 
 void AudioEngine::playEffect2(const std::string& name) {

@@ -2,6 +2,7 @@
 // The game's sound wrapper: music, effects with random recorded variants, and the
 // stored sound and music switches.
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "support/mlSinglton.h"
@@ -32,7 +33,11 @@ public:
 
 private:
     void checkMenus();
+    // Whether a sound file exists, asked of the disk once per name and resource root.
+    bool soundExists(const std::string& name);
 
     std::string m_currentMusic;
     std::vector<AudioMenu*> m_menus;
+    std::unordered_map<std::string, bool> m_soundExists;
+    unsigned m_soundExistsRevision = 0;
 };

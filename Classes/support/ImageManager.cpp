@@ -36,7 +36,7 @@ ImageManager::~ImageManager() {
 }
 
 void ImageManager::load_plist(const std::string& sheet) {
-    eng::log("load %s", eng::FileService::shared().fullPathForFilename(sheet).c_str());
+    eng::logDebug("load %s", eng::FileService::shared().fullPathForFilename(sheet).c_str());
     __SpriteFrameCache2 cache;
     cache.addSpriteFramesWithFile(sheet);
     const std::string prefix = sheet + "::";
@@ -47,7 +47,7 @@ void ImageManager::load_plist(const std::string& sheet) {
         std::string frameName =
             name.compare(0, prefix.size(), prefix) == 0 ? name.substr(prefix.size()) : name;
         std::string key = prefix + frameName;
-        eng::log("load %s", key.c_str());
+        eng::logDebug("load %s", key.c_str());
         auto result = m_frames.emplace(key, frame);
         ML_ASSERT(result.second);
         frame->retain();

@@ -66,7 +66,7 @@ std::shared_ptr<Language::Table> Language::loadPack(const std::string& path) {
     }
     for (const auto& [key, value] : plist.asDict()) {
         std::string translation = value.asString();
-        eng::log("\t\tstring added: [%s] [%s]", key.c_str(), translation.c_str());
+        eng::logDebug("\t\tstring added: [%s] [%s]", key.c_str(), translation.c_str());
         (*table)[key] = translation;
     }
     return table;

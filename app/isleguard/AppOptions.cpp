@@ -1,6 +1,9 @@
 #include "app/isleguard/AppOptions.h"
 
 #include <charconv>
+#include <string>
+
+#include "engine/platform/Backend.h"
 
 namespace isleguard {
 
@@ -36,10 +39,10 @@ bool parseWindowSize(const std::string& text, int& w, int& h) {
 std::string appUsage(const std::string& program) {
     return "usage: " + program +
            " [options]\n"
-           "  --resources DIR    game data folder (default: Resources/ beside the program or in the source "
-           "tree)\n"
-           "  --store PATH       saved-progress file (default: $ISLEGUARD_STORE, else the per-user data "
-           "folder)\n"
+           "  --resources DIR    game data folder (default: ../share/isleguard from the program's folder,\n"
+           "                     or Resources/ beside it in a build tree)\n"
+           "  --store PATH       progress file (default: $ISLEGUARD_STORE, else progress.txt in\n"
+           "                     ~/.local/share/isleguard/)\n"
            "  --window WxH       window size in pixels\n"
            "  --fullscreen       start in full screen (F11 or Alt+Enter switch)\n"
            "  --headless         draw offscreen even when a display exists\n"
@@ -49,7 +52,12 @@ std::string appUsage(const std::string& program) {
            "  --input FILE       play the lines of FILE before their frames: 'FRAME tap X Y',\n"
            "                     'FRAME drag X1 Y1 X2 Y2', 'FRAME key back' (design units, frames from 1)\n"
            "  --screenshot-every M DIR  write a PNG of every M-th frame into DIR\n"
-           "  --help             this text\n";
+           "  --seed S           start the random source from S (a battle replays the same way)\n"
+           "  --report json|text with --level: print the battle's report when it ends, as the\n"
+           "                     simulator does, and quit\n"
+           "  --verbose          also print the debug lines of the log (or ISLEGUARD_LOG=debug)\n"
+           "  --help             this text\n"
+           "With no display, the game runs only with --headless or --frames N.\n";
 }
 
 bool parseAppOptions(const std::vector<std::string>& args, AppOptions& out, std::string& error) {
@@ -96,6 +104,13 @@ bool parseAppOptions(const std::vector<std::string>& args, AppOptions& out, std:
             if (!parseWindowSize(value, out.windowWidth, out.windowHeight)) {
                 return error = "--window wants WIDTHxHEIGHT, got '" + value + "'", false;
             }
+            if (out.windowWidth < eng::kSmallestWindowWidth ||
+                out.windowHeight < eng::kSmallestWindowHeight) {
+                return error = "--window " + value + " is too small: the smallest window is " +
+                               std::to_string(eng::kSmallestWindowWidth) + "x" +
+                               std::to_string(eng::kSmallestWindowHeight),
+                       false;
+            }
         } else if (name == "--frames") {
             if (!needValue())
                 return false;
@@ -111,7 +126,7 @@ bool parseAppOptions(const std::vector<std::string>& args, AppOptions& out, std:
             if (!needValue())
                 return false;
             if (!parseLevel(value, out.level))
-                return error = "--level wants a level number from 0 up", false;
+                return error = "--level wants a level number from 0 up, got '" + value + "'", false;
         } else if (name == "--input") {
             if (!needValue())
                 return false;
@@ -126,6 +141,19 @@ bool parseAppOptions(const std::vector<std::string>& args, AppOptions& out, std:
             if (i + 1 >= args.size() || args[i + 1].empty())
                 return error = "--screenshot-every needs a folder after the count", false;
             out.screenshotDir = args[++i];
+        } else if (name == "--seed") {
+            if (!needValue())
+                return false;
+            auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), out.seed);
+            if (value.empty() || ec != std::errc() || end != value.data() + value.size())
+                return error = "--seed wants an integer, got '" + value + "'", false;
+            out.seeded = true;
+        } else if (name == "--report") {
+            if (!needValue())
+                return false;
+            if (value != "json" && value != "text")
+                return error = "--report is json or text, got '" + value + "'", false;
+            out.report = value;
         } else if (name == "--fullscreen") {
             if (!noValue())
                 return false;
@@ -134,12 +162,20 @@ bool parseAppOptions(const std::vector<std::string>& args, AppOptions& out, std:
             if (!noValue())
                 return false;
             out.headless = true;
+        } else if (name == "--verbose" || name == "-v") {
+            if (!noValue())
+                return false;
+            out.verbose = true;
         } else if (name == "--help" || name == "-h") {
             out.help = true;
         } else {
             error = "unknown argument '" + args[i] + "'";
             return false;
         }
+    }
+    if (!out.report.empty() && out.level < 0) {
+        error = "--report needs --level N: it reports that level's battle";
+        return false;
     }
     if (!out.screenshot.empty() && out.frames == 0) {
         error = "--screenshot needs --frames N: the last frame is the one written";

@@ -18,6 +18,10 @@ struct AppOptions {
     std::string input;        // scripted taps, drags and keys (see InputScript.h)
     int screenshotEvery = 0;  // 0: off; else a PNG every this many frames
     std::string screenshotDir;
+    bool seeded = false;      // --seed given: the random source starts from seed
+    long seed = 0;
+    std::string report;       // "", "json" or "text": the battle's report on stdout when it ends (needs --level)
+    bool verbose = false;  // debug lines of the log too
     bool help = false;
 };
 

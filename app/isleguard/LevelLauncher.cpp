@@ -1,8 +1,13 @@
 #include "app/isleguard/LevelLauncher.h"
 
+#include <string>
+#include <vector>
+
 #include "engine/platform/FileService.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Engine.h"
 #include "game/gameboard.h"
+#include "resources.h"
 #include "scenes/GameGS.h"
 #include "support/ImageManager.h"
 
@@ -22,6 +27,17 @@ void loadBattleResources() {
         return;
     }
     loaded = true;
+    // The sheets' pictures and the battle's font pages decode side by side first;
+    // registering the sheets then finds them in the texture cache.
+    std::vector<std::string> pictures;
+    for (const char* sheet : kBattleSheets) {
+        std::string name = sheet;
+        pictures.push_back(name.substr(0, name.size() - 6) + ".png");
+    }
+    for (const std::string* font : {&kFontButtons, &kFontArial, &kFontArialBig, &kFontNumbers}) {
+        pictures.push_back(font->substr(0, font->size() - 4) + ".png");
+    }
+    eng::TextureCache::shared().addImages(pictures);
     for (const char* sheet : kBattleSheets) {
         ImageManager& images = mlSinglton<ImageManager>::shared();
         // The main menu or its preload may have registered some already.

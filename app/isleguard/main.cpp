@@ -1,20 +1,29 @@
 // Isle Guard on the desktop: parse the command line, open the window, run.
 #include <SDL.h>
+#include <stdlib.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <exception>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/isleguard/AppDelegate.h"
 #include "app/isleguard/AppOptions.h"
+#include "app/isleguard/AppPaths.h"
+#include "app/isleguard/AppStartup.h"
+#include "app/isleguard/BattleRecorder.h"
 #include "app/isleguard/InputScript.h"
 #include "engine/backend/sdl/SdlBackend.h"
 #include "engine/backend/sdl/SdlRunner.h"
+#include "engine/base/Log.h"
 #include "engine/platform/FileService.h"
 #include "engine/platform/KeyValueStore.h"
-#include "engine/render/TextureCache.h"
 #include "engine/scene/Engine.h"
 
 namespace {
@@ -24,17 +33,29 @@ constexpr int kDesignHeight = 768;
 
 // The per-user data folder (XDG data home on Linux), or the current folder.
 std::string defaultStorePath() {
-    std::string path;
+    std::string dir;
     if (char* pref = SDL_GetPrefPath("", "isleguard")) {
-        path = pref;
+        dir = pref;
         SDL_free(pref);
     }
-    return path + "store.xml";
+    return isleguard::defaultProgressPath(dir);
+}
+
+// Decoded pictures are big and short-lived (uploaded, then freed). By default the
+// C library starts keeping such blocks after the first one is freed, so every
+// picture loaded adds to the process's memory for good; a fixed threshold hands
+// them back to the system.
+void returnBigBlocksToTheSystem() {
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, 512 * 1024);
+#endif
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    const auto started = std::chrono::steady_clock::now();
+    returnBigBlocksToTheSystem();
     const std::string program = argc > 0 ? argv[0] : "isleguard";
     isleguard::AppOptions options;
     std::string error;
@@ -49,23 +70,35 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    eng::setLogThreshold(eng::chooseLogThreshold(options.verbose, std::getenv("ISLEGUARD_LOG")));
+    if (std::string problem = isleguard::pathOptionsProblem(options); !problem.empty()) {
+        std::fprintf(stderr, "%s: %s\n", program.c_str(), problem.c_str());
+        return 2;
+    }
+
     std::vector<isleguard::InputAction> script;
-    if (!options.input.empty() && !isleguard::loadInputScript(options.input, script, error)) {
+    if (!isleguard::loadOptionsScript(options, script, error)) {
         std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
         return 2;
     }
 
-    eng::FileService::shared().setResourceRoot(
-        options.resources.empty() ? eng::findDefaultResourceRoot(program, ISLEGUARD_SOURCE_RESOURCES)
-                                  : options.resources);
-
-    if (options.level >= 0) {
-        const std::string levelFile = "ini/maps/map" + std::to_string(options.level) + ".xml";
-        if (!eng::FileService::shared().isFileExist(levelFile)) {
-            std::fprintf(stderr, "%s: there is no level %d (%s not found)\n", program.c_str(), options.level,
-                         levelFile.c_str());
-            return 2;
-        }
+    if (options.seeded) {
+        srand48(options.seed);
+    }
+    const std::string resources =
+        options.resources.empty()
+            ? eng::findDefaultResourceRoot(program, isleguard::buildTreeResources(program),
+                                           isleguard::kInstalledDataFromBin)
+            : options.resources;
+    if (std::string problem = isleguard::resourcesProblem(options, resources); !problem.empty()) {
+        std::fprintf(stderr, "%s: %s\n", program.c_str(), problem.c_str());
+        return 2;
+    }
+    eng::FileService::shared().setResourceRoot(resources);
+    eng::logInfo("resources: %s", eng::FileService::shared().getResourceRoot().c_str());
+    if (std::string problem = isleguard::levelProblem(options.level); !problem.empty()) {
+        std::fprintf(stderr, "%s: %s\n", program.c_str(), problem.c_str());
+        return 2;
     }
 
     const char* envStore = std::getenv("ISLEGUARD_STORE");
@@ -80,7 +113,10 @@ int main(int argc, char** argv) {
     backendOptions.windowHeight = options.windowHeight;
     backendOptions.fullscreen = options.fullscreen;
     backendOptions.headless = options.headless;
-
+    // Without a display the game runs only when told to run unseen: else it would
+    // play forever where nobody can see it.
+    backendOptions.requireDisplay = !options.headless && options.frames == 0;
+    backendOptions.iconPath = eng::FileService::shared().fullPathForFilename(isleguard::kWindowIcon);
     int status = 0;
     try {
         eng::SdlBackend backend(backendOptions);
@@ -95,25 +131,48 @@ int main(int argc, char** argv) {
         if (delegate.applicationDidFinishLaunching()) {
             eng::SdlRunOptions run;
             // Scripted runs must play the same way every time.
-            run.fixedStep = options.frames > 0 || !script.empty();
+            run.fixedStep = isleguard::isScriptedRun(options, script);
             if (run.fixedStep) {
-                // Decoding must not race the frames: each load lands in the frame
-                // after its request, one per frame, whatever the machine's speed.
-                eng::TextureCache::shared().setWaitForLoadsEachFrame(true);
-                eng::TextureCache::shared().setCompletionsPerFrame(1);
+                isleguard::makeTextureLoadsReproducible();
             }
             run.maxFrames = options.frames;
             run.screenshotPath = options.screenshot;
             run.screenshotEvery = options.screenshotEvery;
             run.screenshotDir = options.screenshotDir;
+            std::unique_ptr<isleguard::BattleRecorder> recorder;
+            if (!options.report.empty()) {
+                recorder =
+                    std::make_unique<isleguard::BattleRecorder>(options.level, options.seeded, options.seed);
+            }
+            std::string report;
+            auto writeReport = [&]() {
+                long long wallMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                       std::chrono::steady_clock::now() - started)
+                                       .count();
+                sim::SimReport made = recorder->makeReport(wallMs);
+                report = options.report == "json" ? sim::writeJsonReport(made) : sim::writeTextReport(made);
+            };
             // The script's lines (sorted by frame) are carried out before their frame.
-            size_t nextAction = 0;
-            run.beforeFrame = [&script, &nextAction](int frame) {
-                while (nextAction < script.size() && script[nextAction].frame <= frame) {
-                    isleguard::queueInputAction(script[nextAction++]);
+            auto playScript = isleguard::scriptPlayer(std::move(script));
+            run.beforeFrame = [&](int frame) {
+                if (recorder && frame > 1 && report.empty()) {
+                    recorder->afterFrame();
+                    if (recorder->isBattleFinished()) {
+                        // Reported while the board still stands; then the run ends.
+                        writeReport();
+                        eng::Engine::shared().popToSceneStackLevel(0);
+                        return;
+                    }
                 }
+                playScript(frame);
             };
             eng::SdlRunResult result = eng::SdlRunner(backend).run(run);
+            if (recorder && report.empty()) {
+                // The run stopped first (frames used up, window closed): the battle so far.
+                recorder->afterFrame();
+                writeReport();
+            }
+            std::fputs(report.c_str(), stdout);
             if (result.screenshotFailed) {
                 status = 1;
             }
@@ -130,6 +189,10 @@ int main(int argc, char** argv) {
         }
         engine.shutdown();
         engine.setApplicationDelegate(nullptr);
+    } catch (const eng::NoDisplayError& e) {
+        std::fprintf(stderr, "%s: %s;\n  --headless or --frames N run the game without one\n",
+                     program.c_str(), e.what());
+        status = 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s: %s\n", program.c_str(), e.what());
         status = 1;

@@ -8,8 +8,10 @@
 #include "game/gameboard.h"
 #include "game/tower.h"
 #include "game/towerplace.h"
+#include "resources.h"
 #include "scenes/GameGS.h"
 #include "scenes/MenuInfoTower.h"
+#include "support/AudioEngine.h"
 #include "support/ScoreCounter.h"
 
 namespace sim {
@@ -125,7 +127,8 @@ std::string BattleControls::build(size_t slot, const std::string& id) {
     if (!selected || selected->getPosition().distance(m_slots[slot]) >= kSameSpot) {
         return "slot " + std::to_string(slot) + " could not be selected";
     }
-    getBoard()->tut_onSelectTowerPlace(selected);
+    // What the scene does for a tap on a slot, its sound (and its random variant) included.
+    m_scene->onClickByTowerPlace(selected);
     if (!getBoard()->createTower(id)) {
         m_scene->markTowerPlaceOnLocation(eng::Point(-10000.f, -10000.f));
         return "the board refused to build " + id + " on slot " + std::to_string(slot);
@@ -152,7 +155,14 @@ std::string BattleControls::upgrade(size_t slot) {
         return "not enough money: level " + std::to_string(level + 1) + " of " + describeTower(slot, tower) +
                " costs " + std::to_string(cost) + ", money is " + money(held);
     }
-    getBoard()->upgradeTower(tower);
+    // The taps of a player: the tower, then the upgrade button of its ring.
+    MenuInfoTower* ring = m_scene->getMenuInfoTower();
+    m_scene->onClickByObject(tower);
+    if (ring && ring->getObject() == tower) {
+        ring->cbUpgrade();
+    } else {
+        getBoard()->upgradeTower(tower);
+    }
     if (tower->getLevel() == level) {
         return "the board refused to upgrade " + describeTower(slot, tower);
     }
@@ -171,12 +181,22 @@ std::string BattleControls::sell(size_t slot) {
     if (!tower) {
         return "no tower on slot " + std::to_string(slot);
     }
-    getBoard()->removeTower(tower);
+    // The taps of a player: the tower, its sell button, then the confirmation.
+    MenuInfoTower* ring = m_scene->getMenuInfoTower();
+    m_scene->onClickByObject(tower);
+    if (ring && ring->getObject() == tower) {
+        ring->cbSellAsk();
+        ring->cbSell();
+    } else {
+        getBoard()->removeTower(tower);
+    }
     return "";
 }
 
 void BattleControls::setFast(bool on) {
+    // The HUD button's work and its click.
     m_scene->menuFastModeEnabled(on);
+    mlSinglton<AudioEngine>::shared().playEffect2(kSoundButtonClick);
 }
 
 }  // namespace sim

@@ -125,6 +125,26 @@ bool GreedyBot::next(const BattleControls& controls, PlanAction& action) {
 }
 
 bool GreedyBot::chooseBuild(const BattleControls& controls, PlanAction& action) const {
+    // Cheap refusals first (asked every frame): no free slot, nothing affordable;
+    // the geometry only once something can be built.
+    bool anyFree = false;
+    for (size_t i = 0; i < controls.getSlotCount() && !anyFree; ++i) {
+        anyFree = controls.isSlotFree(i);
+    }
+    if (!anyFree) {
+        return false;
+    }
+    const mlTowersInfo& info = mlSinglton<mlTowersInfo>::shared();
+    long long money = controls.getMoney();
+    std::vector<std::string> affordable;
+    for (const std::string& id : controls.getBuildableKinds()) {
+        if (static_cast<long long>(info.getCost(id, 1)) <= money) {
+            affordable.push_back(id);
+        }
+    }
+    if (affordable.empty()) {
+        return false;
+    }
     const std::vector<TripleRoute>& routes = controls.getBoard()->getCreepsRoutes();
     int slot = -1;
     float nearest = std::numeric_limits<float>::max();
@@ -141,14 +161,9 @@ bool GreedyBot::chooseBuild(const BattleControls& controls, PlanAction& action) 
     if (slot < 0) {
         return false;
     }
-    const mlTowersInfo& info = mlSinglton<mlTowersInfo>::shared();
-    long long money = controls.getMoney();
     std::string best;
     float bestScore = 0.f;
-    for (const std::string& id : controls.getBuildableKinds()) {
-        if (static_cast<long long>(info.getCost(id, 1)) > money) {
-            continue;
-        }
+    for (const std::string& id : affordable) {
         float value = score(id, routes);
         // Scores closer than a hundredth count as equal: the cheaper kind wins.
         if (best.empty() || value > bestScore + 0.01f ||
@@ -156,9 +171,6 @@ bool GreedyBot::chooseBuild(const BattleControls& controls, PlanAction& action) 
             best = id;
             bestScore = value;
         }
-    }
-    if (best.empty()) {
-        return false;
     }
     action.verb = PlanVerb::build;
     action.slot = slot;

@@ -49,6 +49,12 @@ bool parseSimOptions(const std::vector<std::string>& args, SimOptions& options, 
         };
         if (name == "--help" || name == "-h") {
             options.help = true;
+        } else if (name == "--verbose" || name == "-v") {
+            if (inlineValue) {
+                error = name + " takes no value";
+                return false;
+            }
+            options.verbose = true;
         } else if (name == "--fast") {
             if (inlineValue) {
                 error = "--fast takes no value";
@@ -141,9 +147,10 @@ bool parseSimOptions(const std::vector<std::string>& args, SimOptions& options, 
 std::string simUsage(const std::string& program) {
     return "usage: " + program +
            " --level N [--plan FILE] [--bot NAME] [--fast] [--seed S] [--max-seconds T]\n"
-           "       [--resources DIR] [--store PATH] [--report json|text]\n"
+           "       [--resources DIR] [--store PATH] [--report json|text] [--verbose]\n"
            "Plays level N headless at 1/45 s per frame and prints a report on standard output.\n"
-           "  --plan FILE       player actions, one a line: \"at SECONDS ACTION\" or \"at wave N ACTION\",\n"
+           "  --plan FILE       player actions, one a line: \"at SECONDS ACTION\", \"at wave N ACTION\" or\n"
+           "                    \"next ACTION\" (in turn, as soon as the money covers it),\n"
            "                    ACTION is build SLOT TOWER-ID, upgrade SLOT, sell SLOT, fast on, fast off\n"
            "  --bot NAME        a built-in player: " +
            knownBots() +
@@ -151,9 +158,11 @@ std::string simUsage(const std::string& program) {
            "  --fast            fast mode (time scale 1.95) from the start\n"
            "  --seed S          seed the random source with S (unseeded otherwise)\n"
            "  --max-seconds T   stop after T simulated seconds with the result \"timeout\" (3600)\n"
-           "  --resources DIR   game data folder (default: found beside the program or in the sources)\n"
+           "  --resources DIR   game data folder (default: ../share/isleguard from the program's folder,\n"
+           "                    or Resources/ beside it in a build tree)\n"
            "  --store PATH      progress store to use or create (default: a temporary one)\n"
            "  --report FORMAT   json (default) or text\n"
+           "  --verbose         also print the debug lines of the log (or ISLEGUARD_LOG=debug)\n"
            "Exit status: 0 a finished run, 2 bad arguments or files, 3 the level cannot be loaded.\n";
 }
 

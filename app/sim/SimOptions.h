@@ -1,7 +1,7 @@
 #pragma once
 // The simulator's command line:
 //   isleguard-sim --level N [--plan FILE] [--bot NAME] [--fast] [--seed S]
-//                 [--max-seconds T] [--resources DIR] [--store PATH] [--report json|text]
+//                 [--max-seconds T] [--resources DIR] [--store PATH] [--report json|text] [--verbose]
 #include <string>
 #include <vector>
 
@@ -20,6 +20,7 @@ struct SimOptions {
     std::string resources;
     std::string store;
     ReportFormat report = ReportFormat::json;
+    bool verbose = false;  // debug lines of the log too
     bool help = false;
 };
 

@@ -14,7 +14,8 @@
 #include "app/sim/BattleControls.h"
 #include "app/sim/GameSheets.h"
 #include "app/sim/SimBot.h"
-#include "app/sim/SimTime.h"
+#include "app/report/BoardReport.h"
+#include "app/report/SimTime.h"
 #include "consts.h"
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/base/Log.h"
@@ -28,6 +29,7 @@
 #include "game/tower.h"
 #include "scenes/GameGS.h"
 #include "scenes/Tutorial.h"
+#include "support/GameData.h"
 #include "support/ScoreCounter.h"
 
 namespace fs = std::filesystem;
@@ -61,7 +63,7 @@ public:
         folder() = pattern;
         return true;
     }
-    std::string path() const { return (fs::path(folder()) / "store.xml").string(); }
+    std::string path() const { return (fs::path(folder()) / "progress.txt").string(); }
     ~TemporaryStore() { removeNow(); }
 
     static void removeNow() {
@@ -180,6 +182,8 @@ int Battle::run(std::string& error) {
     m_backend.setWantsScreenDrawn(false);
     eng::Engine& engine = eng::Engine::shared();
     engine.install(m_backend);
+    // Nobody sees these frames; emitters draw from their own generator, never the game's.
+    engine.setFramesUnseen(true);
     FatalGuard guard;
     int status = kExitFinished;
     try {
@@ -213,6 +217,9 @@ int Battle::load(std::string& error) {
     if (!parsed || !doc.document_element()) {
         error = "level " + std::to_string(m_options.level) + " cannot be loaded: " + levelPath + ": " +
                 (parsed ? "no root element" : parsed.description());
+        if (const int levels = countGameLevels(); m_options.level >= levels && levels > 0) {
+            error += " (the levels are 0 to " + std::to_string(levels - 1) + ")";
+        }
         return kExitLevelNotLoaded;
     }
     std::vector<eng::Point> slots;
@@ -220,11 +227,14 @@ int Battle::load(std::string& error) {
 
     loadGameSheets();
 
+    // As in the game: the battle scene is built and its level loaded before the
+    // scene first runs, so draws of the level's decorations come before those of
+    // the scene's entry.
     engine.runWithScene(GameGS::createScene());
-    engine.stepFrame(0.f);
     m_scene = GameGS::getInstance();
     m_board = m_scene->getGameBoard();
     m_board->loadLevel(m_options.level);
+    engine.stepFrame(0.f);
     error = checkWaves();
     if (!error.empty()) {
         error = "level " + std::to_string(m_options.level) + " cannot be loaded: " + error;
@@ -373,49 +383,8 @@ std::string Battle::carryOut(const PlanAction& action) {
 
 void Battle::collect() {
     SimReport& r = m_report;
-    const StatisticsWindow::InitParams& statistics = m_board->getStatistics();
-    ScoreCounter& score = mlSinglton<ScoreCounter>::shared();
-    bool finished = m_board->getGameFinished();
     r.level = m_options.level;
-    r.healthTotal = statistics.healthTotal;
-    r.healthLeft = finished ? statistics.healthLeft : score.getMoney(kMoneyHealth);
-    r.result = !finished ? "timeout" : statistics.healthLeft > 0 ? "victory" : "defeat";
-    r.stars = finished ? statistics.stars : 0;
-    r.moneyEarned = statistics.moneyEarned;
-    r.moneySpent = statistics.moneySpent;
-    r.moneyLeft = score.getMoney(kMoneyBattle);
-    r.crystalsFound = statistics.crystals;
-    r.damageByTower = m_board->getDamageByName();
-    r.damageOverTimeByTower = m_board->getExtendedDamageByName();
-    r.bestTower = statistics.bestTower;
-    if (!finished) {
-        // The same rule as the end of the game: the most damage, ties to the name sorting last.
-        float most = 0;
-        for (const auto& [name, damage] : r.damageByTower) {
-            if (r.bestTower.empty() || damage >= most) {
-                r.bestTower = name;
-                most = damage;
-            }
-        }
-    }
-    r.wavesStarted = m_board->getWavesStarted();
-
-    // Every creep is on the field or on the removed list; each one that reached
-    // the base cost exactly one health.
-    unsigned removed = 0;
-    for (mlCreep* creep : m_board->getCreeps()) {
-        ++r.creepsByKind[creep->getName()];
-    }
-    for (mlObject* object : m_board->getRemovedObjects()) {
-        if (m_board->isCreep(object)) {
-            ++removed;
-            ++r.creepsByKind[object->getName()];
-        }
-    }
-    r.creepsCreated = static_cast<unsigned>(m_board->getCreeps().size()) + removed;
-    int escaped = r.healthTotal - score.getMoney(kMoneyHealth);
-    r.creepsEscaped = escaped > 0 ? static_cast<unsigned>(escaped) : 0;
-    r.creepsKilled = removed > r.creepsEscaped ? removed - r.creepsEscaped : 0;
+    collectBoardReport(*m_board, r);
     r.ticks = m_ticks;
     r.frames = m_frames;
     r.seeded = m_options.seeded;

@@ -7,7 +7,7 @@
 
 #include "app/sim/Plan.h"
 #include "app/sim/SimOptions.h"
-#include "app/sim/SimReport.h"
+#include "app/report/SimReport.h"
 
 namespace sim {
 

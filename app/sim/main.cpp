@@ -1,6 +1,8 @@
 // isleguard-sim: plays one level headless and prints a report. The report alone
 // goes to standard output; every log line goes to standard error.
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -8,10 +10,19 @@
 
 #include "app/sim/Plan.h"
 #include "app/sim/SimOptions.h"
-#include "app/sim/SimReport.h"
+#include "app/report/SimReport.h"
 #include "app/sim/SimRunner.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileService.h"
+
+namespace {
+
+// The source tree's Resources/ only when running from the build tree it was built in.
+std::string buildTreeResources(const std::string& program) {
+    return eng::isExecutableDirectory(program, ISLEGUARD_BUILD_DIR) ? ISLEGUARD_SOURCE_RESOURCES : "";
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     const std::string program = argc > 0 ? argv[0] : "isleguard-sim";
@@ -29,8 +40,16 @@ int main(int argc, char** argv) {
         return sim::kExitFinished;
     }
 
+    eng::setLogThreshold(eng::chooseLogThreshold(options.verbose, std::getenv("ISLEGUARD_LOG")));
+
     std::vector<sim::PlanAction> plan;
     if (!options.planFile.empty()) {
+        std::error_code ec;
+        if (std::filesystem::is_directory(options.planFile, ec)) {
+            std::fprintf(stderr, "%s: the plan file %s is a folder\n", program.c_str(),
+                         options.planFile.c_str());
+            return sim::kExitBadInput;
+        }
         std::ifstream file(options.planFile);
         if (!file) {
             std::fprintf(stderr, "%s: cannot read the plan file %s\n", program.c_str(),
@@ -45,7 +64,15 @@ int main(int argc, char** argv) {
         }
     }
     if (options.resources.empty()) {
-        options.resources = eng::findDefaultResourceRoot(program, ISLEGUARD_SOURCE_RESOURCES);
+        options.resources =
+            eng::findDefaultResourceRoot(program, buildTreeResources(program), ISLEGUARD_DATA_FROM_BIN);
+    }
+    if (options.resources.empty()) {
+        std::fprintf(stderr,
+                     "%s: cannot find the game data (neither Resources/ nor %s beside the program); name its "
+                     "folder with --resources DIR\n",
+                     program.c_str(), ISLEGUARD_DATA_FROM_BIN);
+        return sim::kExitBadInput;
     }
 
     sim::SimReport report;

@@ -120,6 +120,98 @@ def normalize(x, peak=0.85):
     return array("f", (v * g for v in x))
 
 
+# ---------------------------------------------------------------- the mix
+
+# Loudness targets (RMS over the whole file, dB below full scale) by category.
+# Weapons carry the battle; interface sounds sit under them so a tap never
+# drowns a shot; movement loops are a bed under everything (many play at once);
+# music stays a few dB under the battle's effects.
+TARGETS = {
+    "weapon": -18.0,
+    "jingle": -18.0,
+    "interface": -22.0,
+    "movement": -26.0,
+    "music": -22.0,
+}
+CEILING = 0.75  # -2.5 dB: room for the encoder's overshoot on noisy sounds, so nothing clips
+
+JINGLES = {"game_start", "game_win", "game_fail", "statistic_appearance", "game_crystal_add",
+           "garage_upgrade_yes"}
+WEAPON_PREFIXES = ("ackack_", "flaregun_", "laser_", "nitrogen_", "firegun_", "tesla_")
+
+
+def category(name):
+    """The mix category of a sound, by its file name (without extension)."""
+    if name in JINGLES:
+        return "jingle"
+    if name.endswith("_move"):
+        return "movement"
+    if name.startswith(WEAPON_PREFIXES):
+        return "weapon"
+    return "interface"
+
+
+def rms_db(x):
+    s = sum(v * v for v in x) / max(1, len(x))
+    return 10 * math.log10(max(s, 1e-20))
+
+
+def limit(x, ceiling=CEILING, window=0.004, sr=SR, wrap=False):
+    """Peak limiter: the gain at each sample is the average, over a short window,
+    of the smallest gain any sample near it needs. Every window that averages into
+    a sample's gain contains that sample, so no sample ends above the ceiling,
+    and the gain moves smoothly (no clicks). With wrap the windows run around the
+    ends, so a loop stays seamless."""
+    n = len(x)
+    w = max(1, int(window * sr))
+    need = [min(1.0, ceiling / abs(v)) if abs(v) > ceiling else 1.0 for v in x]
+    if min(need) >= 1.0:
+        return array("f", x)
+
+    def at(i):
+        return need[i % n] if wrap else need[min(max(i, 0), n - 1)]
+
+    from collections import deque
+    # sliding minimum over [i - w, i + w]
+    mins = [0.0] * n
+    q = deque()
+    for j in range(-w, n + w):
+        v = at(j)
+        while q and q[-1][1] >= v:
+            q.pop()
+        q.append((j, v))
+        i = j - w
+        if i >= 0:
+            while q[0][0] < i - w:
+                q.popleft()
+            mins[i] = q[0][1]
+    # moving average of the minima over the same window
+    def mat(i):
+        return mins[i % n] if wrap else mins[min(max(i, 0), n - 1)]
+    acc = sum(mat(j) for j in range(-w, w + 1))
+    out = array("f", x)
+    span = 2 * w + 1
+    for i in range(n):
+        out[i] = x[i] * acc / span
+        acc += mat(i + w + 1) - mat(i - w)
+    return out
+
+
+def level(x, target_db, sr=SR, wrap=False):
+    """Scales to the target RMS, limiting peaks at the ceiling; limiting takes a
+    little loudness away, so it scales and limits again until the level holds."""
+    for _ in range(6):
+        gain = 10 ** ((target_db - rms_db(x)) / 20)
+        x = array("f", (v * gain for v in x))
+        peak = max(abs(v) for v in x)
+        if peak <= CEILING:
+            return x
+        x = limit(x, sr=sr, wrap=wrap)
+        if abs(rms_db(x) - target_db) < 0.2:
+            return x
+    return x
+
+
 def loopify(x, overlap, sr=SR):
     """Crossfade the tail into the head so the sound loops without a seam."""
     n = len(x)
@@ -146,8 +238,9 @@ def write(name, x, sr=SR, quality=4, folder="sounds_ogg", channels=1):
         subprocess.check_call(["sox", "-R", "-V1", wav, "-C", str(quality), path])
 
 
-def sfx(name, x, peak=0.8, fin=0.003, fout=0.03):
-    write(name, fades(normalize(x, peak), fin, fout))
+def sfx(name, x, fin=0.003, fout=0.03):
+    # fade first, so the level is measured on what is played
+    write(name, level(fades(normalize(x, 0.5), fin, fout), TARGETS[category(name)]))
 
 
 # ---------------------------------------------------------------- effects
@@ -304,24 +397,24 @@ def loops():
             tgt = r.uniform(0.75, 1.0)
         g += (tgt - g) * 0.0008
         x[i] *= g
-    out["firegun_shoot"] = (loopify(x, 0.3), 0.7)
+    out["firegun_shoot"] = loopify(x, 0.3)
     steps = buf(1.2)
     for k in range(4):
         add(steps, env(lowpass(noise(0.07, 60 + k), 1400), 0.003, 0.03), int(k * 0.3 * SR), 0.9 if k % 2 else 0.7)
-    out["infantry_move"] = (steps, 0.35)
+    out["infantry_move"] = steps
     car = mixdown((lowpass(tone(55, 2.0, shape="saw", vib=0.01), 400), 1.0), (lowpass(noise(2.0, 61), 300), 0.3))
-    out["car_move"] = (loopify(car, 0.2), 0.3)
+    out["car_move"] = loopify(car, 0.2)
     tank = mixdown((lowpass(tone(38, 2.2, shape="saw", vib=0.02), 250), 1.0), (lowpass(noise(2.2, 62), 180), 0.6))
     clank = buf(2.2)
     for k in range(11):
         add(clank, env(highpass(noise(0.03, 70 + k), 1200), 0.001, 0.01), int(k * 0.2 * SR), 0.25)
-    out["tank_move"] = (loopify(mixdown((tank, 1.0), (clank, 1.0)), 0.2), 0.35)
+    out["tank_move"] = loopify(mixdown((tank, 1.0), (clank, 1.0)), 0.2)
     chop = lowpass(noise(2.0, 63), 500)
     for i in range(len(chop)):
         chop[i] *= 0.35 + 0.65 * (0.5 + 0.5 * math.cos(TWO_PI * 12.5 * i / SR)) ** 3
-    out["rotorplane_move"] = (loopify(mixdown((chop, 1.0), (lowpass(tone(110, 2.0, shape="saw"), 600), 0.15)), 0.16), 0.3)
+    out["rotorplane_move"] = loopify(mixdown((chop, 1.0), (lowpass(tone(110, 2.0, shape="saw"), 600), 0.15)), 0.16)
     drone = mixdown((lowpass(tone(95, 2.0, shape="saw", vib=0.005), 900), 0.7), (lowpass(noise(2.0, 64), 1200), 0.25))
-    out["plane_move"] = (loopify(drone, 0.2), 0.3)
+    out["plane_move"] = loopify(drone, 0.2)
     return out
 
 
@@ -520,7 +613,7 @@ def echo(x, delay, gain, damp=0.35):
 
 
 def write_music(name, x):
-    x = normalize(x, 0.8)
+    x = level(x, TARGETS["music"], sr=MSR, wrap=True)
     write(name, x, sr=MSR, quality=3, folder="music")
 
 
@@ -528,9 +621,9 @@ def main(which):
     if which in ("all", "sfx"):
         for name, x in sorted(effects().items()):
             sfx(name, x)
-        for name, (x, peak) in sorted(loops().items()):
+        for name, x in sorted(loops().items()):
             # already loop-clean: no fades, or the loop point would dip
-            write(name, normalize(x, peak))
+            write(name, level(x, TARGETS[category(name)], wrap=True))
     if which in ("all", "music"):
         write_music("track0", echo(track_menu(), 0.375 * 60 / 84.0, 0.28))
         write_music("game0", echo(track_battle(), 0.375 * 60 / 120.0, 0.16))

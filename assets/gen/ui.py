@@ -248,15 +248,19 @@ def crystal(S=30):
 
 
 def cartridge():
-    W, H = 22, 34
+    # Three of them stack on the counter bar's crystal shadow (centre 32 below the
+    # bar), and at 1.5 times on the results card between its title and the heart
+    # row, both tilted: one is at most 14 high, so the stack clears both. A squat
+    # case with the crystal lying in it.
+    W, H = 16, 14
 
     def f(ctx):
-        body(ctx, p_rrect(3, 12, 16, 20, 3), hexc("b88a3a"), 2)
-        flat(ctx, p_rrect(3, 12, 16, 4, 1), hexc("8a6424"))
-        c = 11
-        pts = [(c, 1), (c + 7, 8), (c + 5, 15), (c - 5, 15), (c - 7, 8)]
-        body(ctx, p_poly(pts), hexc("40c8e8"), 1.6, amount=0.45)
-        flat(ctx, p_poly([(c, 1), (c + 7, 8), (c, 9)]), (1, 1, 1, 0.5))
+        body(ctx, p_rrect(1.5, 5.5, 13, 7.5, 2), hexc("b88a3a"), 1.4)
+        flat(ctx, p_rrect(1.5, 5.5, 13, 2, 1), hexc("8a6424"))
+        c = 8
+        pts = [(c - 5.5, 5), (c - 2.5, 1), (c + 2.5, 1), (c + 5.5, 5), (c, 8)]
+        body(ctx, p_poly(pts), hexc("40c8e8"), 1.1, amount=0.45)
+        flat(ctx, p_poly([(c - 2.5, 1), (c + 2.5, 1), (c, 4)]), (1, 1, 1, 0.5))
     return draw(W, H, f)
 
 
@@ -284,7 +288,11 @@ def shadow_ellipse(w, h):
 
 
 def hud_panel():
-    W, H = 420, 68
+    # The counters sit at fixed points along the middle line (34 up): heart 18,
+    # health 80, coin 130, money 190, wave arrow 250 and the wave text centred at
+    # 350, which reads "Wave 14/14" at its widest. The plate is wide enough for
+    # that and the dividers fall in the gaps between the groups.
+    W, H = 440, 68
 
     def f(ctx):
         body(ctx, p_rrect(2, 4, W - 4, H - 8, 26), alpha(SLATE, 0.92), 2.5, amount=0.2)
@@ -293,7 +301,7 @@ def hud_panel():
         set_color(ctx, alpha(AMBER, 0.8))
         ctx.set_line_width(1.5)
         ctx.stroke()
-        for x in (112, 226):
+        for x in (106, 227):
             line(ctx, [(x, 16), (x, H - 16)], alpha(hexc("000000"), 0.35), 2)
             line(ctx, [(x + 1.5, 16), (x + 1.5, H - 16)], alpha(hexc("ffffff"), 0.12), 1)
         gloss(ctx, p_rrect(8, 8, W - 16, 22, 14), 0.18)
@@ -449,11 +457,18 @@ def rating_segment():
     return draw(W, H, f)
 
 
+# The tutorial hint stands in the lower-left corner, also over the results card:
+# officer and cloud together end left of x 360 so that the card's buttons, even
+# on a tilted card, stay clear. The officer is drawn at 200 x 236 and shrunk.
+GENERAL_SCALE = 0.52
+
+
 def general():
     """The tutorial officer: a friendly bust, drawn front-on like the other interface art."""
-    W, H = 200, 236
+    W, H = round(200 * GENERAL_SCALE), round(236 * GENERAL_SCALE)
 
     def f(ctx):
+        ctx.scale(GENERAL_SCALE, GENERAL_SCALE)
         uni = hexc("5a6e3a")
         # shoulders and uniform
         body(ctx, lambda c: (c.move_to(12, 236), c.curve_to(14, 170, 50, 150, 100, 150),
@@ -491,18 +506,21 @@ def general():
         flat(ctx, p_rrect(60, 58, 80, 8, 3), hexc("8a2a2a"), 1.5)
         body(ctx, p_star(100, 46, 12, 5), hexc("f0c030"), 1.8)
         gloss(ctx, p_ellipse(100, 100, 42, 46), 0.25)
-    return with_shadow(draw(W, H, f), (3, 4), 3, 0.35)
+    return with_shadow(draw(W, H, f), (2, 2), 2, 0.35)
 
 
 def tutorial_cloud():
-    W, H = 520, 210
+    """A tall speech cloud right of the officer. The hint's text is wrapped to the
+    cloud's width less 30 and centred, so the body reaches within 10 of both sides;
+    the tail is a short point on the left, low, at the officer's mouth."""
+    W, H = 244, 290
 
     def f(ctx):
         g = cairo.LinearGradient(0, 0, 0, H)
         g.add_color_stop_rgb(0, 1, 0.99, 0.95)
         g.add_color_stop_rgb(1, 0.9, 0.88, 0.8)
-        tail = p_poly([(40, 112), (2, 156), (40, 146)])
-        bubble = p_rrect(30, 6, W - 36, H - 12, 36)
+        tail = p_poly([(14, 206), (1, 238), (16, 250)])
+        bubble = p_rrect(10, 6, W - 16, H - 12, 30)
         # outline both shapes, then fill both again so the seam between them disappears
         for shape in (tail, bubble):
             ctx.new_path()
@@ -515,12 +533,7 @@ def tutorial_cloud():
             shape(ctx)
             ctx.set_source(g)
             ctx.fill()
-        ctx.new_path()
-        p_rrect(38, 14, W - 52, H - 28, 30)(ctx)
-        set_color(ctx, alpha(AMBER, 0.9))
-        ctx.set_line_width(2)
-        ctx.stroke()
-    return with_shadow(draw(W, H, f), (3, 4), 3, 0.35)
+    return with_shadow(draw(W, H, f), (2, 3), 3, 0.35)
 
 
 def tutorial_arrow():

@@ -31,6 +31,7 @@ public:
     void clear(const eng::Color4F& c) override { m_inner.clear(c); }
     void drawQuads(eng::TextureId texture, eng::BlendMode blend, const eng::Quad* quads,
                    size_t count) override;
+    bool drawsCutPicturesSeamlessly() const override { return m_inner.drawsCutPicturesSeamlessly(); }
     void present() override { m_inner.present(); }
     bool readPixels(eng::TextureId t, int& w, int& h, std::vector<uint8_t>& rgba) override;
 

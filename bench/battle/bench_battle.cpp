@@ -5,6 +5,8 @@
 //
 // BENCH_LEVEL=N picks the level (default 0), BENCH_ROUNDS=N the rounds (default 80),
 // BENCH_SCREENSHOT=FILE.png keeps a picture of the first measured frame.
+// BENCH_WINDOW=1 draws in a real window with SDL's default renderer (GL under an
+// X server) instead of the offscreen driver and the software renderer.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -58,7 +60,12 @@ void finishFrame(SDL_Renderer* r) {
 }
 
 // One frame of the game: the board's update and the drawing, as the game runs it.
-size_t frameEngine(World& w, bool copyPath, bool drawScreen, bool capture) {
+struct FrameCounts {
+    size_t quads = 0;
+    double screens = 0;  // pixels drawn, in screens of kWidth x kHeight
+};
+
+FrameCounts frameEngine(World& w, bool copyPath, bool drawScreen, bool capture) {
     // Only this frame: the geometry path draws the ground wrongly.
     struct Restore {
         eng::SdlRenderBackend& sdl;
@@ -73,7 +80,8 @@ size_t frameEngine(World& w, bool copyPath, bool drawScreen, bool capture) {
     eng::Engine::shared().stepFrame(kDt);
     finishFrame(w.renderer);
     w.backend->capturing().stopCapture();
-    return eng::Renderer::shared().getStats().quads;
+    const eng::RenderStats& stats = eng::Renderer::shared().getStats();
+    return {stats.quads, stats.pixels / (double(kWidth) * kHeight)};
 }
 
 void frameRaw(World& w) {
@@ -93,7 +101,7 @@ void setUpWorld() {
     eng::SdlBackendOptions options;
     options.windowWidth = kWidth;
     options.windowHeight = kHeight;
-    options.headless = true;  // offscreen driver, software renderer
+    options.headless = envInt("BENCH_WINDOW", 0) == 0;  // offscreen driver, software renderer
     options.silent = true;
     w->sdl = std::make_unique<eng::SdlBackend>(options);
     // As the game: SDL's software triangles sample outside big pictures (the
@@ -116,7 +124,7 @@ void setUpWorld() {
     if (screenshot && *screenshot) {
         w->sdl->sdlRenderer().requestCapture();
     }
-    size_t quads = frameEngine(*w, true, true, true);
+    FrameCounts first = frameEngine(*w, true, true, true);
     int shotWidth = 0;
     int shotHeight = 0;
     std::vector<uint8_t> pixels;
@@ -142,10 +150,10 @@ void setUpWorld() {
     }
     std::printf(
         "\nfirst frame: %zu quads drawn by the engine, %zu captured in %zu draw calls (%zu of the "
-        "quads can be copies), %zu target switches, covering %.1f screens of %d x %d\n",
-        quads, w->raw.quadCount(), w->raw.callCount(), w->raw.copyCount(),
+        "quads can be copies), %zu target switches, covering %.2f screens of %d x %d (engine's count %.2f)\n",
+        first.quads, w->raw.quadCount(), w->raw.callCount(), w->raw.copyCount(),
         w->backend->capturing().targetSwitches(), w->raw.coveredPixels() / (kWidth * kHeight), kWidth,
-        kHeight);
+        kHeight, first.screens);
     g_world = w;
 }
 
@@ -172,6 +180,7 @@ void BM_BattleFrameOverRaw(benchmark::State& state) {
     enum { kEngine, kRaw, kEngineGeometry, kRawCopies, kEngineNoScreen, kCount };
     std::vector<double> ms[kCount];
     std::vector<double> quads;
+    std::vector<double> screens;
     std::vector<double> rawQuads;
     std::vector<double> creeps;
     std::vector<double> bullets;
@@ -186,9 +195,10 @@ void BM_BattleFrameOverRaw(benchmark::State& state) {
         creeps.push_back(double(w.battle->board()->getCreeps().size()));
         bullets.push_back(double(w.battle->board()->getBullets().size()));
         state.ResumeTiming();
-        size_t drawn = 0;
+        FrameCounts drawn;
         timed(kEngine, [&] { drawn = frameEngine(w, true, true, true); });
-        quads.push_back(double(drawn));
+        quads.push_back(double(drawn.quads));
+        screens.push_back(drawn.screens);
         state.PauseTiming();
         w.raw.build(w.backend->capturing(), w.sdl->sdlRenderer());
         rawQuads.push_back(double(w.raw.quadCount()));
@@ -217,10 +227,12 @@ void BM_BattleFrameOverRaw(benchmark::State& state) {
     state.counters["ratio_copy_paths"] = m[kEngine] / m[kRawCopies];
     state.counters["quads"] = median(quads);
     state.counters["creeps"] = median(creeps);
+    state.counters["screens_of_pixels"] = median(screens);
     char line[1024];
     std::snprintf(
         line, sizeof line,
         "medians over %zu rounds: %.0f quads a frame (raw %.0f), %.0f creeps, %.0f bullets\n"
+        "  pixels drawn a frame (engine's count): %.2f screens of %d x %d\n"
         "  engine frame (update + draw, copy path as the game): %.2f ms\n"
         "  raw SDL_RenderGeometry of the same quads:           %.2f ms\n"
         "  engine frame, geometry path:                        %.2f ms\n"
@@ -230,9 +242,9 @@ void BM_BattleFrameOverRaw(benchmark::State& state) {
         "  like for like: engine geometry path / raw geometry %.3f, engine copy path / raw copies %.3f\n"
         "  frame budget 1/45 s = 22.2 ms\n"
         "damage dealt:%s\n",
-        ms[kEngine].size(), median(quads), median(rawQuads), median(creeps), median(bullets), m[kEngine],
-        m[kRaw], m[kEngineGeometry], m[kRawCopies], m[kEngineNoScreen], ratio, m[kEngineGeometry] / m[kRaw],
-        m[kEngine] / m[kRawCopies], damage.c_str());
+        ms[kEngine].size(), median(quads), median(rawQuads), median(creeps), median(bullets), median(screens),
+        kWidth, kHeight, m[kEngine], m[kRaw], m[kEngineGeometry], m[kRawCopies], m[kEngineNoScreen], ratio,
+        m[kEngineGeometry] / m[kRaw], m[kEngine] / m[kRawCopies], damage.c_str());
     g_summary = line;
 }
 

@@ -22,6 +22,12 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     if (action->getTarget())
         removeAction(action);
     Element* element = find(target);
+    if (element && !m_updating && !hasLiveAction(*element)) {
+        // An emptied element not yet swept: a new one goes to the end, with its
+        // own pause state, as if the sweep had already run.
+        dropElement(element);
+        element = nullptr;
+    }
     if (!element) {
         auto created = std::make_unique<Element>();
         created->target = target;
@@ -44,12 +50,11 @@ void ActionManager::removeAction(Action* action) {
         if (slot.get() == action) {
             RefPtr<Action> hold = slot;
             slot.reset();
+            m_sweepNeeded = true;
             hold->stop();
             break;
         }
     }
-    if (!m_updating)
-        compact();
 }
 
 void ActionManager::stopAll(Element& element) {
@@ -60,10 +65,9 @@ void ActionManager::stopAll(Element& element) {
             actions.push_back(slot);
         slot.reset();
     }
+    m_sweepNeeded = true;
     for (auto& action : actions)
         action->stop();
-    if (!m_updating)
-        compact();
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
@@ -88,12 +92,11 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
         if (slot && slot->getTag() == tag) {
             RefPtr<Action> hold = slot;
             slot.reset();
+            m_sweepNeeded = true;
             hold->stop();
             break;
         }
     }
-    if (!m_updating)
-        compact();
 }
 
 void ActionManager::removeAllActionsByTag(int tag, Node* target) {
@@ -107,10 +110,9 @@ void ActionManager::removeAllActionsByTag(int tag, Node* target) {
             slot.reset();
         }
     }
+    m_sweepNeeded = true;
     for (auto& action : stopped)
         action->stop();
-    if (!m_updating)
-        compact();
 }
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
@@ -148,6 +150,7 @@ bool ActionManager::isTargetPaused(const Node* target) const {
 
 void ActionManager::update(float dt) {
     m_updating = true;
+    m_lastSteps = 0;
     const size_t elementCount = m_elements.size();
     for (size_t e = 0; e < elementCount; ++e) {
         Element* element = m_elements[e].get();
@@ -161,10 +164,12 @@ void ActionManager::update(float dt) {
             if (!action)
                 continue;
             action->step(dt);
+            ++m_lastSteps;
             // Stopped, restarted elsewhere or still going: only a finished action in
             // its own slot is retired here.
             if (element->actions[i] == action && action->isDone()) {
                 element->actions[i].reset();
+                m_sweepNeeded = true;
                 action->stop();
             }
         }
@@ -173,7 +178,27 @@ void ActionManager::update(float dt) {
     compact();
 }
 
+bool ActionManager::hasLiveAction(const Element& element) {
+    for (const auto& slot : element.actions)
+        if (slot)
+            return true;
+    return false;
+}
+
+void ActionManager::dropElement(Element* element) {
+    if (element->target)
+        m_byTarget.erase(element->target);
+    m_elements.erase(
+        std::find_if(m_elements.begin(), m_elements.end(),
+                     [element](const std::unique_ptr<Element>& e) { return e.get() == element; }));
+}
+
+// Emptied slots and elements are swept once per frame, after the update; the
+// order of what is left never changes, so the sweep may wait.
 void ActionManager::compact() {
+    if (!m_sweepNeeded)
+        return;
+    m_sweepNeeded = false;
     for (auto& element : m_elements) {
         auto& actions = element->actions;
         actions.erase(
@@ -202,6 +227,7 @@ void ActionManager::reset() {
     actions.clear();
     for (auto& element : m_elements)
         element->actions.clear();
+    m_sweepNeeded = true;
     if (!m_updating)
         compact();
 }

@@ -46,6 +46,8 @@ public:
     bool isTargetPaused(const Node* target) const;
 
     void update(float dt);
+    // How many actions the last update() stepped (0: no action moved anything).
+    size_t getLastStepCount() const { return m_lastSteps; }
 
     // Drops everything (engine shutdown).
     void reset();
@@ -59,12 +61,16 @@ private:
 
     Element* find(const Node* target) const;
     void compact();
+    static bool hasLiveAction(const Element& element);
+    void dropElement(Element* element);
     // Stops and drops every action of one target.
     void stopAll(Element& element);
 
     std::vector<std::unique_ptr<Element>> m_elements;
     std::unordered_map<const Node*, Element*> m_byTarget;
     bool m_updating = false;
+    size_t m_lastSteps = 0;
+    bool m_sweepNeeded = false;  // a slot was emptied since the last sweep
 };
 
 }  // namespace eng

@@ -1,5 +1,7 @@
 #include "engine/base/Log.h"
 
+#include <atomic>
+#include <cctype>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -32,8 +34,15 @@ void writeToStderr(const std::string& line) {
     std::fflush(stderr);
 }
 
-void emit(const std::string& line) {
+std::atomic<int> g_threshold{static_cast<int>(LogLevel::Warning)};
+// Number of live LogCapture objects; while one lives, nothing is filtered.
+int g_captures = 0;
+
+void emit(LogLevel level, const std::string& line) {
     std::lock_guard<std::recursive_mutex> lock(logMutex());
+    if (g_captures == 0 && static_cast<int>(level) < g_threshold.load()) {
+        return;
+    }
     LogSink& sink = currentSink();
     if (sink) {
         sink(line);
@@ -42,11 +51,7 @@ void emit(const std::string& line) {
     }
 }
 
-}  // namespace
-
-void log(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
+std::string formatLine(const char* format, va_list args) {
     va_list copy;
     va_copy(copy, args);
     const int needed = std::vsnprintf(nullptr, 0, format, copy);
@@ -57,12 +62,89 @@ void log(const char* format, ...) {
         std::vsnprintf(line.data(), line.size(), format, args);
         line.resize(static_cast<size_t>(needed));
     }
-    va_end(args);
     // Callers often end their format with a newline; a line is one line either way.
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) {
         line.pop_back();
     }
-    emit(line);
+    return line;
+}
+
+bool wanted(LogLevel level) {
+    if (static_cast<int>(level) >= g_threshold.load()) {
+        return true;
+    }
+    std::lock_guard<std::recursive_mutex> lock(logMutex());
+    return g_captures > 0;
+}
+
+}  // namespace
+
+static void vlogAt(LogLevel level, const char* format, va_list args) {
+    if (wanted(level)) {
+        emit(level, formatLine(format, args));
+    }
+}
+
+void log(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    vlogAt(LogLevel::Warning, format, args);
+    va_end(args);
+}
+
+void logAt(LogLevel level, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    vlogAt(level, format, args);
+    va_end(args);
+}
+
+void logDebug(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    vlogAt(LogLevel::Debug, format, args);
+    va_end(args);
+}
+
+void logInfo(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    vlogAt(LogLevel::Info, format, args);
+    va_end(args);
+}
+
+void logError(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    vlogAt(LogLevel::Error, format, args);
+    va_end(args);
+}
+
+void setLogThreshold(LogLevel level) {
+    g_threshold.store(static_cast<int>(level));
+}
+
+LogLevel getLogThreshold() {
+    return static_cast<LogLevel>(g_threshold.load());
+}
+
+bool parseLogLevel(const std::string& text, LogLevel& out) {
+    std::string t;
+    for (char c : text) {
+        t += char(std::tolower(static_cast<unsigned char>(c)));
+    }
+    if (t == "debug") {
+        out = LogLevel::Debug;
+    } else if (t == "info") {
+        out = LogLevel::Info;
+    } else if (t == "warning" || t == "warn") {
+        out = LogLevel::Warning;
+    } else if (t == "error") {
+        out = LogLevel::Error;
+    } else {
+        return false;
+    }
+    return true;
 }
 
 void setLogSink(LogSink sink) {
@@ -86,11 +168,13 @@ std::vector<LogSink>& replacedSinks() {
 LogCapture::LogCapture() {
     std::lock_guard<std::recursive_mutex> lock(logMutex());
     replacedSinks().push_back(currentSink());
+    ++g_captures;
     currentSink() = [this](const std::string& line) { m_lines.push_back(line); };
 }
 
 LogCapture::~LogCapture() {
     std::lock_guard<std::recursive_mutex> lock(logMutex());
+    --g_captures;
     auto& sinks = replacedSinks();
     if (!sinks.empty()) {
         currentSink() = std::move(sinks.back());
@@ -108,6 +192,17 @@ bool LogCapture::contains(const std::string& text) const {
         }
     }
     return false;
+}
+
+LogLevel chooseLogThreshold(bool verbose, const char* envValue) {
+    if (verbose) {
+        return LogLevel::Debug;
+    }
+    LogLevel level = LogLevel::Warning;
+    if (envValue && parseLogLevel(envValue, level)) {
+        return level;
+    }
+    return LogLevel::Warning;
 }
 
 void setFatalHandler(FatalHandler handler) {

@@ -46,7 +46,9 @@ bool ParticleSystem::initWithTotalParticles(int count) {
 void ParticleSystem::setTotalParticles(int count) {
     m_totalParticles = std::max(count, 0);
     m_particles.clear();
-    m_particles.reserve(size_t(m_totalParticles));
+    // Where nobody sees the frames nothing is emitted, so no room is taken.
+    if (!Engine::shared().areFramesUnseen())
+        m_particles.reserve(size_t(m_totalParticles));
 }
 
 void ParticleSystem::setTexture(Texture* texture) {
@@ -173,6 +175,10 @@ void ParticleSystem::addParticle() {
 void ParticleSystem::update(float dt) {
     if (dt < 0.f)
         dt = 0.f;
+    if (Engine::shared().areFramesUnseen()) {
+        updateUnseen(dt);
+        return;
+    }
     // Age and move the particles alive; the dead go, keeping the others in order.
     size_t kept = 0;
     for (size_t i = 0; i < m_particles.size(); ++i) {
@@ -219,6 +225,18 @@ void ParticleSystem::update(float dt) {
         stopSystem();
 
     if (!m_active && m_particles.empty() && m_autoRemoveOnFinish)
+        removeFromParentAndCleanup(true);
+}
+
+// Only the emitter's clock: it stops after its duration and, with nothing alive,
+// leaves its parent as it would once its last particle died.
+void ParticleSystem::updateUnseen(float dt) {
+    m_particles.clear();
+    m_emitCounter = 0.0;
+    m_elapsed += dt;
+    if (m_active && m_duration != kDurationInfinity && m_elapsed >= m_duration - 1e-6f)
+        stopSystem();
+    if (!m_active && m_autoRemoveOnFinish)
         removeFromParentAndCleanup(true);
 }
 

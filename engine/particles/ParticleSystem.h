@@ -178,6 +178,7 @@ private:
 
     void addParticle();
     void updateUVs();
+    void updateUnseen(float dt);
     AffineTransform referenceTransform() const;
 
     ParticleRandom m_random;

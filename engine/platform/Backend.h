@@ -13,6 +13,11 @@ class ImageLoader;
 
 enum class DeviceLanguage { English, Russian, Other };
 
+// The smallest window a desktop backend opens: smaller ones leave no room to
+// draw in (and break the design-to-pixel mapping).
+inline constexpr int kSmallestWindowWidth = 64;
+inline constexpr int kSmallestWindowHeight = 36;
+
 class Backend {
 public:
     virtual ~Backend() = default;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -19,7 +20,18 @@ FileService& FileService::shared() {
 }
 
 void FileService::setResourceRoot(const std::string& dir) {
+    ++m_revision;
+    // A relative root is fixed against the current folder now: full paths handed
+    // out are then absolute, so passing one back (as readers do) never joins the
+    // root twice, and a later change of folder moves nothing.
     m_root = dir;
+    if (!m_root.empty() && m_root.front() != '/') {
+        std::error_code ec;
+        fs::path absolute = fs::absolute(m_root, ec);
+        if (!ec) {
+            m_root = absolute.lexically_normal().string();
+        }
+    }
     // Keep exactly one separator between root and name when joining.
     while (m_root.size() > 1 && m_root.back() == '/') {
         m_root.pop_back();
@@ -102,6 +114,7 @@ bool FileService::readFile(const std::string& nameOrPath, std::string& out) cons
 }
 
 void FileService::setHiddenForTest(const std::string& name, bool hidden) {
+    ++m_revision;
     setListed(m_hidden, name, hidden);
     if (hidden) {
         setListed(m_present, name, false);
@@ -109,6 +122,7 @@ void FileService::setHiddenForTest(const std::string& name, bool hidden) {
 }
 
 void FileService::setPresentForTest(const std::string& name, bool present) {
+    ++m_revision;
     setListed(m_present, name, present);
     if (present) {
         setListed(m_hidden, name, false);
@@ -116,11 +130,10 @@ void FileService::setPresentForTest(const std::string& name, bool present) {
 }
 
 void FileService::clearTestOverrides() {
+    ++m_revision;
     m_hidden.clear();
     m_present.clear();
 }
-
-namespace {
 
 std::string executableDirectory(const std::string& argv0) {
     char buffer[PATH_MAX];
@@ -129,29 +142,62 @@ std::string executableDirectory(const std::string& argv0) {
         buffer[n] = '\0';
         return fs::path(buffer).parent_path().string();
     }
-    // No /proc: fall back to the path the program was started with.
-    if (!argv0.empty() && argv0.find('/') != std::string::npos) {
-        std::error_code ec;
-        fs::path p = fs::absolute(argv0, ec);
-        if (!ec) {
-            return p.parent_path().string();
-        }
-    }
-    return {};
+    // No /proc (a bare chroot, say): from the command, as the shell found it.
+    return commandDirectory(argv0, std::getenv("PATH"));
 }
 
-}  // namespace
+std::string commandDirectory(const std::string& argv0, const char* pathVariable) {
+    std::error_code ec;
+    fs::path started;
+    if (argv0.find('/') != std::string::npos) {
+        started = fs::absolute(argv0, ec);
+    } else if (!argv0.empty()) {
+        std::string dirs = pathVariable ? pathVariable : "";
+        size_t start = 0;
+        while (start <= dirs.size()) {
+            size_t end = dirs.find(':', start);
+            if (end == std::string::npos) {
+                end = dirs.size();
+            }
+            // An empty entry is the current folder, as for the shell.
+            const fs::path candidate = fs::path(end > start ? dirs.substr(start, end - start) : ".") / argv0;
+            if (fs::is_regular_file(candidate, ec) && ::access(candidate.c_str(), X_OK) == 0) {
+                started = fs::absolute(candidate, ec);
+                break;
+            }
+            start = end + 1;
+        }
+    }
+    if (started.empty() || ec) {
+        return {};
+    }
+    // A symbolic link to the program counts where the program itself lies.
+    fs::path real = fs::canonical(started, ec);
+    return (ec ? started : real).parent_path().string();
+}
 
-std::string findDefaultResourceRoot(const std::string& argv0, const std::string& sourceTreeResources) {
+bool isExecutableDirectory(const std::string& argv0, const std::string& dir) {
+    const std::string exeDir = executableDirectory(argv0);
+    std::error_code ec;
+    return !exeDir.empty() && !dir.empty() && fs::equivalent(exeDir, dir, ec);
+}
+
+std::string findDefaultResourceRoot(const std::string& argv0, const std::string& fallback,
+                                    const std::string& installedRelative) {
     const std::string exeDir = executableDirectory(argv0);
     if (!exeDir.empty()) {
         std::error_code ec;
-        const fs::path beside = fs::path(exeDir) / "Resources";
-        if (fs::is_directory(beside, ec)) {
-            return beside.string();
+        std::vector<fs::path> candidates{fs::path(exeDir) / "Resources"};
+        if (!installedRelative.empty()) {
+            candidates.push_back((fs::path(exeDir) / installedRelative).lexically_normal());
+        }
+        for (const fs::path& candidate : candidates) {
+            if (fs::is_directory(candidate, ec)) {
+                return candidate.string();
+            }
         }
     }
-    return sourceTreeResources;
+    return fallback;
 }
 
 }  // namespace eng

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "engine/base/FloatText.h"
 #include "engine/base/Log.h"
 #include "engine/platform/AtomicFile.h"
 
@@ -40,9 +41,7 @@ bool doubleToInt(double v, int& out) {
 }
 
 std::string floatText(float value) {
-    char buffer[64];
-    auto result = std::to_chars(buffer, buffer + sizeof(buffer), value);
-    return std::string(buffer, result.ptr);
+    return shortestFloatText(value);
 }
 
 }  // namespace

@@ -16,8 +16,8 @@ struct Image {
 class ImageLoader {
 public:
     virtual ~ImageLoader() = default;
-    // Must be safe to call from the loader thread. Returns false when the file
-    // cannot be read or decoded.
+    // Must be safe to call from the loader thread, and from several threads at once. Returns false when the
+    // file cannot be read or decoded.
     virtual bool load(const std::string& fullPath, Image& out) = 0;
 };
 

@@ -35,8 +35,13 @@ struct Quad {
 
 struct RenderStats {
     size_t batches = 0;
-    size_t quads = 0;
+    size_t quads = 0;  // sent to the backend
     size_t targetSwitches = 0;
+    // Pixels the sent quads cover inside their targets (overlaps counted each time).
+    double pixels = 0;
+    size_t culled = 0;   // dropped: wholly outside the target
+    size_t hidden = 0;   // dropped: wholly under an opaque picture drawn later
+    size_t trimmed = 0;  // cut where an opaque picture drawn later covers one side
 };
 
 class RenderBackend {
@@ -59,6 +64,11 @@ public:
     virtual void clear(const Color4F& color) = 0;
     // Quads of one texture and blend mode, in order.
     virtual void drawQuads(TextureId texture, BlendMode blend, const Quad* quads, size_t count) = 0;
+    // Whether a picture cut into several quads along whole texels looks exactly like
+    // the picture drawn as one quad, however it is turned or scaled. Where not (a
+    // renderer that places each quad on whole pixels by itself), pictures are cut
+    // only when drawn unturned at their own size.
+    virtual bool drawsCutPicturesSeamlessly() const { return true; }
     // Shows what was drawn on the screen this frame.
     virtual void present() = 0;
 

@@ -48,12 +48,15 @@ bool RenderTarget::initWithSize(int width, int height) {
 void RenderTarget::begin() {
     // Design units are target pixels; y up in the scene, y down in the target.
     AffineTransform toPixels{1.f, 0.f, 0.f, -1.f, 0.f, float(m_height)};
-    Renderer::shared().pushTarget(m_texture->getId(), toPixels);
+    Renderer::shared().pushTarget(m_texture->getId(), toPixels, m_width, m_height);
     ++m_openBegins;
 }
 
 void RenderTarget::beginWithClear(float r, float g, float b, float a) {
     begin();
+    // Whatever is drawn over an opaque fill blends into opaque pixels, so the
+    // target stays opaque until it is cleared with a see-through colour.
+    m_texture->setOpaque(a >= 1.f);
     if (RenderBackend* backend = Renderer::shared().getBackend())
         backend->clear(Color4F{r, g, b, a});
 }

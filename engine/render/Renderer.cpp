@@ -1,13 +1,101 @@
 #include "engine/render/Renderer.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/render/Texture.h"
 
 namespace eng {
 
 namespace {
-// Quads are kept until the texture or blend changes; a frame of a few thousand
-// sprites from one sheet goes to the backend in one call.
-constexpr size_t kInitialBatchCapacity = 4096;
+constexpr size_t kInitialCapacity = 4096;
+// Only big opaque pictures are worth testing everything drawn before them against.
+constexpr float kMinCoverArea = 64.f * 64.f;
+constexpr size_t kMaxCovers = 16;
+
+struct Box {
+    float x0, y0, x1, y1;
+};
+
+Box boundsOf(const Quad& q) {
+    Box b{q.v[0].x, q.v[0].y, q.v[0].x, q.v[0].y};
+    for (const Vertex& v : q.v) {
+        b.x0 = std::min(b.x0, v.x);
+        b.y0 = std::min(b.y0, v.y);
+        b.x1 = std::max(b.x1, v.x);
+        b.y1 = std::max(b.y1, v.y);
+    }
+    return b;
+}
+
+// An unturned picture: left and right edges vertical, top and bottom horizontal,
+// and the texture rectangle unturned with them (mirroring allowed).
+bool isUpright(const Quad& q) {
+    const Vertex &tl = q.v[0], &bl = q.v[1], &tr = q.v[2], &br = q.v[3];
+    return tl.x == bl.x && tr.x == br.x && tl.y == tr.y && bl.y == br.y && tl.u == bl.u && tr.u == br.u &&
+           tl.v == tr.v && bl.v == br.v && tl.x != tr.x && tl.y != bl.y;
+}
+
+bool sameColourOpaque(const Quad& q) {
+    for (const Vertex& v : q.v) {
+        if (v.a != 255)
+            return false;
+    }
+    return true;
+}
+
+// Moves the edge of an upright quad that lies at x == from (or y == from) to `to`,
+// carrying the texture coordinate along. `texels` (texture size along that axis,
+// 0 if none) keeps the new edge on a whole texel, on the side that keeps more of
+// the picture, so copies of whole texels stay copies.
+void moveEdge(Quad& q, bool alongX, float from, float to, float texels) {
+    Vertex* a[2];
+    Vertex* b[2];
+    int na = 0, nb = 0;
+    for (Vertex& v : q.v) {
+        float p = alongX ? v.x : v.y;
+        if (p == from)
+            a[na++] = &v;
+        else
+            b[nb++] = &v;
+    }
+    if (na != 2 || nb != 2)
+        return;
+    const float pFrom = from;
+    const float pOther = alongX ? b[0]->x : b[0]->y;
+    const float tFrom = alongX ? a[0]->u : a[0]->v;
+    const float tOther = alongX ? b[0]->u : b[0]->v;
+    double f = double(to - pFrom) / double(pOther - pFrom);
+    double t = tFrom + (tOther - tFrom) * f;
+    double pos = to;
+    if (texels > 0.f) {
+        double texel = t * texels;
+        double whole = tOther > tFrom ? std::floor(texel + 1e-4) : std::ceil(texel - 1e-4);
+        t = whole / texels;
+        pos = pFrom + (pOther - pFrom) * ((t - tFrom) / double(tOther - tFrom));
+    }
+    for (Vertex* v : a) {
+        (alongX ? v->x : v->y) = float(pos);
+        (alongX ? v->u : v->v) = float(t);
+    }
+}
+
+// Sutherland-Hodgman against one side of the target; `inside` and `cut` describe it.
+template <class Inside, class Cut>
+size_t clipSide(const Vec2* in, size_t n, Vec2* out, Inside inside, Cut cut) {
+    size_t m = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const Vec2& p = in[i];
+        const Vec2& q = in[(i + 1) % n];
+        bool pin = inside(p), qin = inside(q);
+        if (pin)
+            out[m++] = p;
+        if (pin != qin)
+            out[m++] = cut(p, q);
+    }
+    return m;
+}
+
 }  // namespace
 
 Renderer& Renderer::shared() {
@@ -19,17 +107,20 @@ Renderer& Renderer::shared() {
 
 void Renderer::setBackend(RenderBackend* backend) {
     m_pending.clear();
+    m_batches.clear();
     m_targets.clear();
     m_backend = backend;
     ++m_generation;
-    if (m_pending.capacity() < kInitialBatchCapacity)
-        m_pending.reserve(kInitialBatchCapacity);
+    if (m_pending.capacity() < kInitialCapacity)
+        m_pending.reserve(kInitialCapacity);
 }
 
 void Renderer::beginScreen(const AffineTransform& designToPixels, const Color4F& clear) {
     flush();
     m_targets.clear();
-    m_targets.push_back({0, designToPixels});
+    int w = m_backend ? m_backend->screenWidth() : 0;
+    int h = m_backend ? m_backend->screenHeight() : 0;
+    m_targets.push_back({0, designToPixels, w, h});
     if (!m_backend)
         return;
     m_backend->setTarget(0);
@@ -44,9 +135,9 @@ void Renderer::endScreen() {
         m_backend->present();
 }
 
-void Renderer::pushTarget(TextureId target, const AffineTransform& designToPixels) {
+void Renderer::pushTarget(TextureId target, const AffineTransform& designToPixels, int width, int height) {
     flush();
-    m_targets.push_back({target, designToPixels});
+    m_targets.push_back({target, designToPixels, width, height});
     if (!m_backend)
         return;
     m_backend->setTarget(target);
@@ -65,30 +156,45 @@ void Renderer::popTarget() {
     }
 }
 
-Quad* Renderer::allocateQuad(const Texture* texture, BlendMode blend) {
+void Renderer::addPixelQuad(const Texture* texture, BlendMode blend, const Quad& q) {
     if (m_targets.empty() || !m_backend)
-        return nullptr;
+        return;
+    const TargetState& target = m_targets.back();
+    if (target.width > 0 && target.height > 0) {
+        Box b = boundsOf(q);
+        if (b.x1 <= 0.f || b.y1 <= 0.f || b.x0 >= float(target.width) || b.y0 >= float(target.height)) {
+            ++m_stats.culled;
+            return;
+        }
+    }
     TextureId id = texture ? texture->getId() : 0;
-    if (!m_pending.empty() && (id != m_pendingTexture || blend != m_pendingBlend))
-        flush();
-    m_pendingTexture = id;
-    m_pendingBlend = blend;
-    m_pending.emplace_back();
-    return &m_pending.back();
+    if (m_batches.empty() || m_batches.back().texture != id || m_batches.back().blend != blend) {
+        Batch batch;
+        batch.texture = id;
+        batch.blend = blend;
+        batch.first = m_pending.size();
+        batch.count = 0;
+        batch.opaque = blend == BlendMode::None && (!texture || texture->isOpaque());
+        batch.texelsWide = texture ? float(texture->getPixelsWide()) : 0.f;
+        batch.texelsHigh = texture ? float(texture->getPixelsHigh()) : 0.f;
+        m_batches.push_back(batch);
+    }
+    m_pending.push_back(q);
+    ++m_batches.back().count;
 }
 
 void Renderer::addQuad(const Texture* texture, BlendMode blend, const Quad& designQuad) {
-    Quad* slot = allocateQuad(texture, blend);
-    if (!slot)
+    if (m_targets.empty() || !m_backend)
         return;
     const AffineTransform& m = m_targets.back().toPixels;
-    *slot = designQuad;
-    for (Vertex& v : slot->v) {
+    Quad q = designQuad;
+    for (Vertex& v : q.v) {
         float x = v.x;
         float y = v.y;
         v.x = m.a * x + m.c * y + m.tx;
         v.y = m.b * x + m.d * y + m.ty;
     }
+    addPixelQuad(texture, blend, q);
 }
 
 const AffineTransform& Renderer::getToPixels() const {
@@ -96,15 +202,139 @@ const AffineTransform& Renderer::getToPixels() const {
     return m_targets.empty() ? kIdentity : m_targets.back().toPixels;
 }
 
+void Renderer::hideCovered() {
+    // Walk from the last quad drawn to the first, keeping the opaque upright
+    // pictures met so far: whatever was drawn before them and lies under them
+    // cannot be seen.
+    std::vector<Box> covers;
+    for (size_t bi = m_batches.size(); bi-- > 0;) {
+        const Batch& batch = m_batches[bi];
+        for (size_t i = batch.first + batch.count; i-- > batch.first;) {
+            Quad& q = m_pending[i];
+            bool upright = isUpright(q);
+            for (const Box& c : covers) {
+                Box b = boundsOf(q);
+                if (b.x0 >= c.x0 && b.x1 <= c.x1 && b.y0 >= c.y0 && b.y1 <= c.y1) {
+                    m_dropped[i] = 1;
+                    ++m_stats.hidden;
+                    break;
+                }
+                if (!upright)
+                    continue;
+                // A cover spanning the whole height (or width) that overlaps one end.
+                if (c.y0 <= b.y0 && c.y1 >= b.y1) {
+                    if (c.x0 <= b.x0 && c.x1 > b.x0) {
+                        moveEdge(q, true, b.x0, c.x1, batch.texelsWide);
+                        ++m_stats.trimmed;
+                    } else if (c.x1 >= b.x1 && c.x0 < b.x1) {
+                        moveEdge(q, true, b.x1, c.x0, batch.texelsWide);
+                        ++m_stats.trimmed;
+                    }
+                } else if (c.x0 <= b.x0 && c.x1 >= b.x1) {
+                    if (c.y0 <= b.y0 && c.y1 > b.y0) {
+                        moveEdge(q, false, b.y0, c.y1, batch.texelsHigh);
+                        ++m_stats.trimmed;
+                    } else if (c.y1 >= b.y1 && c.y0 < b.y1) {
+                        moveEdge(q, false, b.y1, c.y0, batch.texelsHigh);
+                        ++m_stats.trimmed;
+                    }
+                }
+            }
+            if (m_dropped[i] || !batch.opaque || !upright || covers.size() >= kMaxCovers ||
+                !sameColourOpaque(q)) {
+                continue;
+            }
+            Box b = boundsOf(q);
+            // Only whole pixels inside the picture count as covered.
+            Box inner{std::ceil(b.x0), std::ceil(b.y0), std::floor(b.x1), std::floor(b.y1)};
+            if ((inner.x1 - inner.x0) * (inner.y1 - inner.y0) >= kMinCoverArea)
+                covers.push_back(inner);
+        }
+    }
+}
+
+double Renderer::visiblePixels(const Quad& q) const {
+    const TargetState& t = m_targets.back();
+    Box b = boundsOf(q);
+    if (t.width <= 0 || t.height <= 0 ||
+        (b.x0 >= 0.f && b.y0 >= 0.f && b.x1 <= float(t.width) && b.y1 <= float(t.height))) {
+        // Wholly inside: the two triangles' areas, nothing to clip.
+        auto triangle = [&](int i, int j, int k) {
+            const Vertex &p = q.v[i], &r = q.v[j], &s = q.v[k];
+            return std::fabs(double(r.x - p.x) * (s.y - p.y) - double(s.x - p.x) * (r.y - p.y)) / 2;
+        };
+        return triangle(0, 1, 2) + triangle(2, 1, 3);
+    }
+    Vec2 poly[2][8];
+    poly[0][0] = {q.v[0].x, q.v[0].y};
+    poly[0][1] = {q.v[2].x, q.v[2].y};
+    poly[0][2] = {q.v[3].x, q.v[3].y};
+    poly[0][3] = {q.v[1].x, q.v[1].y};
+    size_t n = 4;
+    {
+        const float w = float(t.width), h = float(t.height);
+        auto atX = [](float x) {
+            return [x](const Vec2& p, const Vec2& r) {
+                float f = (x - p.x) / (r.x - p.x);
+                return Vec2{x, p.y + (r.y - p.y) * f};
+            };
+        };
+        auto atY = [](float y) {
+            return [y](const Vec2& p, const Vec2& r) {
+                float f = (y - p.y) / (r.y - p.y);
+                return Vec2{p.x + (r.x - p.x) * f, y};
+            };
+        };
+        n = clipSide(
+            poly[0], n, poly[1], [](const Vec2& p) { return p.x >= 0.f; }, atX(0.f));
+        n = clipSide(
+            poly[1], n, poly[0], [w](const Vec2& p) { return p.x <= w; }, atX(w));
+        n = clipSide(
+            poly[0], n, poly[1], [](const Vec2& p) { return p.y >= 0.f; }, atY(0.f));
+        n = clipSide(
+            poly[1], n, poly[0], [h](const Vec2& p) { return p.y <= h; }, atY(h));
+    }
+    double twice = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const Vec2& a = poly[0][i];
+        const Vec2& b = poly[0][(i + 1) % n];
+        twice += double(a.x) * b.y - double(b.x) * a.y;
+    }
+    return std::fabs(twice) / 2;
+}
+
 void Renderer::flush() {
-    if (m_pending.empty())
+    if (m_pending.empty()) {
+        m_batches.clear();
         return;
-    if (m_backend) {
-        m_backend->drawQuads(m_pendingTexture, m_pendingBlend, m_pending.data(), m_pending.size());
-        ++m_stats.batches;
-        m_stats.quads += m_pending.size();
+    }
+    if (m_backend && !m_targets.empty()) {
+        m_dropped.assign(m_pending.size(), 0);
+        hideCovered();
+        for (const Batch& batch : m_batches) {
+            bool any = false;
+            size_t end = batch.first + batch.count;
+            for (size_t i = batch.first; i < end;) {
+                if (m_dropped[i]) {
+                    ++i;
+                    continue;
+                }
+                size_t run = i;
+                while (run < end && !m_dropped[run]) {
+                    m_stats.pixels += visiblePixels(m_pending[run]);
+                    ++run;
+                }
+                m_backend->drawQuads(batch.texture, batch.blend, m_pending.data() + i, run - i);
+                m_stats.quads += run - i;
+                any = true;
+                i = run;
+            }
+            if (any)
+                ++m_stats.batches;
+        }
     }
     m_pending.clear();
+    m_batches.clear();
 }
 
 }  // namespace eng

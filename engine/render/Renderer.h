@@ -1,7 +1,11 @@
 #pragma once
-// Collects the quads of one frame into batches by texture and blend mode and hands
-// them to the backend. Nodes give corners in design space (y up); the renderer
-// applies the current target's projection into pixels (y down).
+// Collects the quads drawn into one target into batches by texture and blend mode
+// and hands them to the backend. Nodes give corners in design space (y up); the
+// renderer applies the current target's projection into pixels (y down).
+//
+// Before a target's quads go out, the renderer drops what cannot be seen: quads
+// wholly outside the target, and the parts of upright pictures that an opaque
+// upright picture drawn later covers. It counts the pixels it sends.
 #include <vector>
 
 #include "engine/base/Types.h"
@@ -26,8 +30,9 @@ public:
     // Flushes and presents.
     void endScreen();
 
-    // Redirects drawing into a render target until the matching popTarget.
-    void pushTarget(TextureId target, const AffineTransform& designToPixels);
+    // Redirects drawing into a render target until the matching popTarget. With a
+    // size (pixels), quads outside it are dropped.
+    void pushTarget(TextureId target, const AffineTransform& designToPixels, int width = 0, int height = 0);
     void popTarget();
 
     // One quad, corners in design space in the order of `Quad` (top-left,
@@ -36,13 +41,16 @@ public:
     // Quads given while no target is selected (outside beginScreen/pushTarget) are
     // dropped: there is nowhere to draw them.
     void addQuad(const Texture* texture, BlendMode blend, const Quad& designQuad);
-    // The same without the copy, for nodes drawing many quads: a slot in the
-    // current batch that the caller fills with corners already in target pixels
-    // (getToPixels() maps design space there). Null when no target is selected.
-    Quad* allocateQuad(const Texture* texture, BlendMode blend);
+    // The same with corners already in target pixels (getToPixels() maps design
+    // space there).
+    void addPixelQuad(const Texture* texture, BlendMode blend, const Quad& pixelQuad);
     // Identity while no target is selected.
     const AffineTransform& getToPixels() const;
+    // Sends the quads collected so far to the backend.
     void flush();
+
+    // See RenderBackend::drawsCutPicturesSeamlessly.
+    bool drawsCutPicturesSeamlessly() const { return !m_backend || m_backend->drawsCutPicturesSeamlessly(); }
 
     // True between beginScreen/endScreen or pushTarget/popTarget.
     bool hasTarget() const { return !m_targets.empty(); }
@@ -55,14 +63,28 @@ private:
     struct TargetState {
         TextureId target;
         AffineTransform toPixels;
+        int width;  // 0: unknown, nothing is culled
+        int height;
     };
+    struct Batch {
+        TextureId texture;
+        BlendMode blend;
+        size_t first;
+        size_t count;
+        bool opaque;  // every quad copies opaque pixels (they hide what lies under them)
+        float texelsWide;
+        float texelsHigh;
+    };
+
+    void hideCovered();
+    double visiblePixels(const Quad& q) const;
 
     RenderBackend* m_backend = nullptr;
     unsigned m_generation = 0;
     std::vector<TargetState> m_targets;
     std::vector<Quad> m_pending;
-    TextureId m_pendingTexture = 0;
-    BlendMode m_pendingBlend = BlendMode::Alpha;
+    std::vector<Batch> m_batches;
+    std::vector<uint8_t> m_dropped;  // per pending quad, set by hideCovered
     RenderStats m_stats;
 };
 

@@ -1,6 +1,9 @@
 #include "engine/render/Sprite.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
+#include <vector>
 
 #include "engine/base/Log.h"
 #include "engine/render/Renderer.h"
@@ -227,6 +230,108 @@ void Sprite::updateLocalQuad() const {
         vert.v = v[order[i]];
         vert.r = vert.g = vert.b = vert.a = 255;
     }
+    cutIntoPieces();
+}
+
+void Sprite::cutIntoPieces() const {
+    m_pieces.clear();
+    const Texture* texture = m_texture.get();
+    if (!texture || !texture->hasCellMap())
+        return;
+    // The picture's block in the texture (a rotated picture lies turned there).
+    const float rx = m_rect.origin.x;
+    const float ry = m_rect.origin.y;
+    const float rw = m_rotated ? m_rect.size.height : m_rect.size.width;
+    const float rh = m_rotated ? m_rect.size.width : m_rect.size.height;
+    constexpr float kMinSide = 2.f * Texture::kCellSize;
+    if (rw < kMinSide || rh < kMinSide)
+        return;
+
+    // Runs of cells holding something, row by row of cells, clipped to the block;
+    // a run that continues one of the row above at the same width extends it.
+    struct Piece {
+        float x0, y0, x1, y1;
+    };
+    std::vector<Piece> pieces;
+    std::vector<size_t> open, nextOpen;
+    const int c = Texture::kCellSize;
+    const int cx0 = int(rx) / c, cx1 = int(std::ceil(rx + rw)) / c;
+    const int cy0 = int(ry) / c, cy1 = int(std::ceil(ry + rh)) / c;
+    for (int cy = cy0; cy <= cy1; ++cy) {
+        const float y0 = std::max(ry, float(cy * c)), y1 = std::min(ry + rh, float((cy + 1) * c));
+        if (y1 <= y0)
+            continue;
+        nextOpen.clear();
+        for (int cx = cx0; cx <= cx1;) {
+            if (!texture->isCellVisible(cx, cy)) {
+                ++cx;
+                continue;
+            }
+            int end = cx;
+            while (end + 1 <= cx1 && texture->isCellVisible(end + 1, cy))
+                ++end;
+            const float x0 = std::max(rx, float(cx * c)), x1 = std::min(rx + rw, float((end + 1) * c));
+            cx = end + 1;
+            if (x1 <= x0)
+                continue;
+            auto above = std::find_if(open.begin(), open.end(), [&](size_t i) {
+                return pieces[i].x0 == x0 && pieces[i].x1 == x1 && pieces[i].y1 == y0;
+            });
+            if (above != open.end()) {
+                pieces[*above].y1 = y1;
+                nextOpen.push_back(*above);
+            } else {
+                nextOpen.push_back(pieces.size());
+                pieces.push_back({x0, y0, x1, y1});
+            }
+        }
+        open.swap(nextOpen);
+    }
+    // Every quad has a cost of its own: a software rasteriser spends about as long
+    // setting one up as filling a thousand pixels. Cut only when each extra quad
+    // leaves out at least that many.
+    constexpr float kPixelsPerQuad = 1024.f;
+    float kept = 0.f;
+    for (const Piece& p : pieces)
+        kept += (p.x1 - p.x0) * (p.y1 - p.y0);
+    if (pieces.empty() || rw * rh - kept < kPixelsPerQuad * float(pieces.size() - 1))
+        return;
+
+    // The whole picture's quad maps texels to node space; each piece takes its
+    // corners from the same mapping, so the pieces fall exactly where the picture
+    // had them.
+    const float tw = float(texture->getPixelsWide());
+    const float th = float(texture->getPixelsHigh());
+    const Vertex& v0 = m_localQuad.v[0];
+    const Vertex& v1 = m_localQuad.v[1];
+    const Vertex& v2 = m_localQuad.v[2];
+    const float t0x = v0.u * tw, t0y = v0.v * th;
+    const float d1x = v1.u * tw - t0x, d1y = v1.v * th - t0y;
+    const float d2x = v2.u * tw - t0x, d2y = v2.v * th - t0y;
+    const float det = d1x * d2y - d2x * d1y;
+    if (det == 0.f)
+        return;
+    const float p1x = v1.x - v0.x, p1y = v1.y - v0.y;
+    const float p2x = v2.x - v0.x, p2y = v2.y - v0.y;
+    // A = [p1 p2] * inverse([d1 d2]).
+    const float a = (p1x * d2y - p2x * d1y) / det, b = (p2x * d1x - p1x * d2x) / det;
+    const float cc = (p1y * d2y - p2y * d1y) / det, d = (p2y * d1x - p1y * d2x) / det;
+    m_pieces.reserve(pieces.size());
+    for (const Piece& p : pieces) {
+        Quad q;
+        const float tx[4] = {p.x0, p.x0, p.x1, p.x1};
+        const float ty[4] = {p.y0, p.y1, p.y0, p.y1};
+        for (int i = 0; i < 4; ++i) {
+            const float dx = tx[i] - t0x, dy = ty[i] - t0y;
+            Vertex& vert = q.v[i];
+            vert.x = v0.x + a * dx + b * dy;
+            vert.y = v0.y + cc * dx + d * dy;
+            vert.u = tx[i] / tw;
+            vert.v = ty[i] / th;
+            vert.r = vert.g = vert.b = vert.a = 255;
+        }
+        m_pieces.push_back(q);
+    }
 }
 
 bool Sprite::getLocalQuad(Quad& out) const {
@@ -241,27 +346,81 @@ bool Sprite::getLocalQuad(Quad& out) const {
 void Sprite::draw(Renderer& renderer, const AffineTransform& world) {
     if (m_quadDirty)
         updateLocalQuad();
-    if (!m_hasPicture)
+    if (!m_hasPicture || !renderer.hasTarget())
         return;
-    Quad* q = renderer.allocateQuad(m_texture.get(), m_blend);
-    if (!q)
-        return;
-    // One matrix from node space straight to target pixels; the corners go into
-    // the batch in place.
+    // One matrix from node space straight to target pixels.
     const AffineTransform m = renderer.getToPixels().concat(world);
     const Color3B& color = getColor();
     const uint8_t alpha = getOpacity();
-    for (int i = 0; i < 4; ++i) {
-        const Vertex& src = m_localQuad.v[i];
-        Vertex& dst = q->v[i];
-        dst.x = m.a * src.x + m.c * src.y + m.tx;
-        dst.y = m.b * src.x + m.d * src.y + m.ty;
-        dst.u = src.u;
-        dst.v = src.v;
-        dst.r = color.r;
-        dst.g = color.g;
-        dst.b = color.b;
-        dst.a = alpha;
+    // Blending an opaque picture at full opacity changes nothing; a copy is cheaper
+    // and lets the renderer skip what the picture hides.
+    BlendMode blend = m_blend;
+    if (blend == BlendMode::Alpha && alpha == 255 && m_texture && m_texture->isOpaque())
+        blend = BlendMode::None;
+    auto emit = [&](const Quad& local) {
+        Quad q;
+        for (int i = 0; i < 4; ++i) {
+            const Vertex& src = local.v[i];
+            Vertex& dst = q.v[i];
+            dst.x = m.a * src.x + m.c * src.y + m.tx;
+            dst.y = m.b * src.x + m.d * src.y + m.ty;
+            dst.u = src.u;
+            dst.v = src.v;
+            dst.r = color.r;
+            dst.g = color.g;
+            dst.b = color.b;
+            dst.a = alpha;
+        }
+        renderer.addPixelQuad(m_texture.get(), blend, q);
+    };
+    if (m_pieces.empty()) {
+        emit(m_localQuad);
+        return;
+    }
+    if (renderer.drawsCutPicturesSeamlessly()) {
+        for (const Quad& piece : m_pieces)
+            emit(piece);
+        return;
+    }
+    // A renderer that puts each quad on whole pixels by itself: cut only a picture
+    // drawn upright at its own size (neither turned nor mirrored, on screen or in
+    // its texture: those it places around each quad's own centre), and place every
+    // piece a whole number of pixels from the picture's corner, so all of them
+    // round the same way.
+    const bool upright = m.b == 0.f && m.c == 0.f && m.a == 1.f && m.d == -1.f;
+    if (!upright || m_rotated || m_flipX || m_flipY) {
+        emit(m_localQuad);
+        return;
+    }
+    const Vertex& corner = m_localQuad.v[0];
+    const float cornerX = corner.x + m.tx;
+    const float cornerY = m.ty - corner.y;
+    // Between pixels the renderer's own rounding of each piece may part them.
+    if (cornerX != std::floor(cornerX) || cornerY != std::floor(cornerY)) {
+        emit(m_localQuad);
+        return;
+    }
+    for (const Quad& piece : m_pieces) {
+        Quad local = piece;
+        for (Vertex& v : local.v) {
+            // Whole texels from the corner (the cut runs along texel edges).
+            v.x = std::round(v.x - corner.x);
+            v.y = std::round(v.y - corner.y);
+        }
+        Quad q;
+        for (int i = 0; i < 4; ++i) {
+            const Vertex& src = local.v[i];
+            Vertex& dst = q.v[i];
+            dst.x = cornerX + src.x;
+            dst.y = cornerY - src.y;
+            dst.u = src.u;
+            dst.v = src.v;
+            dst.r = color.r;
+            dst.g = color.g;
+            dst.b = color.b;
+            dst.a = alpha;
+        }
+        renderer.addPixelQuad(m_texture.get(), blend, q);
     }
 }
 

@@ -4,6 +4,7 @@
 // drawn at its offset inside that box. Colour tints and opacity fades the picture;
 // neither reaches the children.
 #include <string>
+#include <vector>
 
 #include "engine/render/RenderBackend.h"
 #include "engine/render/SpriteFrame.h"
@@ -77,6 +78,7 @@ private:
     void setPicture(Texture* texture, const Rect& rect, bool rotated, const Vec2& offset,
                     const Size& originalSize);
     void updateLocalQuad() const;
+    void cutIntoPieces() const;
 
     RefPtr<Texture> m_texture;
     mutable RefPtr<SpriteFrame> m_frame;
@@ -90,6 +92,9 @@ private:
 
     // The corners and uvs in node space, rebuilt only when the picture changes.
     mutable Quad m_localQuad{};
+    // The picture cut into the parts of it that are not fully transparent, when
+    // that leaves out enough to be worth more quads; empty otherwise.
+    mutable std::vector<Quad> m_pieces;
     mutable bool m_hasPicture = false;
     mutable bool m_quadDirty = true;
 };

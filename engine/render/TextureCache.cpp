@@ -1,6 +1,9 @@
 #include "engine/render/TextureCache.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 #include "engine/base/Log.h"
 #include "engine/data/BitmapFont.h"
@@ -62,6 +65,90 @@ Texture* TextureCache::addImage(const std::string& name) {
     return createFromImage(name, image);
 }
 
+void TextureCache::addImages(const std::vector<std::string>& names) {
+    FileService& files = FileService::shared();
+    ImageLoader* loader = currentLoader();
+    struct Work {
+        std::string name;
+        std::string fullPath;
+        Image image;
+        bool ok = false;
+    };
+    std::vector<Work> work;
+    for (const std::string& name : names) {
+        if (name.empty() || getTextureForKey(name))
+            continue;
+        if (!loader || !files.isFileExist(name)) {
+            log("TextureCache: cannot load image [%s]", name.c_str());
+            continue;
+        }
+        work.push_back(Work{name, files.fullPathForFilename(name), {}, false});
+    }
+    if (work.empty())
+        return;
+    if (!m_threaded) {
+        // No threads here: one picture after another, uploaded as it is decoded.
+        for (Work& w : work) {
+            if (getTextureForKey(w.name))
+                continue;  // a name listed twice comes once
+            if (!loader->load(w.fullPath, w.image)) {
+                log("TextureCache: cannot decode image [%s]", w.name.c_str());
+                continue;
+            }
+            createFromImage(w.name, w.image);
+            w.image = Image{};
+        }
+        return;
+    }
+    // Decoding is most of the cost; a few threads are plenty for a screen. Each
+    // picture is uploaded and its pixels freed as soon as it is decoded, so only
+    // the pictures in flight are held twice.
+    const size_t threads =
+        std::min<size_t>({work.size(), std::max(1u, std::thread::hardware_concurrency()), 3});
+    std::mutex mutex;
+    std::condition_variable decoded;
+    std::vector<size_t> ready;
+    size_t next = 0;
+    auto decode = [&] {
+        for (;;) {
+            size_t i;
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                if (next == work.size())
+                    return;
+                i = next++;
+            }
+            work[i].ok = loader->load(work[i].fullPath, work[i].image);
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                ready.push_back(i);
+            }
+            decoded.notify_one();
+        }
+    };
+    std::vector<std::thread> pool;
+    for (size_t t = 0; t < threads; ++t)
+        pool.emplace_back(decode);
+    for (size_t uploaded = 0; uploaded < work.size(); ++uploaded) {
+        size_t i;
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            decoded.wait(lock, [&] { return !ready.empty(); });
+            i = ready.front();
+            ready.erase(ready.begin());
+        }
+        Work& w = work[i];
+        if (!w.ok) {
+            log("TextureCache: cannot decode image [%s]", w.name.c_str());
+        } else if (!getTextureForKey(w.name)) {  // a name listed twice comes once
+            createFromImage(w.name, w.image);
+        }
+        w.image = Image{};
+    }
+    for (std::thread& t : pool)
+        t.join();
+}
+
 void TextureCache::addImageAsync(const std::string& name, AsyncCallback completion) {
     Request request;
     request.name = name;
@@ -75,7 +162,8 @@ void TextureCache::addImageAsync(const std::string& name, AsyncCallback completi
         job->fullPath = files.fullPathForFilename(name);
         job->loader = loader;
         request.job = job;
-        startThreadIfNeeded();
+        if (m_threaded)
+            startThreadIfNeeded();
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_queue.push_back(job);
@@ -97,6 +185,8 @@ void TextureCache::processAsyncCompletions() {
     while (budget-- > 0 && !m_requests.empty()) {
         Request& front = m_requests.front();
         if (front.job) {
+            if (!m_threaded && !front.job->done)
+                decodeNextInline();
             std::lock_guard<std::mutex> lock(m_mutex);
             if (!front.job->done)
                 break;
@@ -121,6 +211,11 @@ void TextureCache::processAsyncCompletions() {
 }
 
 void TextureCache::waitForAsyncLoads() {
+    if (!m_threaded) {
+        while (!m_queue.empty())
+            decodeNextInline();
+        return;
+    }
     std::unique_lock<std::mutex> lock(m_mutex);
     m_idle.wait(lock, [this] { return m_queue.empty() && m_busy == 0; });
 }
@@ -174,6 +269,36 @@ void TextureCache::stopThread() {
     if (m_thread.joinable())
         m_thread.join();
     m_idle.notify_all();
+}
+
+void TextureCache::setDecodeOnLoaderThread(bool on) {
+    if (on == m_threaded)
+        return;
+    if (!on && m_thread.joinable()) {
+        // What the thread has been given is decoded there first.
+        waitForAsyncLoads();
+        stopThread();
+    }
+    m_threaded = on;
+    if (on && !m_queue.empty())
+        startThreadIfNeeded();
+}
+
+void TextureCache::decodeNextInline() {
+    std::shared_ptr<Job> job;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_queue.empty())
+            return;
+        job = m_queue.front();
+        m_queue.pop_front();
+    }
+    Image image;
+    const bool ok = job->loader->load(job->fullPath, image);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    job->image = std::move(image);
+    job->ok = ok;
+    job->done = true;
 }
 
 void TextureCache::threadMain() {

@@ -3,6 +3,7 @@
 // asynchronous loads decode on one loader thread, and the texture is created and
 // the completion run on the frame-loop thread, from processAsyncCompletions(), in
 // request order. Every request completes, failures with a null texture.
+// Where there are no threads the decoding moves onto the frame-loop thread.
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -11,6 +12,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/base/Ref.h"
 #include "engine/render/ImageLoader.h"
@@ -30,6 +32,10 @@ public:
     // The cached texture of `name`, loading it now if needed; null (and a log line)
     // when the file is missing or cannot be decoded. The cache keeps the reference.
     Texture* addImage(const std::string& name);
+    // Loads every named image that is not cached yet, decoding them side by side
+    // on a few threads and uploading them here, in list order. Missing or broken
+    // files are logged and skipped. For start-up, where the first screen waits.
+    void addImages(const std::vector<std::string>& names);
     // Completion is called with the texture, or null on failure, from a later
     // processAsyncCompletions(); never from inside this call.
     void addImageAsync(const std::string& name, AsyncCallback completion);
@@ -48,6 +54,12 @@ public:
     // a reproducible run can show a loading screen's steps one frame at a time.
     void setCompletionsPerFrame(size_t count) { m_completionsPerFrame = count; }
     size_t getPendingAsyncCount() const { return m_requests.size(); }
+    // Off: no thread is started, asynchronous loads decode on the frame-loop
+    // thread, one request at a time from processAsyncCompletions(), still in
+    // request order, and addImages decodes one picture after another (platforms
+    // without threads). On by default.
+    void setDecodeOnLoaderThread(bool on);
+    bool isDecodeOnLoaderThread() const { return m_threaded; }
 
     Texture* getTextureForKey(const std::string& name) const;
     // Registers a texture made elsewhere under a name (replaces an older one).
@@ -86,12 +98,15 @@ private:
     void startThreadIfNeeded();
     void stopThread();
     void threadMain();
+    // Without the loader thread: decodes the oldest queued job here.
+    void decodeNextInline();
 
     std::map<std::string, RefPtr<Texture>> m_textures;
     std::deque<Request> m_requests;  // frame-loop thread only
     ImageLoader* m_loaderOverride = nullptr;
     bool m_waitEachFrame = false;
     size_t m_completionsPerFrame = 0;
+    bool m_threaded = true;
 
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;

@@ -33,6 +33,7 @@ Engine::~Engine() {
 
 void Engine::install(Backend& backend) {
     m_backend = &backend;
+    m_needsRedraw = true;
     Renderer::shared().setBackend(&backend.renderer());
     Audio::shared().setBackend(&backend.sound());
 }
@@ -77,12 +78,16 @@ void Engine::shutdown() {
     m_ended = false;
     m_inSwitch = false;
     m_designSet = false;
+    m_framesUnseen = false;
     m_designSize = Size();
     m_animationInterval = 1.0 / 60.0;
     m_displayStats = false;
     m_clearColor = Color4F{0.f, 0.f, 0.f, 1.f};
     m_paused = false;
     m_zeroNextDt = false;
+    m_skipUnchangedFrames = false;
+    m_needsRedraw = true;
+    m_skippedFrames = 0;
     m_frameCount = 0;
 }
 
@@ -93,6 +98,7 @@ void Engine::setDesignResolution(float width, float height, ResolutionPolicy) {
         fatal("Engine::setDesignResolution: the size must be positive");
     m_designSize = Size(width, height);
     m_designSet = true;
+    m_needsRedraw = true;
 }
 
 Size Engine::getFrameSize() const {
@@ -223,7 +229,8 @@ void Engine::popToSceneStackLevel(int level) {
     }
 }
 
-void Engine::processSceneSwitch() {
+bool Engine::processSceneSwitch() {
+    const bool any = m_switchPending || !m_popped.empty();
     m_inSwitch = true;
     for (int round = 0; round < kMaxSwitchesPerFrame && (m_switchPending || !m_popped.empty()); ++round) {
         RefPtr<Scene> next = m_nextScene;
@@ -255,6 +262,7 @@ void Engine::processSceneSwitch() {
             next->onEnter();
     }
     m_inSwitch = false;
+    return any;
 }
 
 // --- frame loop ---------------------------------------------------------------------------------------
@@ -268,24 +276,36 @@ void Engine::stepFrame(float dt) {
     }
     dt = std::clamp(dt, 0.f, kMaxFrameDt);
 
-    processSceneSwitch();  // 1
+    // Whether anything this frame may have changed what the screen shows.
+    bool changed = processSceneSwitch();  // 1
     if (!m_ended) {
-        deliverInput();  // 2
-        TextureCache::shared().processAsyncCompletions();
+        changed = deliverInput() || changed;  // 2
+        TextureCache& textures = TextureCache::shared();
+        const size_t pending = textures.getPendingAsyncCount();
+        textures.processAsyncCompletions();
+        changed = changed || textures.getPendingAsyncCount() != pending;
         m_scheduler.update(dt);                              // 3
         m_actions->update(dt * m_scheduler.getTimeScale());  // 4
+        changed = changed || m_scheduler.getLastCallCount() > 0 || m_actions->getLastStepCount() > 0;
     } else {
+        changed = changed || !m_queuedInput.empty();
         m_queuedInput.clear();
     }
     AutoreleasePool::shared().drain();  // 5
+    m_needsRedraw = m_needsRedraw || changed;
 
     // 6
     if (m_backend && m_backend->wantsScreenDrawn()) {
-        Renderer& renderer = Renderer::shared();
-        renderer.beginScreen(getDesignToPixels(), m_clearColor);
-        if (m_runningScene && !m_ended)
-            m_runningScene->visit(renderer, AffineTransform::identity());
-        renderer.endScreen();
+        if (m_needsRedraw || !m_skipUnchangedFrames) {
+            Renderer& renderer = Renderer::shared();
+            renderer.beginScreen(getDesignToPixels(), m_clearColor);
+            if (m_runningScene && !m_ended)
+                m_runningScene->visit(renderer, AffineTransform::identity());
+            renderer.endScreen();
+            m_needsRedraw = false;
+        } else {
+            ++m_skippedFrames;
+        }
     }
     ++m_frameCount;
 }
@@ -306,10 +326,11 @@ void Engine::queueKeyReleased(int keyCode) {
     m_queuedInput.push_back(QueuedInput{true, keyCode, TouchPhase::Began, {}});
 }
 
-void Engine::deliverInput() {
+bool Engine::deliverInput() {
     // Handlers may queue more input; that waits for the next frame.
     std::vector<QueuedInput> queued;
     queued.swap(m_queuedInput);
+    const bool any = !queued.empty();
     for (const QueuedInput& input : queued) {
         Scene* scene = m_runningScene.get();
         if (!scene)
@@ -320,6 +341,7 @@ void Engine::deliverInput() {
             m_input.dispatchTouches(scene, input.phase, input.touches);
         }
     }
+    return any;
 }
 
 // --- life cycle ---------------------------------------------------------------------------------------

@@ -75,6 +75,11 @@ public:
     void setDisplayStats(bool on) { m_displayStats = on; }
     bool isDisplayStats() const { return m_displayStats; }
     void setClearColor(const Color4F& color) { m_clearColor = color; }
+    // For runs whose frames nobody looks at (simulation): emitters keep their
+    // life cycle but emit and move no particles, and the game may skip other
+    // work that only changes what would be seen. Off by default.
+    void setFramesUnseen(bool unseen) { m_framesUnseen = unseen; }
+    bool areFramesUnseen() const { return m_framesUnseen; }
 
     // --- scene stack ----------------------------------------------------------------
     void runWithScene(Scene* scene);  // the first scene (or replaces the top one)
@@ -93,6 +98,17 @@ public:
     // --- frame loop -----------------------------------------------------------------
     void stepFrame(float dt);
     uint64_t getFrameCount() const { return m_frameCount; }
+    // With this on, a frame in which nothing could have changed the picture (no
+    // scene switch, no input, no texture arriving, no scheduled update or timer
+    // firing, no action stepped, no redraw asked for) is not drawn: the screen
+    // keeps the last one. Off by default; a window that keeps its contents turns
+    // it on. requestRedraw() draws the next frame anyway (the window was exposed,
+    // a screenshot is due, something changed the scene from outside a frame).
+    void setSkipUnchangedFrames(bool on) { m_skipUnchangedFrames = on; }
+    bool isSkipUnchangedFrames() const { return m_skipUnchangedFrames; }
+    void requestRedraw() { m_needsRedraw = true; }
+    // Frames that were not drawn because nothing had changed.
+    uint64_t getSkippedFrameCount() const { return m_skippedFrames; }
     void setTimeScale(float scale) { m_scheduler.setTimeScale(scale); }
     float getTimeScale() const { return m_scheduler.getTimeScale(); }
     Scheduler& getScheduler() { return m_scheduler; }
@@ -125,8 +141,9 @@ private:
         std::vector<std::pair<unsigned, Vec2>> touches;
     };
 
-    void processSceneSwitch();
-    void deliverInput();
+    // Both answer whether they did anything.
+    bool processSceneSwitch();
+    bool deliverInput();
     void requestScene(Scene* scene);
     void popOne();
 
@@ -149,10 +166,14 @@ private:
     bool m_designSet = false;
     double m_animationInterval = 1.0 / 60.0;
     bool m_displayStats = false;
+    bool m_framesUnseen = false;
     Color4F m_clearColor{0.f, 0.f, 0.f, 1.f};
     bool m_paused = false;
     bool m_zeroNextDt = false;
     uint64_t m_frameCount = 0;
+    bool m_skipUnchangedFrames = false;
+    bool m_needsRedraw = true;  // until a frame has been drawn
+    uint64_t m_skippedFrames = 0;
 };
 
 }  // namespace eng

@@ -13,6 +13,7 @@ Scheduler::~Scheduler() = default;
 void Scheduler::update(float dt) {
     const float scaled = dt * m_timeScale;
     m_updating = true;
+    m_lastCalls = 0;
 
     // Entries added during this loop wait for the next frame.
     const size_t updateCount = m_updates.size();
@@ -23,6 +24,7 @@ void Scheduler::update(float dt) {
         // The node may remove itself (or be released by others) inside update().
         RefPtr<Node> hold(entry->node);
         entry->node->update(scaled);
+        ++m_lastCalls;
     }
 
     const size_t timerCount = m_timers.size();
@@ -35,6 +37,7 @@ void Scheduler::update(float dt) {
         if (entry->interval <= 0.f) {
             Callback callback = entry->callback;  // the entry may be replaced inside the call
             callback(scaled);
+            ++m_lastCalls;
             continue;
         }
         // Several firings when dt spans several intervals; stops as soon as the
@@ -45,6 +48,7 @@ void Scheduler::update(float dt) {
                 entry->elapsed = 0.0;
             Callback callback = entry->callback;
             callback(entry->interval);
+            ++m_lastCalls;
         }
     }
 

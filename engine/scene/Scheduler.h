@@ -44,6 +44,9 @@ public:
 
     // One frame; dt is unscaled (the time scale is applied here).
     void update(float dt);
+    // How many node updates and timer firings the last update() made: 0 means
+    // nothing scheduled could have changed the scene.
+    size_t getLastCallCount() const { return m_lastCalls; }
 
     // Per-frame update of a node (calls node->update(dt)).
     void scheduleUpdate(Node* node, bool paused);
@@ -92,6 +95,7 @@ private:
     TimerEntry* findTimer(const std::string& key, const Ref* target) const;
     void compact();
 
+    size_t m_lastCalls = 0;
     float m_timeScale = 1.f;
     bool m_updating = false;
     std::vector<std::unique_ptr<UpdateEntry>> m_updates;

@@ -4,9 +4,13 @@
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 
 # Packages for building and playing the game.
-PLAY_PACKAGES="build-essential cmake pkg-config libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libpugixml-dev"
+PLAY_PACKAGES="build-essential cmake pkg-config libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libpugixml-dev libpng-dev zlib1g-dev"
 # Extra packages for the tests and benchmarks.
-TEST_PACKAGES="libgtest-dev libbenchmark-dev python3"
+# desktop-file-utils and appstream check the installed desktop entry and metainfo;
+# sox (with its Ogg format) measures the sound mix.
+TEST_PACKAGES="libgtest-dev libbenchmark-dev python3 desktop-file-utils appstream sox libsox-fmt-base"
+# Extra packages for making the Debian package (dpkg-shlibdeps finds its dependencies).
+PACKAGE_PACKAGES="dpkg-dev file"
 
 missing_packages() {
     local missing=""

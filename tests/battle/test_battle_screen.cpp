@@ -197,14 +197,15 @@ TEST_F(BattleScreen, WaveIconsShowEachKindOfCreepOnceForItsRoute) {
     };
     eng::Node* interface = scene()->getInterfaceNode();
     for (const Case& c : cases) {
-        scene()->createIconForWave(Route{{0, 900}, {500, 500}}, c.type, c.creeps);
+        // From beyond the top right corner, where no counter is in the way.
+        scene()->createIconForWave(Route{{1100, 900}, {500, 500}}, c.type, c.creeps);
         std::vector<std::string> shown;
         for (eng::Node* child : interface->getChildren()) {
             if (child->getTag() == 515) {
                 shown.push_back(static_cast<eng::Sprite*>(child)->getResourceName());
                 EXPECT_EQ(child->getLocalZOrder(), 999);
                 // Around the route's start, kept 75 inside the field.
-                EXPECT_NEAR(child->getPosition().distance(eng::Point(75, 768 - 75)), 40.f, 1e-3f);
+                EXPECT_NEAR(child->getPosition().distance(eng::Point(1024 - 75, 768 - 75)), 40.f, 1e-3f);
             }
         }
         EXPECT_EQ(shown, c.icons);

@@ -86,6 +86,10 @@ TEST_F(BattleScreen, AWholeRoundOfBuildingUpgradingAndSellingByTouch) {
     tap(worldPosition(sell));
     EXPECT_FALSE(sell->isVisible());
     EXPECT_TRUE(confirm->isVisible());
+    // The confirmation's plate is not blank: it repeats the refund.
+    ASSERT_NE(ring()->getSellConfirmLabel(), nullptr);
+    EXPECT_EQ(ring()->getSellConfirmLabel()->getParent(), confirm);
+    EXPECT_EQ(ring()->getSellConfirmLabel()->getString(), ring()->getSellLabel()->getString());
     EXPECT_EQ(board()->getTowers().size(), 1u);
     step(3);
     tap(worldPosition(confirm));

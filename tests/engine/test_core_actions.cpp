@@ -295,3 +295,44 @@ TEST_F(ActionsTest, ActionsWaitUntilTheirNodeRuns) {
     step(kDt);
     EXPECT_FLOAT_EQ(offstage->getPositionX(), 5.f);
 }
+
+TEST_F(ActionsTest, CallBacksDueTogetherRunInTheOrderTheirNodesLastStartedActions) {
+    Node* other = Node::create();
+    engine().getRunningScene()->addChild(other);
+    std::vector<std::string> order;
+    auto due = [&](const char* name) {
+        return Sequence::create(DelayTime::create(0.1f),
+                                CallFunc::create([&order, name] { order.push_back(name); }));
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> restart;  // what happens to `node` after both started
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"left alone", [] {}, {"node", "other"}},
+        // A node whose actions were all stopped starts over behind the others.
+        {"stopped, then started again",
+         [&] {
+             node->stopAllActions();
+             node->runAction(due("node again"));
+         },
+         {"other", "node again"}},
+        {"its one action stopped, then another started",
+         [&] {
+             node->stopActionByTag(7);
+             node->runAction(due("node again"));
+         },
+         {"other", "node again"}},
+    };
+    for (const Case& c : cases) {
+        order.clear();
+        Action* first = node->runAction(due("node"));
+        first->setTag(7);
+        other->runAction(due("other"));
+        c.restart();
+        step(kDt, 3);
+        EXPECT_EQ(order, c.expected) << c.what;
+        step(kDt, 3);
+    }
+}

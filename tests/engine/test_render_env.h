@@ -43,7 +43,11 @@ protected:
     const std::vector<eng::HeadlessRenderer::Batch>& drawAlone(eng::Node* node) {
         eng::Renderer& r = eng::Renderer::shared();
         r.beginScreen(eng::AffineTransform::identity(), eng::Color4F{0, 0, 0, 1});
+        // The screen again, with no bounds given: corners below zero are kept, so
+        // nodes near the origin read plainly instead of being left out as off-screen.
+        r.pushTarget(0, eng::AffineTransform::identity());
         node->visit(r, eng::AffineTransform::identity());
+        r.popTarget();
         r.endScreen();
         return recorder().lastFrame();
     }

@@ -86,6 +86,37 @@ TEST_F(RenderParticles, FiniteRunsStopAndEndlessOnesDoNot) {
     EXPECT_EQ(fading->getParent(), nullptr);  // finished: the last particle died
 }
 
+// Where nobody sees the frames, emitters keep only their clock: nothing is
+// emitted, a finite run still stops on time and one that removes itself goes
+// as soon as it stops, since nothing is left alive.
+TEST_F(RenderParticles, UnseenFramesKeepTheLifeCycleWithoutParticles) {
+    Engine::shared().setFramesUnseen(true);
+    ParticleSystem* finite = steady(100, 10.f, 100.f);
+    finite->setDuration(0.5f);
+    ParticleSystem* endless = steady(100, 10.f, 100.f);
+    ParticleSystem* fading = steady(100, 10.f, 0.25f);
+    fading->setDuration(0.3f);
+    fading->setAutoRemoveOnFinish(true);
+    RefPtr<ParticleSystem> keepFading(fading);
+    for (ParticleSystem* p : {finite, endless, fading})
+        scene->addChild(p);
+
+    steps(2);
+    EXPECT_EQ(fading->getParent(), scene);  // 0.2 s: still running
+    steps(2);
+    EXPECT_EQ(fading->getParent(), nullptr);  // stopped at 0.3 s, nothing alive
+    steps(1);
+    EXPECT_FALSE(finite->isActive());
+    EXPECT_TRUE(endless->isActive());
+    EXPECT_EQ(finite->getParticleCount() + endless->getParticleCount(), 0);
+
+    // Seen again, an endless emitter emits at its rate from then on.
+    Engine::shared().setFramesUnseen(false);
+    steps(5);
+    EXPECT_EQ(endless->getParticleCount(), 5);
+    EXPECT_EQ(finite->getParticleCount(), 0);
+}
+
 TEST_F(RenderParticles, LifeChangedWhileRunningAppliesToNewParticles) {
     ParticleSystem* p = steady(100, 10.f, 10.f);
     scene->addChild(p);

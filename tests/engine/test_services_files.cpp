@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <filesystem>
+#include <fstream>
 
 #include "engine/platform/FileService.h"
 
@@ -45,13 +46,18 @@ TEST_F(ServicesFiles, JoinsNamesToTheRootAndKeepsAbsolutePaths) {
         {"/res", "/elsewhere/a.png", "/elsewhere/a.png"},
         {"/", "a.png", "/a.png"},
         {"", "a.png", "a.png"},
-        {"relative/res", "a.png", "relative/res/a.png"},
+        // A relative root is fixed against the current folder when it is set.
+        {"relative/res", "a.png", (fs::current_path() / "relative/res/a.png").string()},
+        {"./relative/../res/", "a.png", (fs::current_path() / "res/a.png").string()},
         {"/res", "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.root + " + " + c.name);
         files().setResourceRoot(c.root);
-        EXPECT_EQ(files().fullPathForFilename(c.name), c.expected);
+        const std::string full = files().fullPathForFilename(c.name);
+        EXPECT_EQ(full, c.expected);
+        // Readers hand full paths back to the service: that must not join the root again.
+        EXPECT_EQ(files().fullPathForFilename(full), full);
     }
 }
 
@@ -119,6 +125,75 @@ std::string executableDir() {
     const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
     buffer[n > 0 ? n : 0] = '\0';
     return fs::path(buffer).parent_path().string();
+}
+
+// An installed tree: prefix/bin/program finds prefix/share/NAME through the
+// relative path, wherever the prefix lives; Resources/ beside the program wins.
+TEST(ServicesFilesRoot, FindsTheInstalledDataFolderFromTheExecutable) {
+    const fs::path exe = fs::path(executableDir());
+    const fs::path beside = exe / "Resources";
+    const fs::path installed = exe.parent_path() / "share" / "services_files_root_test";
+    std::error_code ec;
+    if (fs::exists(beside, ec)) {
+        GTEST_SKIP() << beside << " exists";
+    }
+    EXPECT_EQ(eng::findDefaultResourceRoot("ignored", "/fallback", "../share/services_files_root_test"),
+              "/fallback");
+    ASSERT_TRUE(fs::create_directories(installed, ec)) << ec.message();
+    EXPECT_EQ(eng::findDefaultResourceRoot("ignored", "/fallback", "../share/services_files_root_test"),
+              installed.lexically_normal().string());
+    EXPECT_EQ(eng::findDefaultResourceRoot("ignored", "/fallback"), "/fallback");
+    ASSERT_TRUE(fs::create_directory(beside, ec)) << ec.message();
+    EXPECT_EQ(eng::findDefaultResourceRoot("ignored", "/fallback", "../share/services_files_root_test"),
+              beside.string());
+    fs::remove(beside, ec);
+    fs::remove(installed, ec);
+    fs::remove(installed.parent_path(), ec);  // only if now empty
+}
+
+TEST(ServicesFilesRoot, TellsTheExecutablesOwnFolder) {
+    const std::string exe = executableDir();
+    EXPECT_EQ(eng::executableDirectory("ignored"), exe);
+    EXPECT_TRUE(eng::isExecutableDirectory("ignored", exe));
+    EXPECT_TRUE(eng::isExecutableDirectory("ignored", exe + "/../" + fs::path(exe).filename().string()));
+    EXPECT_FALSE(eng::isExecutableDirectory("ignored", fs::path(exe).parent_path().string()));
+    EXPECT_FALSE(eng::isExecutableDirectory("ignored", "/no/such/folder"));
+    EXPECT_FALSE(eng::isExecutableDirectory("ignored", ""));
+}
+
+// Without /proc the program's folder comes from its command, as the shell found it.
+TEST(ServicesFilesRoot, FolderOfACommand) {
+    const fs::path dir = fs::temp_directory_path() / ("command_dir_" + std::to_string(getpid()));
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    fs::create_directories(dir / "bin");
+    fs::create_directories(dir / "links");
+    fs::create_directories(dir / "other");
+    std::ofstream(dir / "bin" / "game") << "#!/bin/sh\n";
+    fs::permissions(dir / "bin" / "game", fs::perms::owner_all);
+    std::ofstream(dir / "other" / "game") << "not executable\n";
+    fs::permissions(dir / "other" / "game", fs::perms::owner_read);
+    fs::create_symlink(dir / "bin" / "game", dir / "links" / "game");
+    const std::string bin = (dir / "bin").string();
+    const std::string other = (dir / "other").string();
+    const std::string links = (dir / "links").string();
+    const struct {
+        std::string command;
+        std::string path;
+        std::string expected;
+    } cases[] = {
+        {(dir / "bin" / "game").string(), "", bin},    // a path as it is
+        {"game", other + ":" + bin, bin},              // on PATH: the first executable match
+        {"game", links, bin},                          // a link leads to the program itself
+        {"game", "/no/such:" + other, ""},             // nothing executable found
+        {"", bin, ""},                                 // no command at all
+        {(dir / "links" / "game").string(), "", bin},  // a path through a link
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command + " with PATH=" + c.path);
+        EXPECT_EQ(eng::commandDirectory(c.command, c.path.c_str()), c.expected);
+    }
+    fs::remove_all(dir, ec);
 }
 
 TEST(ServicesFilesRoot, PrefersResourcesBesideTheExecutable) {

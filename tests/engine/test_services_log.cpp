@@ -3,6 +3,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "engine/base/Log.h"
 
@@ -55,6 +56,68 @@ TEST(ServicesLog, CustomSinkAndReset) {
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(seen, std::vector<std::string>{"to the sink 1"});
     EXPECT_EQ(err, "to stderr 2\n");
+}
+
+// Restores the threshold a test changed.
+class ThresholdGuard {
+public:
+    ThresholdGuard() : m_saved(eng::getLogThreshold()) {}
+    ~ThresholdGuard() { eng::setLogThreshold(m_saved); }
+
+private:
+    eng::LogLevel m_saved;
+};
+
+TEST(ServicesLog, ThresholdHidesLowerLevelsFromTheSinkButNotFromCaptures) {
+    ThresholdGuard guard;
+    std::vector<std::string> seen;
+    eng::setLogSink([&](const std::string& line) { seen.push_back(line); });
+    const struct {
+        eng::LogLevel threshold;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {eng::LogLevel::Warning, {"warning", "plain", "error"}},
+        {eng::LogLevel::Debug, {"debug", "info", "warning", "plain", "error"}},
+        {eng::LogLevel::Info, {"info", "warning", "plain", "error"}},
+        {eng::LogLevel::Error, {"error"}},
+    };
+    auto logAll = [] {
+        eng::logDebug("debug");
+        eng::logInfo("info");
+        eng::logAt(eng::LogLevel::Warning, "%s", "warning");
+        eng::log("plain");  // a plain log line is a warning
+        eng::logError("error");
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.threshold));
+        seen.clear();
+        eng::setLogThreshold(c.threshold);
+        logAll();
+        EXPECT_EQ(seen, c.expected);
+        // A capture is a test's record of what was logged: it sees every level.
+        eng::LogCapture capture;
+        logAll();
+        EXPECT_EQ(capture.lines().size(), 5u);
+    }
+    eng::resetLogSink();
+}
+
+TEST(ServicesLog, StartingThresholdFromTheCommandLineAndTheEnvironment) {
+    const struct {
+        bool verbose;
+        const char* env;
+        eng::LogLevel expected;
+    } cases[] = {
+        {false, nullptr, eng::LogLevel::Warning}, {false, "", eng::LogLevel::Warning},
+        {false, "debug", eng::LogLevel::Debug},   {false, "INFO", eng::LogLevel::Info},
+        {false, "error", eng::LogLevel::Error},   {false, "warn", eng::LogLevel::Warning},
+        {false, "loud", eng::LogLevel::Warning},  {true, nullptr, eng::LogLevel::Debug},
+        {true, "error", eng::LogLevel::Debug},  // the command line wins
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(eng::chooseLogThreshold(c.verbose, c.env), c.expected)
+            << c.verbose << " " << (c.env ? c.env : "(unset)");
+    }
 }
 
 struct FatalStop : std::runtime_error {

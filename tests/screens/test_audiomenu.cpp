@@ -1,7 +1,13 @@
 // The sound and music switches: which button of each pair shows, where they sit,
 // what a tap switches, stores and sounds, and that every live menu follows.
+#include <stdlib.h>
+
+#include <algorithm>
+#include <functional>
+
 #include "ScreensTestSupport.h"
 #include "consts.h"
+#include "engine/platform/FileService.h"
 #include "engine/platform/KeyValueStore.h"
 #include "resources.h"
 #include "scenes/AudioMenu.h"
@@ -118,6 +124,69 @@ TEST_F(Switches, ASwitchChangedThroughTheSoundWrapperShowsOnEveryMenu) {
     EXPECT_EQ(audio.getMenus().size(), before - 1);
     audio.soundEnabled(false);  // must not touch the dead menu
     audio.soundEnabled(true);
+}
+
+}  // namespace
+
+namespace {
+
+class SoundFiles : public ScreensTest {};
+
+// A sound file is looked up once, but a file that appears or goes (a new
+// resource root, a test override) is seen at once; and every play draws its
+// variant from the game's random stream whether or not a file answers, so a
+// run with sounds and one without draw alike.
+TEST_F(SoundFiles, LookupsFollowTheFilesAndAlwaysDrawTheVariant) {
+    const std::string name = "audio/sounds_ogg/probe.ogg";
+    const std::string variants[] = {"audio/sounds_ogg/probe.0.ogg", "audio/sounds_ogg/probe.1.ogg",
+                                    "audio/sounds_ogg/probe.2.ogg"};
+    AudioEngine& audio = mlSinglton<AudioEngine>::shared();
+    eng::FileService& files = eng::FileService::shared();
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        bool plays;
+        std::string path;  // "" : a variant
+    };
+    const Case cases[] = {
+        {"missing", [] {}, false, ""},
+        {"the plain file made present", [&] { files.setPresentForTest(name, true); }, true, name},
+        {"every variant present too",
+         [&] {
+             for (const std::string& v : variants) {
+                 files.setPresentForTest(v, true);
+             }
+         },
+         true, ""},
+        {"all hidden again", [&] { files.clearTestOverrides(); }, false, ""},
+    };
+    for (const Case& c : cases) {
+        c.arrange();
+        for (int round = 0; round < 2; ++round) {  // the second round answers from what was learnt
+            srand48(11);
+            long first = lrand48();
+            srand48(11);
+            int before = m_backend.recordingSound().countCalls("playEffect");
+            int id = audio.playEffect(name);
+            EXPECT_NE(lrand48(), first) << c.what << ": the variant was not drawn";
+            EXPECT_EQ(id != -1, c.plays) << c.what;
+            EXPECT_EQ(m_backend.recordingSound().countCalls("playEffect"), before + (c.plays ? 1 : 0))
+                << c.what;
+            const eng::RecordingSound::Call* played = m_backend.recordingSound().lastCall("playEffect");
+            if (c.plays && played) {
+                const std::string& path = played->path;
+                if (c.path.empty()) {
+                    auto isVariant = [&](const std::string& v) {
+                        return files.fullPathForFilename(v) == path;
+                    };
+                    EXPECT_TRUE(std::any_of(std::begin(variants), std::end(variants), isVariant))
+                        << c.what << ": " << path;
+                } else {
+                    EXPECT_EQ(path, files.fullPathForFilename(c.path)) << c.what;
+                }
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -216,3 +216,41 @@ TEST_F(Pause, BackgroundIsReplacedAndTheSameOneTwiceIsAProgrammingError) {
 }
 
 }  // namespace
+
+namespace {
+
+// Over a snapshot the shade is not a second full-screen picture: its opacity
+// darkens the snapshot itself, which looks the same over an opaque picture.
+// Without a snapshot the shade is drawn as it is.
+TEST_F(Pause, TheShadeDarkensTheSnapshotInsteadOfCoveringIt) {
+    auto grey = [](int opacity) {
+        const auto level = static_cast<uint8_t>(255 - opacity);
+        return eng::Color3B{level, level, level};
+    };
+    for (bool shortMenu : {false, true}) {
+        SCOPED_TRACE(shortMenu ? "short" : "full");
+        open(shortMenu);
+        eng::Sprite* shade = m_pause->getShadow();
+        EXPECT_FALSE(shade->isVisible());
+        EXPECT_EQ(m_snapshot->getBlendMode(), eng::BlendMode::None) << "opaque: copied, not blended";
+        step(2);
+        const int dark = shortMenu ? 50 : 128;
+        ASSERT_EQ(shade->getOpacity(), dark);
+        EXPECT_EQ(m_snapshot->getColor(), grey(dark));
+        m_pause->resume();
+        step();
+        EXPECT_EQ(m_snapshot->getColor(), grey(shade->getOpacity())) << "follows the fade out";
+        step(3);
+        eng::Engine::shared().popToSceneStackLevel(1);
+        step();
+    }
+
+    eng::Scene* bare = GamePauseGS::createScene(false, nullptr);
+    auto* layer = static_cast<GamePauseGS*>(bare->getChildren().front());
+    eng::Engine::shared().pushScene(bare);
+    step(3);
+    EXPECT_TRUE(layer->getShadow()->isVisible()) << "no snapshot: the shade is drawn";
+    EXPECT_EQ(layer->getShadow()->getOpacity(), 128);
+}
+
+}  // namespace

@@ -33,10 +33,26 @@ TEST(AppOptionsTest, AcceptedCommandLines) {
              o.windowHeight = 768;
              o.frames = 3;
          })},
+        {{"--window", "64x36", "--verbose"}, with([](AppOptions& o) {  // the smallest window
+             o.windowWidth = 64;
+             o.windowHeight = 36;
+             o.verbose = true;
+         })},
         {{"--store", "/tmp/s.xml", "--resources", "/data/Resources", "--headless"}, with([](AppOptions& o) {
              o.store = "/tmp/s.xml";
              o.resources = "/data/Resources";
              o.headless = true;
+         })},
+        {{"--level", "4", "--seed", "-7", "--report", "json"}, with([](AppOptions& o) {
+             o.level = 4;
+             o.seeded = true;
+             o.seed = -7;
+             o.report = "json";
+         })},
+        {{"--level=0", "--report=text", "--seed=0"}, with([](AppOptions& o) {
+             o.level = 0;
+             o.seeded = true;
+             o.report = "text";
          })},
     };
     for (const Case& c : cases) {
@@ -51,6 +67,11 @@ TEST(AppOptionsTest, AcceptedCommandLines) {
         EXPECT_EQ(o.headless, c.expected.headless);
         EXPECT_EQ(o.store, c.expected.store);
         EXPECT_EQ(o.resources, c.expected.resources);
+        EXPECT_EQ(o.level, c.expected.level);
+        EXPECT_EQ(o.seeded, c.expected.seeded);
+        EXPECT_EQ(o.seed, c.expected.seed);
+        EXPECT_EQ(o.report, c.expected.report);
+        EXPECT_EQ(o.verbose, c.expected.verbose);
     }
 }
 
@@ -63,6 +84,12 @@ TEST(AppOptionsTest, RejectedCommandLines) {
         {"--window", "0x600"}, {"--window", "800x"},
         {"--fullscreen=yes"},  {"--screenshot", "alone.png"},
         {"--store", ""},       {"--resources"},
+        {"--seed", "1.5", "--level", "1"},
+        {"--seed", "", "--level", "1"},
+        {"--report", "xml", "--level", "1"},
+        {"--report", "json"},  // a report is of a level's battle
+        {"--window", "63x36"}, {"--window", "64x35"},
+        {"--verbose=1"},
     };
     for (const auto& args : cases) {
         AppOptions o;

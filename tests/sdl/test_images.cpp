@@ -1,4 +1,4 @@
-// SDL_image decoding into straight RGBA8, from any thread.
+// SDL_image decoding into straight RGBA8, from any thread, and the screenshot writer.
 #include <SDL_image.h>
 
 #include <thread>
@@ -7,6 +7,7 @@
 #include "SdlTestSupport.h"
 #include "engine/backend/sdl/SdlHandles.h"
 #include "engine/backend/sdl/SdlImageLoader.h"
+#include "engine/backend/sdl/SdlScreenshot.h"
 
 using eng::Color4B;
 
@@ -94,6 +95,38 @@ TEST(ImageLoaderTest, LoadsFromSeveralThreadsAtOnce) {
         th.join();
     for (int g : good)
         EXPECT_EQ(g, 20);
+}
+
+// Screenshots: what the writer puts in the file is what a decoder reads back,
+// for a picture with see-through pixels and for the opaque screen form.
+TEST(ScreenshotPngTest, WrittenPicturesReadBackExactly) {
+    ScratchDir dir;
+    const int w = 37, h = 11;  // odd sizes: rows are not word-aligned
+    std::vector<uint8_t> rgba(size_t(w) * h * 4);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            Color4B c = pattern(x % 16, y);
+            uint8_t* p = &rgba[(size_t(y) * w + x) * 4];
+            // Steps both ways between neighbours, so every byte of the left-difference wraps.
+            p[0] = uint8_t(c.r + (x & 1) * 200), p[1] = c.g, p[2] = uint8_t(c.b * 3), p[3] = uint8_t(x * 7);
+        }
+    }
+    for (bool opaque : {false, true}) {
+        const std::string file = dir.file(opaque ? "opaque.png" : "clear.png");
+        ASSERT_TRUE(eng::savePng(file, w, h, rgba, opaque));
+        eng::Image img;
+        ASSERT_TRUE(eng::SdlImageLoader().load(file, img)) << opaque;
+        ASSERT_EQ(img.width, w);
+        ASSERT_EQ(img.height, h);
+        for (size_t i = 0; i < rgba.size(); ++i) {
+            uint8_t expected = (opaque && i % 4 == 3) ? 255 : rgba[i];
+            ASSERT_EQ(img.rgba[i], expected) << "opaque " << opaque << ", byte " << i;
+        }
+    }
+    std::vector<uint8_t> png;
+    EXPECT_FALSE(eng::encodePng(w, h, std::vector<uint8_t>(10), false, png)) << "too few pixels";
+    EXPECT_FALSE(eng::encodePng(0, h, rgba, false, png));
+    EXPECT_FALSE(eng::savePng(dir.file("no/such/dir/x.png"), w, h, rgba, true));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "SdlTestSupport.h"
 #include "engine/backend/sdl/SdlBackend.h"
+#include "engine/base/Log.h"
 
 using eng::Color4B;
 
@@ -112,6 +113,14 @@ TEST_F(RenderBackendTest, PlainColourAndTargetSwitching) {
     r().clear(eng::Color4F{0.f, 0.f, 1.f, 1.f});
     EXPECT_TRUE(colorNear(read(0).at(10, 10), Color4B{0, 0, 255, 255}, 0));
     EXPECT_EQ(r().liveTextureCount(), 1u);
+}
+
+TEST_F(RenderBackendTest, WindowIconFromAPngOrALoggedRefusal) {
+    eng::LogCapture log;
+    EXPECT_TRUE(
+        m_backend->setWindowIcon(std::string(ISLEGUARD_SOURCE_RESOURCES) + "/icons/isleguard-32.png"));
+    EXPECT_FALSE(m_backend->setWindowIcon("/no/such/icon.png"));
+    EXPECT_TRUE(log.contains("window icon /no/such/icon.png: "));
 }
 
 TEST(DeviceLanguageTest, LocaleCodes) {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/sim/SimOptions.h"
-#include "app/sim/SimReport.h"
+#include "app/report/SimReport.h"
 
 // Parameters of a fixture level: one straight ground road across the field at
 // y 400, one air route at y 700, four slots (0: 100 from the road, 1 and 3: 70,

@@ -6,7 +6,7 @@
 
 #include "app/sim/Plan.h"
 #include "app/sim/SimOptions.h"
-#include "app/sim/SimTime.h"
+#include "app/report/SimTime.h"
 
 namespace {
 

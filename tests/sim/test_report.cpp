@@ -2,7 +2,7 @@
 // action has no slot or tower.
 #include <gtest/gtest.h>
 
-#include "app/sim/SimReport.h"
+#include "app/report/SimReport.h"
 
 namespace {
 

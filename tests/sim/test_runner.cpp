@@ -7,7 +7,7 @@
 
 #include "SimTestSupport.h"
 #include "app/sim/SimRunner.h"
-#include "app/sim/SimTime.h"
+#include "app/report/SimTime.h"
 #include "game/tower.h"
 
 namespace {

@@ -160,4 +160,22 @@ TEST_F(LanguageTest, TablesLoadEntriesAsTextAndLaterIdentifiersReplace) {
     EXPECT_EQ(language.string("Garage"), "Garage");
 }
 
+// A root given relative to the current folder (as in "--resources Resources")
+// must still find the index and every table: the index's full path is read back
+// through the file service, which must not join the root to it a second time.
+TEST_F(LanguageTest, RelativeResourceRootKeepsEveryText) {
+    writeThreeLanguages();
+    const fs::path previous = fs::current_path();
+    fs::current_path(m_root.parent_path());
+    eng::FileService::shared().setResourceRoot(m_root.filename().string());
+    installDevice(eng::DeviceLanguage::Russian);
+    eng::LogCapture log;
+    Language language;
+    fs::current_path(previous);
+    EXPECT_FALSE(log.contains("Language wasnt loaded")) << "the index was not found";
+    EXPECT_EQ(language.getPacks().size(), 3u);
+    EXPECT_EQ(language.string("Garage"), "Garazh");
+    EXPECT_EQ(language.string("+10% #Of radius#"), "+10% radiusa");
+}
+
 }  // namespace

@@ -3,7 +3,9 @@
 // hears of it, and the whole chain of hints closed by touches while the waves
 // go on.
 #include <functional>
+#include <set>
 
+#include <pugixml.hpp>
 #include "BattleScreenSupport.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/render/Sprite.h"
@@ -13,10 +15,15 @@
 #include "game/WaveGenerator.h"
 #include "game/tower.h"
 #include "game/tutorial.h"
+#include "scenes/GameMenu.h"
+#include "scenes/GamePauseScene.h"
 #include "scenes/MenuCreateTower.h"
 #include "scenes/MenuInfoTower.h"
+#include "scenes/MenuItemImageWithText.h"
+#include "scenes/StatisticsWindow.h"
 #include "scenes/Tutorial.h"
 #include "support/Language.h"
+#include "support/ScoreCounter.h"
 
 namespace {
 
@@ -105,6 +112,79 @@ protected:
             }
         }
         return nullptr;
+    }
+
+    // The kinds the build panel admits now (the level's own exclusions and the
+    // tutorial's), whether or not the money covers them.
+    std::set<std::string> admitted() {
+        std::set<std::string> kinds;
+        for (const std::string& kind : panel()->getSlotTowers()) {
+            if (!kind.empty() && !panel()->isExcluded(kind) && !isLevelExcluded(kind)) {
+                kinds.insert(kind);
+            }
+        }
+        return kinds;
+    }
+    bool isLevelExcluded(const std::string& kind) {
+        const auto& excluded = scene()->getExcludedTowers();
+        return std::find(excluded.begin(), excluded.end(), kind) != excluded.end();
+    }
+    // The kinds whose buy button is lit for the selected slot.
+    std::set<std::string> offered() {
+        std::set<std::string> kinds;
+        for (const std::string& kind : panel()->getSlotTowers()) {
+            eng::MenuItem* button = kind.empty() ? nullptr : panel()->getTowerButton(kind);
+            if (button && button->isVisible()) {
+                kinds.insert(kind);
+            }
+        }
+        return kinds;
+    }
+    // The closing hint over the results card leaves the card's buttons free: no
+    // part of it lies over them, and a touch there is not the hint's.
+    void expectCardButtonsFree() {
+        StatisticsWindow* card = scene()->getStatisticWindow();
+        ASSERT_NE(card, nullptr);
+        Tutorial* hint = current();
+        ASSERT_NE(hint, nullptr);
+        EXPECT_GT(hint->getLocalZOrder(), card->getLocalZOrder()) << "the hint is shown over the card";
+        EXPECT_EQ(hint->getParent(), card->getParent());
+        step(static_cast<int>(5.f / kDt));  // the card and its buttons have arrived
+        const eng::Rect parts[] = {worldBox(hint->getCloud()), worldBox(hint->getGeneral())};
+        for (eng::MenuItem* button : {static_cast<eng::MenuItem*>(card->getCloseButton()),
+                                      static_cast<eng::MenuItem*>(card->getRestartButton())}) {
+            if (!button) {
+                continue;
+            }
+            const eng::Rect box = worldBox(button);
+            for (const eng::Rect& part : parts) {
+                EXPECT_FALSE(part.intersectsRect(box))
+                    << "hint part at " << part.origin.x << "," << part.origin.y << " " << part.size.width
+                    << "x" << part.size.height << " covers a button at " << box.origin.x << ","
+                    << box.origin.y;
+            }
+            EXPECT_EQ(hint->getItemAt(centreOf(button)), nullptr);
+            EXPECT_EQ(card->getMenu()->getItemAt(centreOf(button)), button);
+        }
+    }
+    // A node's box in design coordinates, rotation included (the box around its corners).
+    static eng::Rect worldBox(eng::Node* node) {
+        const eng::Size size = node->getContentSize();
+        const eng::Point corners[] = {eng::Point(0, 0), eng::Point(size.width, 0), eng::Point(0, size.height),
+                                      eng::Point(size.width, size.height)};
+        float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
+        for (const eng::Point& corner : corners) {
+            const eng::Point p = node->convertToWorldSpace(corner);
+            minX = std::min(minX, p.x);
+            minY = std::min(minY, p.y);
+            maxX = std::max(maxX, p.x);
+            maxY = std::max(maxY, p.y);
+        }
+        return eng::Rect(minX, minY, maxX - minX, maxY - minY);
+    }
+    unsigned upgradeCost(const eng::Point& slot) {
+        mlTower* tower = towerAt(slot);
+        return mlSinglton<mlTowersInfo>::shared().getCost(tower->getName(), tower->getLevel() + 1);
     }
 
     const eng::Point kGunSlot{780, 310};
@@ -262,49 +342,147 @@ TEST_F(TutorialDialog, ATapOnAClosableCloudReportsOnceAfterTheFadeOut) {
     dialog->release();
 }
 
-// The whole first level by touches only: every hint is closed by the player and
-// the waves run on to the end of the level.
-TEST_F(TutorialDialog, TheFirstLevelPlaysThroughItsHintsToTheEnd) {
+// The whole first level by the taps the hints ask for, from the first tap to
+// the results card; at every hint the panel admits exactly the kinds of that step.
+TEST_F(TutorialDialog, TheFirstLevelPlaysThroughItsHintsToTheResultsCard) {
+    srand48(13);
+    using Kinds = std::set<std::string>;
+    const Kinds none;
     startFirstLevel();
-    tap(kGunSlot);
-    ASSERT_TRUE(waitForEvent("selectplace", 1.f));
-    buy(kGunSlot, "ackack");
-    ASSERT_TRUE(waitForEvent("selectackack", 1.f));
-    upgrade(kGunSlot);
-    upgrade(kGunSlot);
-    ASSERT_TRUE(waitForEvent("startwave", 1.f));
-    tapCloud(current());
-    ASSERT_TRUE(stepUntil([&] { return current() == nullptr; }, 1.f));
+    EXPECT_EQ(admitted(), none);
 
-    // Kills pay until the laser is affordable; the waves wait for it.
-    ASSERT_TRUE(waitForEvent("collectgold150", 120.f)) << "money " << money();
-    EXPECT_FALSE(waves().isRunning());
-    buy(kLaserSlot, "laser");
-    ASSERT_NE(towerAt(kLaserSlot), nullptr);
-    ASSERT_TRUE(waitForEvent("buylaser", 1.f));
+    tap(kGunSlot);  // "tap an empty slot"
+    ASSERT_TRUE(waitForEvent("selectplace", 1.f));
+    EXPECT_EQ(admitted(), Kinds{"ackack"});
+    step(2);
+    EXPECT_EQ(offered(), Kinds{"ackack"}) << "the selected slot offers the gun";
+    tap(worldPosition(panel()->getTowerButton("ackack")));
+    ASSERT_NE(towerAt(kGunSlot), nullptr);
+
+    ASSERT_TRUE(waitForEvent("selectackack", 1.f));
+    EXPECT_EQ(admitted(), none);
+    upgrade(kGunSlot);
+    upgrade(kGunSlot);
+    EXPECT_EQ(towerAt(kGunSlot)->getLevel(), 3);
+    EXPECT_EQ(towerAt(kGunSlot)->getMaxLevel(), 3) << "the gun stops at level 3 on this level";
+
+    ASSERT_TRUE(waitForEvent("startwave", 1.f));
+    EXPECT_EQ(admitted(), none);
     EXPECT_TRUE(waves().isRunning());
     tapCloud(current());
-    ASSERT_TRUE(waitForEvent("upglaser", 1.f));
-    tapCloud(current());
     ASSERT_TRUE(stepUntil([&] { return current() == nullptr; }, 1.f));
+    EXPECT_EQ(admitted(), none);
 
-    // The helicopters' wave stops for its hints; the rocket tower is then offered.
+    ASSERT_TRUE(waitForEvent("collectgold150", 120.f)) << "money " << money();
+    EXPECT_FALSE(waves().isRunning());
+    EXPECT_EQ(admitted(), Kinds{"laser"});
+    tap(kLaserSlot);
+    step(2);
+    EXPECT_EQ(offered(), Kinds{"laser"});
+    tap(worldPosition(panel()->getTowerButton("laser")));
+    ASSERT_NE(towerAt(kLaserSlot), nullptr);
+
+    ASSERT_TRUE(waitForEvent("buylaser", 1.f));
+    EXPECT_TRUE(waves().isRunning());
+    EXPECT_EQ(admitted(), none);
+    tapCloud(current());
+
+    ASSERT_TRUE(waitForEvent("upglaser", 1.f));
+    EXPECT_EQ(admitted(), none);
+    for (int level = 2; level <= 3; ++level) {
+        ASSERT_TRUE(stepUntil([&] { return money() >= static_cast<int>(upgradeCost(kLaserSlot)); }, 120.f))
+            << "money " << money() << " for laser level " << level;
+        upgrade(kLaserSlot);
+    }
+    EXPECT_EQ(towerAt(kLaserSlot)->getLevel(), 3);
+    EXPECT_EQ(towerAt(kLaserSlot)->getMaxLevel(), 4);
+    ASSERT_TRUE(stepUntil([&] { return current() == nullptr; }, 1.f)) << "level 3 closes the hint";
+
     ASSERT_TRUE(waitForEvent("waverotorplanes", 300.f));
     EXPECT_FALSE(waves().isRunning());
+    EXPECT_EQ(admitted(), none);
     tapCloud(current());
+
     ASSERT_TRUE(waitForEvent("buyflaregun", 1.f));
     EXPECT_FALSE(waves().isRunning());
-    stepUntil([&] { return money() >= 100; }, 1.f);
-    buy(kRocketSlot, "flaregun");
+    EXPECT_EQ(admitted(), Kinds{"flaregun"});
+    ASSERT_TRUE(stepUntil([&] { return money() >= 100; }, 60.f)) << "money " << money();
+    tap(kRocketSlot);
+    step(2);
+    EXPECT_EQ(offered(), Kinds{"flaregun"});
+    tap(worldPosition(panel()->getTowerButton("flaregun")));
+    ASSERT_NE(towerAt(kRocketSlot), nullptr);
+
     ASSERT_TRUE(waitForEvent("upgflaregun", 1.f)) << "building the rocket tower closes its hint";
     EXPECT_FALSE(waves().isRunning());
+    EXPECT_EQ(admitted(), none);
+    // The money left does not bring any tower to its top (the cheapest would be
+    // the laser's last level, 4 on this level), so a tap on the cloud lets the
+    // waves go on.
+    ASSERT_LT(money(), static_cast<int>(upgradeCost(kLaserSlot)));
     tapCloud(current());
     ASSERT_TRUE(stepUntil([&] { return current() == nullptr; }, 1.f));
     EXPECT_TRUE(waves().isRunning()) << "the last hint lets the waves go on";
+    EXPECT_EQ(admitted(), none);
 
+    // Victory: the card opens with the closing hint over it, and nothing of the
+    // chain is left but the defeat's hint.
     ASSERT_TRUE(stepUntil([&] { return board()->getGameFinished(); }, 600.f))
         << "wave " << waves().getWaveIndex() << " of " << waves().getWavesCount();
     EXPECT_TRUE(board()->getWavesFinished()) << "the level was lost";
+    EXPECT_GE(mlSinglton<ScoreCounter>::shared().getMoney(kMoneyHealth), 1);
+    ASSERT_NE(scene()->getStatisticWindow(), nullptr);
+    ASSERT_EQ(currentName(), "finishgame");
+    std::vector<std::string> left;
+    for (const auto& [name, info] : board()->getTutorialManager().getEvents()) {
+        left.push_back(name);
+    }
+    EXPECT_EQ(left, std::vector<std::string>{"failedgame"});
+    expectCardButtonsFree();
+    // Three stars: the card offers only "Close", which leaves the battle.
+    ASSERT_EQ(board()->getStatistics().stars, 3);
+    tap(centreOf(scene()->getStatisticWindow()->getCloseButton()));
+    ASSERT_TRUE(stepUntil([&] { return GameGS::getInstance() == nullptr; }, 2.f)) << "Close took the tap";
+}
+
+// A hint still up when the game ends goes with the end, and what closing it
+// would have started never comes: nothing opens over the results card, whose
+// buttons take taps.
+TEST_F(TutorialDialog, AHintLeftAtTheEndGoesWithoutMovingTheScriptOn) {
+    struct Case {
+        const char* what;
+        bool closing;
+    };
+    for (const Case& c : {Case{"shown", false}, Case{"closing", true}}) {
+        SCOPED_TRACE(c.what);
+        startFirstLevel();
+        step(16);
+        Tutorial* leftover = current();
+        leftover->retain();
+        if (c.closing) {
+            tap(kGunSlot);  // the chain would go on to "selectplace"
+            ASSERT_TRUE(leftover->isClosing());
+        }
+        mlSinglton<ScoreCounter>::shared().setMoney(kMoneyHealth, 0, false);
+        board()->onFinishGame();
+        EXPECT_EQ(leftover->getParent(), nullptr) << "the leftover went at once";
+        EXPECT_EQ(currentName(), "failedgame");
+        step(static_cast<int>(4.f / kDt));  // the card fills in; the closing report would have come
+        EXPECT_EQ(currentName(), "failedgame");
+        EXPECT_EQ(board()->getTutorialManager().getEvents().count("selectplace"), 1u)
+            << "the chain did not go on";
+        ASSERT_EQ(dialogs().size(), 1u);
+        leftover->release();
+
+        expectCardButtonsFree();
+        ASSERT_NE(scene()->getStatisticWindow()->getRestartButton(), nullptr) << "no stars: Restart is there";
+        GameGS* lost = scene();
+        tap(centreOf(scene()->getStatisticWindow()->getRestartButton()));
+        ASSERT_TRUE(stepUntil([&] { return GameGS::getInstance() && GameGS::getInstance() != lost; }, 2.f))
+            << "Restart took the tap";
+        EXPECT_EQ(board()->getCurrentLevelIndex(), 0);
+        eng::Engine::shared().shutdown();
+    }
 }
 
 // The helicopters' hints, reached with the money held under 150 so that the
@@ -367,4 +545,82 @@ TEST_F(TutorialDialog, AHintClosedWithoutABattleOnlyRemovesItself) {
     EXPECT_TRUE(dialog->isClosing());
     step(16);
     EXPECT_TRUE(other->getChildren().empty());
+}
+
+// Every hint of the first level, in both languages: the wrapped text and the
+// close line lie inside the cloud's body (10 in from its sides) and apart.
+TEST_F(TutorialDialog, EveryHintsTextStaysInsideItsCloudInBothLanguages) {
+    start(0);
+    Language& language = mlSinglton<Language>::shared();
+    std::vector<std::pair<std::string, bool>> hints;
+    pugi::xml_document level;
+    ASSERT_TRUE(level.load_file((std::string(SHIPPED_RESOURCES_DIR) + "/ini/maps/map0.xml").c_str()));
+    for (pugi::xml_node event : level.child("map").child("tutorial").children("event")) {
+        hints.emplace_back(event.attribute("text").as_string(), event.attribute("closed").as_bool());
+    }
+    ASSERT_GE(hints.size(), 10u);
+    const float kMargin = 10;
+    for (const char* id : {"en", "ru"}) {
+        language.set(id);
+        for (const auto& [key, closable] : hints) {
+            SCOPED_TRACE(std::string(id) + " " + key);
+            Tutorial* dialog = Tutorial::create(key, eng::Point(512, 384), nullptr, closable);
+            ASSERT_NE(dialog, nullptr);
+            const eng::Size cloud = dialog->getCloud()->getNormalImage()->getContentSize();
+            auto box = [](eng::Label* label) {
+                const eng::Size size = label->getContentSize();
+                const eng::Point anchor = label->getAnchorPoint();
+                const eng::Point at = label->getPosition();
+                return eng::Rect(at.x - anchor.x * size.width, at.y - anchor.y * size.height, size.width,
+                                 size.height);
+            };
+            std::vector<eng::Rect> boxes{box(dialog->getMessage())};
+            EXPECT_NE(dialog->getMessage()->getString(), key) << "translated";
+            if (closable) {
+                boxes.push_back(box(dialog->getCloseHint()));
+                EXPECT_GE(boxes[0].getMinY(), boxes[1].getMaxY()) << "the text clears the close line";
+            }
+            for (const eng::Rect& b : boxes) {
+                EXPECT_GE(b.getMinX(), kMargin);
+                EXPECT_LE(b.getMaxX(), cloud.width - kMargin);
+                EXPECT_GE(b.getMinY(), kMargin);
+                EXPECT_LE(b.getMaxY(), cloud.height - kMargin);
+            }
+        }
+    }
+    language.set("en");
+}
+
+// The pause screen shows the battle's picture, hint and all, under its buttons:
+// none of its buttons may lie across the hint.
+TEST_F(TutorialDialog, ThePauseMenuLeavesTheHintFree) {
+    startFirstLevel();
+    step(16);
+    const eng::Rect parts[] = {worldBox(current()->getCloud()), worldBox(current()->getGeneral())};
+    for (bool shortMenu : {true, false}) {
+        SCOPED_TRACE(shortMenu ? "pause button" : "settings button");
+        GameGS* battle = scene();
+        battle->menuPause(shortMenu);
+        step(static_cast<int>(2.f / kDt));
+        GamePauseGS* pause = nullptr;
+        for (eng::Node* child : eng::Engine::shared().getRunningScene()->getChildren()) {
+            pause = pause ? pause : dynamic_cast<GamePauseGS*>(child);
+        }
+        ASSERT_NE(pause, nullptr);
+        GameMenu* menu = shortMenu ? pause->getSettingsMenu() : pause->getPauseMenu();
+        ASSERT_NE(menu->getParent(), nullptr) << "the menu is shown";
+        size_t buttons = 0;
+        for (eng::Node* child : menu->getChildren()) {
+            if (auto* item = dynamic_cast<eng::MenuItem*>(child)) {
+                ++buttons;
+                for (const eng::Rect& part : parts) {
+                    EXPECT_FALSE(part.intersectsRect(worldBox(item)));
+                }
+            }
+        }
+        EXPECT_GT(buttons, 0u);
+        pause->resume();
+        step(static_cast<int>(1.f / kDt));
+        ASSERT_EQ(scene(), battle);
+    }
 }

@@ -2,6 +2,12 @@
 // like node rotation, and the heading that faces a unit along a vector.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <pugixml.hpp>
+#include <string>
+
 #include "game/mlObject.h"
 
 TEST(UnitGeometry, AnglesAreSignedAndClockwise) {
@@ -35,4 +41,53 @@ TEST(UnitGeometry, AUnitFacesTheWayItIsSentAfterTurning) {
     EXPECT_FLOAT_EQ(unit.getTargetDirection(), 190);
     unit.rotate(0.1f);
     EXPECT_FLOAT_EQ(unit.getRotation(), 176);
+}
+
+// A turn closes a share AngleVelocity x dt of the remaining angle, but never
+// more than all of it: a long frame in fast mode (the engine's longest step,
+// 0.1 s, times 1.95) with the quickest turret of the shipped towers must settle
+// on its target, not swing past it further every frame.
+TEST(UnitGeometry, ATurnNeverOvershootsItsTarget) {
+    float fastest = 0.f;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::string(UNITS_SHIPPED_RESOURCES) + "/ini/towers")) {
+        pugi::xml_document doc;
+        ASSERT_TRUE(doc.load_file(entry.path().c_str())) << entry.path();
+        for (pugi::xpath_node node : doc.select_nodes("//anglevelocity")) {
+            fastest = std::max(fastest, node.node().attribute("value").as_float(0.f));
+        }
+    }
+    ASSERT_GT(fastest * 0.195f, 1.f) << "the data's quickest turn no longer exceeds a whole share";
+
+    struct Case {
+        const char* what;
+        float rate;
+        float dt;
+        float from, to;
+    };
+    const Case cases[] = {
+        {"quickest turret, longest fast frame", fastest, 0.195f, 0, 120},
+        {"quickest turret, the other way", fastest, 0.195f, 30, -150},
+        {"share exactly one", 10.f, 0.1f, 0, 90},
+        {"default rate, normal frame", 3.f, 1.f / 45, 0, 90},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        struct Unit : mlObject {};
+        Unit unit;
+        unit.setAngleVelocity(c.rate);
+        unit.setRotation(c.from);
+        unit.setDirection(c.to);
+        const float target = unit.getTargetDirection();
+        float left = std::fabs(target - c.from);
+        for (int i = 0; i < 400; ++i) {
+            unit.rotate(c.dt);
+            const float now = target - unit.getRotation();
+            // Never past the target, and never further from it than before.
+            EXPECT_GE(now * (target - c.from), -1e-3f) << "frame " << i;
+            EXPECT_LE(std::fabs(now), left + 1e-4f) << "frame " << i;
+            left = std::fabs(now);
+        }
+        EXPECT_NEAR(unit.getRotation(), target, 0.02f);
+    }
 }

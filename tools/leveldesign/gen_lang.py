@@ -10,6 +10,13 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 LANG_DIR = os.path.normpath(os.path.join(HERE, "..", "..", "Resources", "lang"))
 
 # key: (en, ru)
+#
+# One word for each thing, in both languages: towers are built on tower slots
+# ("slot", «площадка»), levels are locations («локация») of an island, money is
+# money, crystals are crystals, armour is heavy armour («тяжелая броня»). The
+# player is addressed politely and in the imperative («Коснитесь», «Выберите»).
+# Keys that are English texts keep that text in the English table. Every text is
+# measured against the plate or button that shows it: tests/texts/text_uses.txt.
 TEXTS = {
     "Exit": ("Exit", "Выход"),
     "Resume": ("Resume", "Продолжить"),
@@ -26,92 +33,95 @@ TEXTS = {
     "Bad luck": ("Bad luck", "Не повезло"),
     "Scored": ("Scored", "Заработано"),
     "Spent": ("Spent", "Потрачено"),
-    "Greatest damage": ("Greatest damage", "Больше всех урона"),
+    # Over the picture of the tower that did the most damage in the battle.
+    "Greatest damage": ("Greatest damage", "Герой боя"),
     "garage_desc": ("Crystals found on the battlefield buy lasting upgrades for each kind of tower.",
-                    "Кристаллы, найденные в бою, дают постоянные улучшения каждому виду башен."),
+                    "За кристаллы, найденные в бою, можно купить постоянные улучшения для каждого "
+                    "вида башен."),
     "map_desc": ("Choose a location on the island. Every victory opens the next one and earns up to "
                  "three stars.",
-                 "Выберите место на острове. Каждая победа открывает следующее и приносит до трех "
+                 "Выберите локацию на острове. Каждая победа открывает следующую и приносит до трех "
                  "звезд."),
     "Wave": ("Wave", "Волна"),
     "Levels": ("Levels", "Уровни"),
-    "Island0": ("Green Cape", "Зеленый мыс"),
+    "Island0": ("Green Cape", "Лесной мыс"),
     "Island1": ("Dune Coast", "Берег дюн"),
-    "Island2": ("Frost Ridge", "Морозный хребет"),
-    "Location": ("Location", "Место"),
+    "Island2": ("Frost Ridge", "Ледник"),
+    "Location": ("Location", "Локация"),
     "Pause": ("Pause", "Пауза"),
     "Damage": ("Damage", "Урон"),
-    "Firerate": ("Fire rate", "Скорострельность"),
+    "Firerate": ("Fire rate", "Темп стрельбы"),
     "Radius": ("Radius", "Радиус"),
     "ackack_name": ("Anti-aircraft gun", "Зенитка"),
-    "flaregun_name": ("Rocket launcher", "Ракетница"),
+    "flaregun_name": ("Rocket launcher", "Ракетная установка"),
     "laser_name": ("Laser", "Лазер"),
-    "nitrogen_name": ("Freezer", "Замораживатель"),
+    "nitrogen_name": ("Frost cannon", "Криопушка"),
     "firegun_name": ("Flamethrower", "Огнемет"),
     "tesla_name": ("Tesla coil", "Катушка Теслы"),
     "ackack_desc": ("Quick volleys of shells against infantry, cars and aircraft. The shells cannot pierce "
                     "heavy armour, so the gun ignores targets it cannot hurt.",
-                    "Быстрые очереди снарядов по пехоте, машинам и авиации. Снаряды не пробивают толстую "
-                    "броню, поэтому зенитка не стреляет по тем, кого не может ранить."),
+                    "Быстрые очереди снарядов по пехоте, машинам и авиации. Снаряды не пробивают тяжелую "
+                    "броню, поэтому зенитка не стреляет по тем, кому не может навредить."),
     "flaregun_desc": ("Homing rockets hit hard and pierce armour. Slow to reload. Strikes ground and air "
                       "targets alike.",
-                      "Самонаводящиеся ракеты бьют сильно и пробивают броню. Долго перезаряжается. "
+                      "Самонаводящиеся ракеты бьют сильно и пробивают броню, но перезарядка долгая. "
                       "Поражает и наземные, и воздушные цели."),
     "laser_desc": ("A steady beam burns one ground target at a time. Armour barely slows it down, which "
                    "makes it the answer to tanks.",
                    "Луч непрерывно жжет одну наземную цель. Броня почти не мешает ему, поэтому лазер - "
                    "лучшее средство против танков."),
-    "nitrogen_desc": ("A frost blast hits every ground unit in range at once, slows it down and keeps it "
-                      "freezing for a while.",
-                      "Морозный выброс бьет сразу всех наземных врагов в радиусе, замедляет их и "
-                      "продолжает морозить."),
+    "nitrogen_desc": ("A frost blast hits all ground units in range at once, slows them down and keeps "
+                      "them freezing for a while.",
+                      "Струя холода бьет сразу всех наземных врагов в радиусе, замедляет их и еще "
+                      "какое-то время морозит."),
     "firegun_desc": ("A cone of flame sets every ground unit in front of it on fire. The flame does little "
-                     "to thick armour, but the fire burns on. Some tanks resist fire.",
-                     "Струя пламени поджигает всех наземных врагов перед башней. Толстую броню пламя почти "
-                     "не берет, но огонь продолжает жечь. Некоторые танки огнеупорны."),
+                     "to heavy armour, but the fire burns on. Some tanks resist fire.",
+                     "Струя пламени поджигает всех наземных врагов перед башней. Тяжелой броне пламя почти "
+                     "не вредит, но огонь продолжает жечь. Некоторые танки огнеупорны."),
     "tesla_desc": ("Lightning jumps between ground and air targets in range many times a second and leaves "
                    "them shocked.",
                    "Молния много раз в секунду перескакивает между наземными и воздушными целями в радиусе "
                    "и оставляет их под током."),
     "Upgrade": ("Upgrade", "Улучшить"),
     "Of radius": ("radius", "радиуса"),
-    "Of firerate": ("fire rate", "скорострельности"),
+    "Of firerate": ("fire rate", "темпа стрельбы"),
     "Of damage": ("damage", "урона"),
     "MaxLevel": ("Max level", "Высший уровень"),
-    "outcry0": ("For the base!", "За базу!"),
-    "outcry1": ("Forward!", "Вперед!"),
-    "outcry2": ("Hold the line!", "Держать строй!"),
+    # Shouts: any creep or any tower may say them, so none takes a side.
+    "outcry0": ("Fire!", "Огонь!"),
+    "outcry1": ("Watch out!", "Берегись!"),
+    "outcry2": ("Hold on!", "Держись!"),
     "outcry3": ("Take cover!", "В укрытие!"),
-    # The Play button picture: both languages use the same text-free frames.
+    # The Play button's pictures: each language its own frames of plist/interface.plist.
     "button_main_play_normal.png": ("button_main_play_normal.png", "button_main_play_normal_ru.png"),
     "button_main_play_selected.png": ("button_main_play_selected.png", "button_main_play_selected_ru.png"),
     # Tutorial of the first level.
     "tut_startgame": ("The enemy is coming! Tap an empty tower slot next to the road.",
-                      "Враг наступает! Коснитесь свободного места для башни у дороги."),
+                      "Враг наступает! Коснитесь пустой площадки для башни у дороги."),
     "tut_selectplace": ("Now tap the anti-aircraft gun on the panel to build it there.",
                         "Теперь коснитесь зенитки на панели, чтобы построить ее здесь."),
-    "tut_selectackack": ("Tap your gun and upgrade it to level 3. Every level hits harder and reaches "
-                         "further.",
-                         "Коснитесь зенитки и улучшите ее до 3 уровня. Каждый уровень бьет сильнее и "
+    "tut_selectackack": ("Tap the gun and upgrade it to level 3: with each level it hits harder and "
+                         "reaches further.",
+                         "Коснитесь зенитки и улучшите ее до 3 уровня: с каждым уровнем она бьет сильнее и "
                          "дальше."),
     "tut_startwave": ("Here they come! Every kill pays money for new towers.",
-                      "Они идут! За каждого врага вы получаете деньги на новые башни."),
-    "tut_collectgold150": ("You have enough money for a laser. Tap a free slot and build one.",
-                           "Денег хватает на лазер. Коснитесь свободного места и постройте его."),
+                      "Они идут! За каждого уничтоженного врага вы получаете деньги на новые башни."),
+    "tut_collectgold150": ("You have enough money for a laser. Tap an empty tower slot and build one.",
+                           "Денег хватает на лазер. Коснитесь пустой площадки и постройте его."),
     "tut_buylaser": ("The laser burns one target at a time and cuts through armour.",
-                     "Лазер жжет одну цель за раз и прожигает броню."),
+                     "Лазер жжет цели по одной и прожигает броню."),
     "tut_upglaser": ("Upgrade the laser to level 3 to make its beam stronger.",
                      "Улучшите лазер до 3 уровня, чтобы луч стал сильнее."),
     "tut_waverotorplanes": ("Helicopters! The laser cannot reach targets in the air.",
                             "Вертолеты! Лазер не достает до воздушных целей."),
     "tut_buyflaregun": ("Build a rocket launcher: its homing rockets bring down aircraft.",
-                        "Постройте ракетницу: ее ракеты сами находят авиацию."),
-    "tut_upgflaregun": ("Upgrade a tower to its highest level and the waves will go on.",
-                        "Улучшите башню до высшего уровня, и волны пойдут дальше."),
-    "tut_finishgame": ("Well done, commander! New towers wait for you on the next locations.",
-                       "Отлично, командир! На следующих местах вас ждут новые башни."),
-    "tut_failedgame": ("The base has fallen. Build early and upgrade often, then try again.",
-                       "База пала. Стройте раньше и улучшайте чаще, а потом попробуйте снова."),
+                        "Постройте ракетную установку: ее ракеты сами находят авиацию."),
+    "tut_upgflaregun": ("Now upgrade any tower to its top level, and the attack goes on.",
+                        "Теперь улучшите любую башню до высшего уровня, и наступление продолжится."),
+    "tut_finishgame": ("Well done, commander! New towers await you in the next locations.",
+                       "Отлично, командир! В следующих локациях вас ждут новые башни."),
+    "tut_failedgame": ("The base has fallen. Build early, upgrade often and try again.",
+                       "База пала. Стройте раньше, улучшайте чаще и попробуйте снова."),
 }
 
 

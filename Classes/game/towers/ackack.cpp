@@ -98,7 +98,8 @@ void mlAckAck::updateTarget() {
     if (!scene) {
         return;
     }
-    std::vector<mlObject*> targets;
+    // Reused from call to call: nothing below calls back into targeting.
+    static std::vector<mlObject*> targets;
     scene->getGameBoard()->getAvailableTargets(targets, this);
     if (targets.empty()) {
         setTarget(nullptr);

@@ -104,7 +104,10 @@ void FireGun::update(float dt) {
     mlTower::update(dt);
     m_flaming = updatePhase(dt);
 
-    std::vector<mlObject*> targets;
+    // Kept from frame to frame; cleared by the query or here, and nothing below
+    // asks for targets again while it is read.
+    static std::vector<mlObject*> targets;
+    targets.clear();
     GameGS* scene = GameGS::getInstance();
     if (m_flaming && scene) {
         scene->getGameBoard()->getAvailableTargets(targets, this);

@@ -107,7 +107,8 @@ void Tesla::start() {
 void Tesla::updateTarget() {
     mlCreep* chosen = nullptr;
     if (GameGS* scene = GameGS::getInstance()) {
-        std::vector<mlObject*> targets;
+        // Kept from frame to frame; the query clears it.
+        static std::vector<mlObject*> targets;
         scene->getGameBoard()->getAvailableTargets(targets, this);
         if (!targets.empty()) {
             chosen = static_cast<mlCreep*>(targets[static_cast<size_t>(mlRandom()) % targets.size()]);

@@ -1,5 +1,7 @@
 #include "engine/backend/sdl/SdlBackend.h"
 
+#include <SDL_image.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -7,6 +9,7 @@
 #include <stdexcept>
 
 #include "engine/base/Log.h"
+#include "engine/platform/Locale.h"
 
 namespace eng {
 
@@ -26,21 +29,21 @@ bool SdlBackend::displayMissing() {
 }
 
 DeviceLanguage SdlBackend::languageFromCode(const std::string& code) {
-    std::string lang = code.substr(0, code.find_first_of("_-.@"));
-    for (char& c : lang)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
-    if (lang == "en")
-        return DeviceLanguage::English;
-    if (lang == "ru")
-        return DeviceLanguage::Russian;
-    return DeviceLanguage::Other;
+    return eng::languageFromCode(code);
 }
 
 DeviceLanguage SdlBackend::detectLanguage() {
+    const std::string code = localeCodeFromEnvironment();
+    if (!code.empty()) {
+        return eng::languageFromCode(code);
+    }
+    // No locale variable set (or a platform without them): ask SDL, which knows
+    // the other platforms' ways.
     DeviceLanguage result = DeviceLanguage::Other;
     if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
-        if (locales[0].language)
-            result = languageFromCode(locales[0].language);
+        if (locales[0].language) {
+            result = eng::languageFromCode(locales[0].language);
+        }
         SDL_free(locales);
     }
     return result;
@@ -63,15 +66,21 @@ SdlBackend::~SdlBackend() {
 }
 
 void SdlBackend::openWindow(const SdlBackendOptions& options) {
+    if (!options.headless && options.requireDisplay && displayMissing()) {
+        throw NoDisplayError("no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)");
+    }
     bool wantHeadless = options.headless || displayMissing();
     if (wantHeadless) {
         // Normal priority: a driver named in the environment still wins.
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        if (options.requireDisplay && !wantHeadless) {
+            throw NoDisplayError(std::string("cannot open the display: ") + SDL_GetError());
+        }
         // The display (or the driver the environment named) cannot be reached:
         // draw offscreen rather than fail.
-        log("no display (%s); drawing offscreen", SDL_GetError());
+        logInfo("no display (%s); drawing offscreen", SDL_GetError());
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             throw std::runtime_error(std::string("SDL video: ") + SDL_GetError());
@@ -79,6 +88,13 @@ void SdlBackend::openWindow(const SdlBackendOptions& options) {
     }
     m_videoInitialised = true;
     m_headless = isOffscreenDriver();
+    if (m_headless && options.requireDisplay && !options.headless) {
+        // SDL found no display driver that works and fell back to drawing offscreen.
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        m_videoInitialised = false;
+        const char* display = std::getenv("DISPLAY");
+        throw NoDisplayError(std::string("cannot open the display ") + (display ? display : ""));
+    }
 
     int w = options.windowWidth > 0 ? options.windowWidth : options.designWidth;
     int h = options.windowHeight > 0 ? options.windowHeight : options.designHeight;
@@ -96,8 +112,10 @@ void SdlBackend::openWindow(const SdlBackendOptions& options) {
         SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags));
     if (!m_window)
         throw std::runtime_error(std::string("SDL window: ") + SDL_GetError());
+    if (!options.iconPath.empty())
+        setWindowIcon(options.iconPath);
     // Some room to draw in, so the design-to-pixel mapping stays invertible.
-    SDL_SetWindowMinimumSize(m_window.get(), 64, 36);
+    SDL_SetWindowMinimumSize(m_window.get(), kSmallestWindowWidth, kSmallestWindowHeight);
 
     // Let SDL merge consecutive draws into few GPU calls.
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
@@ -112,7 +130,7 @@ void SdlBackend::openWindow(const SdlBackendOptions& options) {
         m_renderer.reset(
             SDL_CreateRenderer(m_window.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE));
         if (!m_renderer) {
-            log("no accelerated renderer (%s); using the software one", SDL_GetError());
+            logInfo("no accelerated renderer (%s); using the software one", SDL_GetError());
             m_renderer.reset(SDL_CreateRenderer(m_window.get(), -1, SDL_RENDERER_SOFTWARE));
         }
     }
@@ -121,6 +139,17 @@ void SdlBackend::openWindow(const SdlBackendOptions& options) {
     SDL_SetRenderDrawColor(m_renderer.get(), 0, 0, 0, 255);
     SDL_RenderClear(m_renderer.get());
     SDL_RenderPresent(m_renderer.get());
+}
+
+bool SdlBackend::setWindowIcon(const std::string& pngPath) {
+    sdl::SurfacePtr icon(IMG_Load(pngPath.c_str()));
+    if (!icon) {
+        log("window icon %s: %s", pngPath.c_str(), IMG_GetError());
+        return false;
+    }
+    SDL_SetWindowIcon(m_window.get(), icon.get());
+    logDebug("window icon %s (%dx%d)", pngPath.c_str(), icon->w, icon->h);
+    return true;
 }
 
 Size SdlBackend::getFrameSize() const {

@@ -4,6 +4,7 @@
 // lives on SDL's offscreen video driver and draws with the software renderer, so
 // screenshots work with no X server and no GPU.
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "engine/backend/sdl/SdlHandles.h"
@@ -13,6 +14,12 @@
 #include "engine/platform/Backend.h"
 
 namespace eng {
+
+// Thrown when a display is required (SdlBackendOptions::requireDisplay) and none
+// can be reached.
+struct NoDisplayError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
 
 struct SdlBackendOptions {
     std::string title = "Isle Guard";
@@ -28,6 +35,10 @@ struct SdlBackendOptions {
     bool headless = false;
     // A silent sound backend without touching the audio device (tests, benchmarks).
     bool silent = false;
+    // Fail (throw NoDisplayError) rather than draw offscreen when no display can be reached.
+    bool requireDisplay = false;
+    // A PNG for the window manager to show for the window (empty: none).
+    std::string iconPath;
 };
 
 class SdlBackend : public Backend {
@@ -53,6 +64,10 @@ public:
     void setWantsScreenDrawn(bool wants) { m_wantsScreenDrawn = wants; }
     // True on the offscreen driver: nothing is on screen unless captured.
     bool isHeadless() const { return m_headless; }
+
+    // Loads the PNG and hands it to the window manager; false (and logged) for
+    // a file that cannot be loaded.
+    bool setWindowIcon(const std::string& pngPath);
 
     void toggleFullscreen();
     bool isFullscreen() const;

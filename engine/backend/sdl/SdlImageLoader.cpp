@@ -1,9 +1,11 @@
 #include "engine/backend/sdl/SdlImageLoader.h"
 
 #include <SDL_image.h>
+#include <png.h>
 
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 #include "engine/backend/sdl/SdlHandles.h"
 #include "engine/base/Log.h"
@@ -29,12 +31,47 @@ SdlImageLoader::SdlImageLoader() {
     initDecoders();
 }
 
+namespace {
+
+bool endsWith(const std::string& s, const char* tail) {
+    const size_t n = std::strlen(tail);
+    return s.size() >= n && s.compare(s.size() - n, n, tail) == 0;
+}
+
+// PNGs decode straight into the image's own buffer: no intermediate surface to
+// clear, fill and copy, which is most of what loading a big sheet costs besides
+// the decoding itself.
+bool loadPng(const std::string& fullPath, Image& out) {
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&png, fullPath.c_str()))
+        return false;
+    png.format = PNG_FORMAT_RGBA;
+    const size_t rowBytes = size_t(png.width) * 4;
+    std::vector<uint8_t> pixels(rowBytes * size_t(png.height));
+    if (!png_image_finish_read(&png, nullptr, pixels.data(), png_int_32(rowBytes), nullptr)) {
+        png_image_free(&png);
+        return false;  // SDL_image gets its turn
+    }
+    out.width = int(png.width);
+    out.height = int(png.height);
+    out.rgba = std::move(pixels);
+    return true;
+}
+
+}  // namespace
+
 bool SdlImageLoader::load(const std::string& fullPath, Image& out) {
     initDecoders();
+    if (endsWith(fullPath, ".png") && loadPng(fullPath, out))
+        return true;
     sdl::SurfacePtr loaded(IMG_Load(fullPath.c_str()));
     if (!loaded)
         return false;
-    sdl::SurfacePtr rgba(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0));
+    // Most of our pictures decode straight into the wanted layout: no second copy.
+    sdl::SurfacePtr rgba(loaded->format->format == SDL_PIXELFORMAT_RGBA32
+                             ? loaded.release()
+                             : SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0));
     if (!rgba) {
         log("cannot convert image %s: %s", fullPath.c_str(), SDL_GetError());
         return false;

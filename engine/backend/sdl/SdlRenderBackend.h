@@ -30,6 +30,8 @@ public:
     void setTarget(TextureId target) override;
     void clear(const Color4F& color) override;
     void drawQuads(TextureId texture, BlendMode blend, const Quad* quads, size_t count) override;
+    // SDL's software renderer rounds every copy to whole pixels on its own.
+    bool drawsCutPicturesSeamlessly() const override { return !m_software; }
     void present() override;
     bool readPixels(TextureId target, int& width, int& height, std::vector<uint8_t>& rgba) override;
 

@@ -32,6 +32,10 @@ bool SdlRunner::pumpEvents() {
     SDL_Event event;
     bool keepGoing = true;
     while (SDL_PollEvent(&event)) {
+        // A window that was uncovered, resized or brought back may have lost its
+        // picture; the engine may be keeping an unchanged one.
+        if (event.type == SDL_WINDOWEVENT && event.window.event != SDL_WINDOWEVENT_MOVED)
+            Engine::shared().requestRedraw();
         if (m_hook && m_hook(event))
             continue;
         if (m_input.handle(event) == SdlInput::Result::Quit)
@@ -69,6 +73,9 @@ SdlRunResult SdlRunner::run(const SdlRunOptions& options) {
     Clock::time_point last = Clock::now();
     Clock::time_point next = last;
     bool first = true;
+    // A window keeps what was last presented, so a frame that changes nothing
+    // need not be drawn again.
+    engine.setSkipUnchangedFrames(options.skipUnchangedFrames);
 
     while (!engine.isEnded()) {
         if (!pumpEvents())
@@ -96,8 +103,10 @@ SdlRunResult SdlRunner::run(const SdlRunOptions& options) {
         const bool shootEvery = options.screenshotEvery > 0 && frame % options.screenshotEvery == 0;
         const bool shoot = shootLast || shootEvery;
         m_backend.setWantsScreenDrawn(!headless || shoot);
-        if (shoot)
+        if (shoot) {
+            engine.requestRedraw();
             m_backend.sdlRenderer().requestCapture();
+        }
         engine.stepFrame(float(dt));
         ++result.frames;
         if (shoot) {
@@ -129,6 +138,7 @@ SdlRunResult SdlRunner::run(const SdlRunOptions& options) {
         }
     }
     m_backend.setWantsScreenDrawn(true);
+    engine.setSkipUnchangedFrames(false);
     return result;
 }
 

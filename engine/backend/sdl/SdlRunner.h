@@ -27,6 +27,9 @@ struct SdlRunOptions {
     // Called with the frame's number (from 1) just before it is stepped, e.g. to
     // queue a scripted player's input for that frame.
     std::function<void(int frame)> beforeFrame;
+    // Frames in which nothing changed are not drawn again (the window keeps the
+    // last picture); screenshots and window events still draw.
+    bool skipUnchangedFrames = true;
 };
 
 struct SdlRunResult {

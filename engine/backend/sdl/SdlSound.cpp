@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/backend/sdl/SdlQuietAlsa.h"
 #include "engine/base/Log.h"
 
 namespace eng {
@@ -21,14 +22,15 @@ int toMixVolume(float v) {
 SdlSound::SdlSound(bool openDevice) {
     if (!openDevice)
         return;
+    quietAlsaErrors();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        log("no audio: %s", SDL_GetError());
+        log("sound is off: %s", SDL_GetError());
         return;
     }
     m_audioSubsystem = true;
     Mix_Init(MIX_INIT_OGG);
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        log("no audio device, sound is off: %s", Mix_GetError());
+        log("sound is off: no audio device (%s)", Mix_GetError());
         return;
     }
     m_open = true;

@@ -1,8 +1,8 @@
-#include "app/sim/SimReport.h"
+#include "app/report/SimReport.h"
 
 #include <cstdio>
 
-#include "app/sim/SimTime.h"
+#include "app/report/SimTime.h"
 
 namespace sim {
 

@@ -1,0 +1,35 @@
+# Plays level 0 from its hints' input script with no display and checks that the
+# run won the level: exit 0, the last frame written, the level stored as
+# completed, and no log line about a missing picture, animation or font.
+file(REMOVE_RECURSE ${OUT_DIR})
+file(MAKE_DIRECTORY ${OUT_DIR})
+execute_process(
+  COMMAND ${APP} --level 0 --input ${INPUT} --frames ${FRAMES} --screenshot ${OUT_DIR}/card.png
+          --store ${OUT_DIR}/store.txt
+  RESULT_VARIABLE status
+  OUTPUT_VARIABLE output
+  ERROR_VARIABLE errors)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "isleguard exited with ${status}: ${errors}")
+endif()
+if(NOT EXISTS ${OUT_DIR}/card.png)
+  message(FATAL_ERROR "no screenshot written")
+endif()
+file(READ ${OUT_DIR}/store.txt store)
+if(NOT store MATCHES "level_0complite[ \t]+compliteyes")
+  message(FATAL_ERROR "the script did not win level 0; the store holds:\n${store}")
+endif()
+if(NOT store MATCHES "level_0score[ \t]+3")
+  message(FATAL_ERROR "the script's victory did not keep every health point:\n${store}")
+endif()
+string(REGEX MATCHALL "[^\n]*(not found|cannot create animation|cannot use font|cannot read font|cannot load|missing)[^\n]*"
+       suspects "${output}\n${errors}")
+set(missing "")
+foreach(line IN LISTS suspects)
+  if(NOT line MATCHES "string added")
+    string(APPEND missing "${line}\n")
+  endif()
+endforeach()
+if(missing)
+  message(FATAL_ERROR "missing art during the run:\n${missing}")
+endif()
