@@ -20,6 +20,9 @@ import stars  # noqa: E402
 
 SEEDS = (1, 2, 3)
 HEALTH = 20
+# The tutorial keeps the thresholds its walkthrough is written for (three stars for
+# following the hints).
+FIXED = {0: (5, 12, 18)}
 FLOOR3 = 12  # the third star never asks for less than 60 % of the health
 
 
@@ -39,7 +42,7 @@ def main():
     table = dict(stars.STARS)
     with mp.Pool(6) as pool:
         for index, st, p, g in pool.map(fit, levels):
-            table[index] = st
+            table[index] = FIXED.get(index, st)
             print(index, st, "plan", p, "greedy", g, flush=True)
     with open(os.path.join(HERE, "stars.py"), "w") as f:
         f.write('"""Per level: health (of 20) for one, two and three stars. Set by fit_stars.py."""\n')

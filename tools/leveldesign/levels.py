@@ -15,7 +15,7 @@ LEVELS = [
         ground=[[(-30, 540), (200, 540), (300, 450), (300, 330), (420, 260), (620, 280), (720, 400),
                  (860, 420), (920, 330), (930, 150)]],
         air=[[(380, 798), (560, 520), (800, 300), (930, 150)]],
-        score_bonus=1.35,
+        score_bonus=2.16,  # the tutorial pays as it always did: its script waits for money
         # The first two waves show every kind of the level once (the gun handles them all),
         # so even a player who builds nothing meets the helicopters before the base falls.
         waves=["infantry*3/2.5 car0*1/2.5", "rotorplane0*1/3.0 rotorplane1*1/3.0 infantry*3/2.2",

@@ -28,11 +28,14 @@ SEEDS = (1, 2)  # the kept plans and docs/balance.md check seed 3 as well
 # the bot's play a level needs (an island's finale among its hardest), the fewest actions
 # that win (more than five after the first island), money left and late losses.
 HAND = {
+    0: (1.0, 1.0, 1.0),  # the tutorial's money and waves, which its script and tests follow
     7: (1.0, 1.0, 1.0),  # was rich (63 % unspent) and calm after the fourth wave
     8: (1.5, 2.0, 0.4),  # the island's finale: now the hardest of the coast
     9: (0.5, 1.5, 1.0),  # was won with five actions
     11: (1.0, 1.0, 0.7),  # was won with three actions
+    12: (1.25, 1.0, 0.7),  # needed more of the play than any level of the last island
     19: (1.0, 1.5, 0.7),  # the bot's luck swung from 2 to 13 health; no plan found kept 12
+    24: (0.5, 2.0, 0.4),  # so the last island needs more of the play than the second
 }
 GRID_K = [0.3, 0.5, 0.7, 1.0, 1.5, 2.0, 3.0]
 MONEY = [1.0, 1.5, 2.0]
