@@ -18,8 +18,8 @@ struct PlanAction {
     int line = 0;  // line number in the plan file, from 1
     bool atWave = false;
     bool queued = false;  // a "next" line
-    double seconds = 0;  // when !atWave
-    unsigned wave = 0;   // when atWave
+    double seconds = 0;   // when !atWave
+    unsigned wave = 0;    // when atWave
     PlanVerb verb = PlanVerb::build;
     int slot = -1;      // build, upgrade, sell
     std::string tower;  // build

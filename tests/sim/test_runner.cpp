@@ -154,7 +154,7 @@ TEST(SimActions, NextLinesRunInTurnAsTheMoneyAllows) {
     writeFixtureLevel(2, level);
     const char* plan =
         "next build 0 ackack\n"
-        "next build 0 laser\n"    // refused for the slot: dropped, the queue goes on
+        "next build 0 laser\n"  // refused for the slot: dropped, the queue goes on
         "next build 1 flaregun\n"
         "next build 2 laser\n"    // waits for money
         "next build 3 ackack\n";  // affordable, but behind the laser
