@@ -1,6 +1,7 @@
 #include "game/gameboard.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <pugixml.hpp>
 
@@ -44,6 +45,12 @@ static WaveGenerator& waves() {
     return mlSinglton<WaveGenerator>::shared();
 }
 
+// Statistics totals stop at the int maximum instead of wrapping.
+static void addSaturated(int& total, unsigned amount) {
+    long long sum = static_cast<long long>(total) + amount;
+    total = sum > INT_MAX ? INT_MAX : static_cast<int>(sum);
+}
+
 template <class T>
 static bool contains(const std::vector<T*>& list, const void* object) {
     return std::find(list.begin(), list.end(), object) != list.end();
@@ -58,6 +65,12 @@ static void erase(std::vector<T*>& list, const void* object) {
 }
 
 GameBoard::GameBoard() {
+    registerUnitClasses();
+    mlSinglton<mlCreepFactory>::shared().load(kCreepsCatalogue);
+    waves().clear();
+}
+
+void GameBoard::registerUnitClasses() {
     mlFactory& factory = mlSinglton<mlFactory>::shared();
     factory.registerClass<Rotorplan>(kIdRotorplane0);
     factory.registerClass<Rotorplan>(kIdRotorplane1);
@@ -80,8 +93,6 @@ GameBoard::GameBoard() {
     factory.registerClass<Tesla>(kIdTesla);
     factory.registerClass<Laser>(kIdLaser);
     factory.registerClass<Nitrogen>(kIdNitrogen);
-    mlSinglton<mlCreepFactory>::shared().load(kCreepsCatalogue);
-    waves().clear();
 }
 
 // Units are released by clear(), which the battle scene always runs first.
@@ -383,7 +394,7 @@ mlTower* GameBoard::createTower(const std::string& id) {
     scene->addObject(tower, kZOrderTower);
     tower->start();
 
-    m_statistics.moneySpent += static_cast<int>(cost);
+    addSaturated(m_statistics.moneySpent, cost);
     scene->eraseTowerPlace(place);
     tut_onBuildTower(tower);
     return tower;
@@ -395,7 +406,7 @@ void GameBoard::upgradeTower(mlTower* tower) {
     }
     unsigned cost = 0;
     if (tower->upgrade(cost)) {
-        m_statistics.moneySpent += static_cast<int>(cost);
+        addSaturated(m_statistics.moneySpent, cost);
         tut_onUpgradeTower(tower);
     }
 }
@@ -474,7 +485,7 @@ void GameBoard::removeCreep(mlCreep* creep) {
             }
         } else {
             unsigned reward = creep->getCost();
-            score().addMoney(kMoneyBattle, static_cast<int>(reward), false);
+            score().addMoney(kMoneyBattle, static_cast<int>(std::min<unsigned>(reward, INT_MAX)), false);
             if (scene) {
                 scene->createAddMoneyNode(reward, creep->getPosition());
             }
@@ -485,7 +496,7 @@ void GameBoard::removeCreep(mlCreep* creep) {
                 }
                 m_statistics.crystals += 1;
             }
-            m_statistics.moneyEarned += static_cast<int>(reward);
+            addSaturated(m_statistics.moneyEarned, reward);
             if (scene) {
                 if (creep->getBodyType() == BodyType::equipment) {
                     scene->createExplosion(creep->getPosition());

@@ -22,9 +22,11 @@
 #include "engine/backend/sdl/SdlBackend.h"
 #include "engine/backend/sdl/SdlRunner.h"
 #include "engine/base/Log.h"
+#include "engine/base/Ref.h"
 #include "engine/platform/FileService.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/scene/Engine.h"
+#include "game/LevelCheck.h"
 
 namespace {
 
@@ -99,6 +101,16 @@ int main(int argc, char** argv) {
     if (std::string problem = isleguard::levelProblem(options.level); !problem.empty()) {
         std::fprintf(stderr, "%s: %s\n", program.c_str(), problem.c_str());
         return 2;
+    }
+    if (options.level >= 0) {
+        // A level the battle cannot run on is refused before a window opens.
+        LevelVerdict verdict = checkLevel(options.level);
+        if (!verdict.playable) {
+            std::fprintf(stderr, "%s: level %d cannot be played: %s\n", program.c_str(), options.level,
+                         verdict.reason.c_str());
+            eng::AutoreleasePool::shared().drain();  // the kinds the check looked at
+            return 2;
+        }
     }
 
     const char* envStore = std::getenv("ISLEGUARD_STORE");
