@@ -61,14 +61,16 @@ TEST_F(RenderText, FontLinesInEveryFormGiveTheSameFields) {
     const Case cases[] = {
         {"plain", head + "char id=65 x=3 xadvance=10\n", 10, 3},
         {"last line without a newline", head + "char id=65 x=3 xadvance=10", 10, 3},
-        {"CRLF line ends", "common lineHeight=16\r\npage id=0 file=font.png\r\nchar id=65 x=3 xadvance=10\r\n", 10, 3},
+        {"CRLF line ends",
+         "common lineHeight=16\r\npage id=0 file=font.png\r\nchar id=65 x=3 xadvance=10\r\n", 10, 3},
         {"tabs and runs of spaces", head + "char\tid=65   x=3\t\txadvance=10  \n", 10, 3},
         {"quoted numbers", head + "char id=\"65\" x=\"3\" xadvance=\"10\"\n", 10, 3},
         {"a repeated key: the last counts", head + "char id=65 x=1 x=3 xadvance=10\n", 10, 3},
         {"an empty value is zero, not the next field", head + "char id=65 x= 7 xadvance=10\n", 10, 0},
         {"a key without a value", head + "char id=65 flag x=3 xadvance=10\n", 10, 3},
         {"empty lines between", head + "\n\nchar id=65 x=3 xadvance=10\n\n", 10, 3},
-        {"a later glyph of the same id wins", head + "char id=65 x=1 xadvance=4\nchar id=65 x=3 xadvance=10\n", 10, 3},
+        {"a later glyph of the same id wins",
+         head + "char id=65 x=1 xadvance=4\nchar id=65 x=3 xadvance=10\n", 10, 3},
     };
     for (const Case& c : cases) {
         BitmapFont* parsed = BitmapFont::createFromText(c.text, "forms/font.fnt");
