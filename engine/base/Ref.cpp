@@ -11,25 +11,35 @@ namespace {
 std::atomic<long> g_liveObjects{0};
 }  // namespace
 
-Ref::Ref() { ++g_liveObjects; }
+Ref::Ref() {
+    ++g_liveObjects;
+}
 
-Ref::~Ref() { --g_liveObjects; }
+Ref::~Ref() {
+    --g_liveObjects;
+}
 
-void Ref::destroy() { delete this; }
+void Ref::destroy() {
+    delete this;
+}
 
 Ref* Ref::autorelease() {
     AutoreleasePool::shared().add(this);
     return this;
 }
 
-long Ref::liveObjectCount() { return g_liveObjects.load(); }
+long Ref::liveObjectCount() {
+    return g_liveObjects.load();
+}
 
 AutoreleasePool& AutoreleasePool::shared() {
     static AutoreleasePool pool;
     return pool;
 }
 
-void AutoreleasePool::add(Ref* object) { m_objects.push_back(object); }
+void AutoreleasePool::add(Ref* object) {
+    m_objects.push_back(object);
+}
 
 void AutoreleasePool::drain() {
     // Destructors may autorelease new objects; those belong to the next frame.
@@ -37,9 +47,11 @@ void AutoreleasePool::drain() {
     std::vector<Ref*> objects;
     objects.swap(m_draining);
     objects.swap(m_objects);
-    for (Ref* object : objects) object->release();
+    for (Ref* object : objects)
+        object->release();
     objects.clear();
-    if (objects.capacity() > m_draining.capacity()) objects.swap(m_draining);
+    if (objects.capacity() > m_draining.capacity())
+        objects.swap(m_draining);
 }
 
 bool AutoreleasePool::contains(const Ref* object) const {

@@ -21,7 +21,8 @@ public:
     }
     void release() {
         assert(m_referenceCount > 0 && "release on a dead object");
-        if (--m_referenceCount == 0) destroy();
+        if (--m_referenceCount == 0)
+            destroy();
     }
     // Hands the creator's reference to the current frame. Returns this.
     Ref* autorelease();
