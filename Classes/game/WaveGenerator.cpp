@@ -5,7 +5,7 @@
 
 #include "game/creep.h"
 #include "game/gameboard.h"
-#include "scenes/GameGS.h"
+#include "game/BattleView.h"
 #include "support/Assert.h"
 
 // The level-file words for routes are read by the wave loader; anything else is
@@ -118,7 +118,7 @@ void WaveGenerator::start() {
     m_waveIndex = 0;
     m_wavesCount = static_cast<unsigned>(m_waves.size());
     m_announced = false;
-    if (GameGS* scene = GameGS::getInstance()) {
+    if (BattleView* scene = BattleView::current()) {
         scene->updateWaveCounter();
     }
     resume();
@@ -128,7 +128,7 @@ void WaveGenerator::update(float dt) {
     if (!m_running) {
         return;
     }
-    GameGS* scene = GameGS::getInstance();
+    BattleView* scene = BattleView::current();
     GameBoard* board = scene ? scene->getGameBoard() : nullptr;
     if (m_currentWave != m_waves.end() && !m_currentWave->valid()) {
         m_waves.erase(m_currentWave);
@@ -183,7 +183,7 @@ void WaveGenerator::update(float dt) {
 void WaveGenerator::generateCreep() {
     ML_ASSERT(m_currentWave != m_waves.end());
     ML_ASSERT(m_currentWave->creeps.empty() == false);
-    GameGS* scene = GameGS::getInstance();
+    BattleView* scene = BattleView::current();
     if (scene) {
         mlCreep* creep = scene->getGameBoard()->createCreep(m_currentWave->creeps.front(),
                                                             m_currentWave->routeSubTypes.front(),

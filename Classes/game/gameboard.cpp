@@ -24,9 +24,7 @@
 #include "game/towers/tesla.h"
 #include "game/unitconsts.h"
 #include "resources.h"
-#include "scenes/GameGS.h"
-#include "scenes/MenuCreateTower.h"
-#include "scenes/Tutorial.h"
+#include "game/BattleView.h"
 #include "support/Assert.h"
 #include "support/AudioEngine.h"
 #include "support/ScoreCounter.h"
@@ -132,7 +130,7 @@ void GameBoard::loadLevel(int index) {
     score().setMoney(kMoneyBattle, startscore, false);
     score().setMoney(kMoneyHealth, healths, false);
 
-    GameGS* scene = GameGS::getInstance();
+    BattleView* scene = BattleView::current();
     if (scene) {
         scene->loadLevel(index, root);
     }
@@ -225,7 +223,7 @@ void GameBoard::startGame() {
         return;
     }
     // The tutorial script starts the waves later.
-    if (GameGS* scene = GameGS::getInstance()) {
+    if (BattleView* scene = BattleView::current()) {
         scene->startGame();
     }
     waves().pause();
@@ -233,7 +231,7 @@ void GameBoard::startGame() {
 
 void GameBoard::startBattle() {
     waves().start();
-    if (GameGS* scene = GameGS::getInstance()) {
+    if (BattleView* scene = BattleView::current()) {
         scene->startGame();
     }
     OutcryTimer& outcry = mlSinglton<OutcryTimer>::shared();
@@ -290,7 +288,7 @@ void GameBoard::update(float dt) {
 
 void GameBoard::clear() {
     mlSinglton<OutcryTimer>::shared().stop();
-    GameGS* scene = GameGS::getInstance();
+    BattleView* scene = BattleView::current();
     // Each unit leaves the scene before the board lets go of it, so no release
     // here can free a node the scene still refers to.
     auto removeAndRelease = [scene](mlObject* object) {
@@ -324,7 +322,7 @@ void GameBoard::clear() {
     waves().clear();
 
     int stars = m_statistics.stars;
-    m_statistics = StatisticsWindow::InitParams();
+    m_statistics = BattleResults();
     m_statistics.stars = stars;
     m_statistics.frame = eng::Rect(eng::Point(), eng::Engine::shared().getVisibleSize());
 
@@ -347,7 +345,7 @@ void GameBoard::clear() {
 // Units
 
 mlTower* GameBoard::createTower(const std::string& id) {
-    GameGS* scene = GameGS::getInstance();
+    BattleView* scene = BattleView::current();
     Towerplace* place = scene ? scene->getSelectedTowerPlaces() : nullptr;
     if (!place) {
         // Only the build panel buys, and only while a slot is selected.
@@ -412,7 +410,7 @@ void GameBoard::removeTower(mlTower* tower) {
     tower->onRemoveFromParent();
 
     score().addMoney(kMoneyBattle, static_cast<int>(price), false);
-    GameGS* scene = GameGS::getInstance();
+    BattleView* scene = BattleView::current();
     if (scene) {
         scene->updateScoresCounter();
         scene->createAddMoneyNode(price, tower->getPosition());
@@ -429,7 +427,7 @@ mlCreep* GameBoard::createCreep(const std::string& id, RouteSubType subtype, uns
     creep->setTag(kTagCreep);
     creep->init(directory);
     int z = creep->getUnitLayer() == UnitLayer::air ? kZOrderCreepAir : kZOrderCreepGround;
-    if (GameGS* scene = GameGS::getInstance()) {
+    if (BattleView* scene = BattleView::current()) {
         scene->addObject(creep, z);
     }
     creep->start(subtype, routeIndex);
@@ -442,7 +440,7 @@ mlCreep* GameBoard::createCreep(const std::string& id, RouteSubType subtype, uns
 }
 
 void GameBoard::removeCreep(mlCreep* creep) {
-    GameGS* scene = GameGS::getInstance();
+    BattleView* scene = BattleView::current();
     if (contains(m_creeps, creep)) {
         creep->stopAllLoopedSounds();
         erase(m_creeps, creep);
@@ -525,7 +523,7 @@ void GameBoard::removeBullet(mlBullet* bullet) {
     erase(m_bullets, bullet);
     m_removedObjects.push_back(bullet);
     bullet->onRemoveFromParent();
-    if (GameGS* scene = GameGS::getInstance()) {
+    if (BattleView* scene = BattleView::current()) {
         scene->removeObject(bullet);
     }
 }
@@ -557,7 +555,7 @@ bool GameBoard::isBullet(const mlObject* object) const {
 }
 
 bool GameBoard::isTowerPlace(const eng::Point& point) const {
-    GameGS* scene = GameGS::getInstance();
+    BattleView* scene = BattleView::current();
     return scene && scene->getTowerPlaceIndex(point) != -1;
 }
 
@@ -706,7 +704,7 @@ static bool routeShownForWave(const TripleRoute& route, const WaveInfo& wave) {
 }
 
 void GameBoard::onPredelayWave(const WaveInfo& wave) {
-    GameGS* scene = GameGS::getInstance();
+    BattleView* scene = BattleView::current();
     if (!scene) {
         return;
     }
@@ -740,7 +738,7 @@ void GameBoard::onStartWave(const WaveInfo& wave) {
     if (!wave.creeps.empty() && wave.creeps.front() == kIdRotorplane1) {
         dispatchEvent("waverotorplanes");
     }
-    if (GameGS* scene = GameGS::getInstance()) {
+    if (BattleView* scene = BattleView::current()) {
         scene->removeIconsForWave();
     }
 }
@@ -811,7 +809,7 @@ void GameBoard::onFinishGame() {
         UserData::level_setScoresByIndex(m_currentLevelIndex, stars);
         dispatchEvent("finishgame");
     }
-    if (GameGS* scene = GameGS::getInstance()) {
+    if (BattleView* scene = BattleView::current()) {
         scene->openStatisticWindow(&m_statistics);
     }
 }
@@ -823,35 +821,34 @@ void GameBoard::onFinishGame() {
 static const char* const kTutorialTowers[] = {"ackack", "flaregun", "laser"};
 
 void GameBoard::excludeTutorialTowers() {
-    GameGS* scene = GameGS::getInstance();
-    if (m_currentLevelIndex != 0 || !scene || !scene->getMenuCreateTower()) {
+    BattleView* scene = BattleView::current();
+    if (m_currentLevelIndex != 0 || !scene || !scene->hasBuildMenu()) {
         return;
     }
     for (const char* id : kTutorialTowers) {
-        scene->getMenuCreateTower()->addExludedTower(id);
+        scene->excludeTowerFromBuild(id);
     }
 }
 
 void GameBoard::admitTutorialTower(const std::string& id) {
-    GameGS* scene = GameGS::getInstance();
-    if (m_currentLevelIndex != 0 || !scene || !scene->getMenuCreateTower()) {
+    BattleView* scene = BattleView::current();
+    if (m_currentLevelIndex != 0 || !scene || !scene->hasBuildMenu()) {
         return;
     }
-    scene->getMenuCreateTower()->removeExludedTower(id);
+    scene->admitTowerToBuild(id);
 }
 
 bool GameBoard::dispatchEvent(const std::string& name) {
-    Tutorial* dialog = m_tutorial.create(name, nullptr);
-    if (!dialog) {
+    if (!m_tutorial.getEvents().count(name)) {
         return false;
     }
-    GameGS* scene = GameGS::getInstance();
-    if (!scene || !scene->getInterfaceNode()) {
+    Tutorial* dialog = m_tutorial.create(name, nullptr);
+    BattleView* scene = BattleView::current();
+    if (!dialog || !scene || !scene->showTutorialHint(dialog)) {
         // Nothing holds the dialog, so it must not stay the current event.
         m_tutorial.setCurrentEvent(nullptr);
         return true;
     }
-    scene->getInterfaceNode()->addChild(dialog, 9999999);
     if (name == "startgame") {
         excludeTutorialTowers();
     } else if (name == "selectplace") {
@@ -874,7 +871,8 @@ bool GameBoard::dispatchEvent(const std::string& name) {
 
 void GameBoard::tutorialDidClosed(Tutorial* dialog) {
     excludeTutorialTowers();
-    std::string name = dialog ? dialog->getEventName() : std::string();
+    BattleView* scene = BattleView::current();
+    std::string name = dialog && scene ? scene->getTutorialHintEvent(dialog) : std::string();
     if (name == "startgame") {
         if (m_currentLevelIndex == 0) {
             dispatchEvent("selectplace");
@@ -902,12 +900,15 @@ void GameBoard::tutorialDidClosed(Tutorial* dialog) {
 
 bool GameBoard::currentEventIs(const std::string& name) const {
     Tutorial* current = m_tutorial.getCurrentEvent();
-    return current && current->getEventName() == name;
+    BattleView* scene = BattleView::current();
+    return current && scene && scene->getTutorialHintEvent(current) == name;
 }
 
 void GameBoard::closeCurrentEvent() {
-    if (Tutorial* current = m_tutorial.getCurrentEvent()) {
-        current->close(nullptr);
+    Tutorial* current = m_tutorial.getCurrentEvent();
+    BattleView* scene = BattleView::current();
+    if (current && scene) {
+        scene->closeTutorialHint(current);
     }
 }
 
@@ -918,7 +919,9 @@ void GameBoard::dropCurrentEvent() {
     }
     m_tutorial.setCurrentEvent(nullptr);
     // Leaving the scene stops its actions, a pending closing report among them.
-    current->removeFromParent();
+    if (BattleView* scene = BattleView::current()) {
+        scene->dropTutorialHint(current);
+    }
 }
 
 void GameBoard::tut_onSelectTowerPlace(Towerplace*) {

@@ -14,7 +14,7 @@
 #include "game/effects.h"
 #include "game/gameboard.h"
 #include "resources.h"
-#include "scenes/GameGS.h"
+#include "game/BattleView.h"
 #include "support/Assert.h"
 #include "support/AudioEngine.h"
 #include "support/ImageManager.h"
@@ -270,8 +270,7 @@ void mlTower::loadLevelNode(const pugi::xml_node& levelElement) {
 
 void mlTower::start() {
     m_leftTimeToShoot = m_delayOneShoot;
-    GameGS* scene = GameGS::getInstance();
-    ML_ASSERT(GameGS::getInstance());
+    BattleView* scene = ML_REQUIRE_BATTLE_VIEW();
     if (m_radar) {
         m_radar->removeFromParent();
         m_radar->setPosition(getPosition());
@@ -303,7 +302,7 @@ void mlTower::updateRadar(float dt) {
     }
 }
 void mlTower::updateTarget() {
-    GameBoard* board = GameGS::getInstance() ? GameGS::getInstance()->getGameBoard() : nullptr;
+    GameBoard* board = BattleView::current() ? BattleView::current()->getGameBoard() : nullptr;
     if (!board) {
         return;
     }
@@ -368,7 +367,7 @@ bool mlTower::upgrade(unsigned& cost) {
     }
     mlSinglton<AudioEngine>::shared().playEffect2(kSoundGameTowerUpgrade);
     score.subMoney(kMoneyBattle, static_cast<int>(cost), false);
-    if (GameGS* scene = GameGS::getInstance()) {
+    if (BattleView* scene = BattleView::current()) {
         scene->createSubMoneyNode(cost, getPosition());
     }
     load(static_cast<unsigned>(m_level + 1));

@@ -11,7 +11,7 @@
 #include "game/creep.h"
 #include "game/gameboard.h"
 #include "resources.h"
-#include "scenes/GameGS.h"
+#include "game/BattleView.h"
 #include "support/AudioEngine.h"
 #include "support/support.h"
 
@@ -40,7 +40,7 @@ bool mlAckAck::init(const std::string& imageDirectory, const std::string& iniFil
     m_carriage = createTowerPart(kPlistTower + imageDirectory + "carriage.png");
     m_carriage->retain();
     m_carriage->setPosition(getPosition());
-    if (GameGS* scene = GameGS::getInstance()) {
+    if (BattleView* scene = BattleView::current()) {
         scene->addObject(m_carriage, kZOrderCarriage);
     }
     SimpleTower::init(imageDirectory, iniFile);
@@ -66,7 +66,7 @@ void mlAckAck::load(unsigned level) {
     m_light->setPosition(turretCenter());
     m_turret->addChild(m_flash, kZOrderTurretLights);
     m_turret->addChild(m_light, kZOrderTurretLights);
-    if (GameGS* scene = GameGS::getInstance()) {
+    if (BattleView* scene = BattleView::current()) {
         scene->addObject(m_turret, kZOrderTurret);
     }
     appearanceTowerPart(m_carriage);
@@ -94,7 +94,7 @@ eng::Point mlAckAck::turretCenter() const {
 }
 
 void mlAckAck::updateTarget() {
-    GameGS* scene = GameGS::getInstance();
+    BattleView* scene = BattleView::current();
     if (!scene) {
         return;
     }

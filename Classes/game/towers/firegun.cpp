@@ -6,7 +6,7 @@
 #include "game/creep.h"
 #include "game/gameboard.h"
 #include "resources.h"
-#include "scenes/GameGS.h"
+#include "game/BattleView.h"
 #include "support/AudioEngine.h"
 #include "support/support.h"
 
@@ -43,7 +43,7 @@ bool FireGun::init(const std::string& imageDirectory, const std::string& iniFile
         return false;
     }
     m_carriage->setPosition(getPosition());
-    if (GameGS* scene = GameGS::getInstance()) {
+    if (BattleView* scene = BattleView::current()) {
         scene->addObject(m_carriage, kZOrderCarriage);
     }
     m_pauseTimer.set(kPauseSeconds);
@@ -61,7 +61,7 @@ void FireGun::load(unsigned level) {
     m_turret->retain();
     m_turret->setPosition(getPosition());
     m_turret->setRotation(rotation);
-    if (GameGS* scene = GameGS::getInstance()) {
+    if (BattleView* scene = BattleView::current()) {
         scene->addObject(m_turret, kZOrderTurret);
     }
 
@@ -108,7 +108,7 @@ void FireGun::update(float dt) {
     // asks for targets again while it is read.
     static std::vector<mlObject*> targets;
     targets.clear();
-    GameGS* scene = GameGS::getInstance();
+    BattleView* scene = BattleView::current();
     if (m_flaming && scene) {
         scene->getGameBoard()->getAvailableTargets(targets, this);
         for (mlObject* target : targets) {

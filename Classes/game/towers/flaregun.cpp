@@ -14,7 +14,7 @@
 #include "game/creep.h"
 #include "game/gameboard.h"
 #include "resources.h"
-#include "scenes/GameGS.h"
+#include "game/BattleView.h"
 #include "support/Assert.h"
 #include "support/AudioEngine.h"
 #include "support/ImageManager.h"
@@ -60,7 +60,7 @@ bool mlFlareGun::init(const std::string& imageDirectory, const std::string& iniF
     m_carriage->retain();
     bool result = SimpleTower::init(imageDirectory, iniFile);
     if (result) {
-        if (GameGS* scene = GameGS::getInstance()) {
+        if (BattleView* scene = BattleView::current()) {
             scene->addObject(m_carriage, kZOrderCarriage);
         }
         m_carriage->setPosition(getPosition());
@@ -84,7 +84,7 @@ void mlFlareGun::load(unsigned level) {
         // Made once; later levels only change the frames it animates.
         m_launcher = createTowerPart(prefix + "anim" + n + "_1.png");
         m_launcher->retain();
-        if (GameGS* scene = GameGS::getInstance()) {
+        if (BattleView* scene = BattleView::current()) {
             scene->addObject(m_launcher, kZOrderLauncher);
         }
     }
@@ -197,7 +197,7 @@ mlBullet* mlFlareGun::createBullet(const eng::Point& gunPosition, float) {
     racket->setPosition(getPosition() + offset);
     racket->setForceTarget(getTarget());
     if (exhaustFrameExists()) {
-        if (GameGS* scene = GameGS::getInstance()) {
+        if (BattleView* scene = BattleView::current()) {
             Smoke* smoke =
                 Smoke::createSmoke(racket, eng::Point(-20.f, 0.f) * DesignScale, 10.f * DesignScale);
             scene->addObject(smoke, kZOrderRacketFire);
@@ -220,7 +220,7 @@ mlRacket* mlRacket::create(const std::string& image) {
 }
 
 mlRacket::mlRacket() {
-    GameGS* scene = GameGS::getInstance();
+    BattleView* scene = BattleView::current();
     if (scene && exhaustFrameExists()) {
         m_fire = ParticleRacketFire::create(5);
         if (m_fire) {
@@ -295,7 +295,7 @@ void mlRacket::death() {
         return;
     }
     m_dead = true;
-    if (GameGS* scene = GameGS::getInstance()) {
+    if (BattleView* scene = BattleView::current()) {
         scene->createExplosion(getPosition());
     }
     mlBullet::death();

@@ -10,7 +10,7 @@
 #include "engine/render/Sprite.h"
 #include "game/creep.h"
 #include "resources.h"
-#include "scenes/GameGS.h"
+#include "game/BattleView.h"
 #include "support/Assert.h"
 #include "support/AudioEngine.h"
 #include "support/support.h"
@@ -112,7 +112,7 @@ bool Laser::init(const std::string& imageDirectory, const std::string& iniFile) 
     carriage->retain();
     shine = createTowerPart(prefix + "shine.png");
     shine->retain();
-    if (GameGS* scene = GameGS::getInstance()) {
+    if (BattleView* scene = BattleView::current()) {
         scene->addObject(carriage, kZOrderCarriage);
         scene->addObject(shine, kZOrderShine);
     }
@@ -201,7 +201,7 @@ void Laser::createTurret(unsigned level) {
     turretBase->addChild(indicator, kZOrderIndicator);
     turretBase->addChild(turretGun, kZOrderGun);
     turretBase->addChild(turretFlap, kZOrderFlap);
-    if (GameGS* scene = GameGS::getInstance()) {
+    if (BattleView* scene = BattleView::current()) {
         scene->addObject(turretBase, kZOrderTurret);
     }
     turretBase->setPosition(getPosition());
@@ -233,7 +233,7 @@ void Laser::update(float dt) {
 
 void Laser::onRemoveFromParent() {
     mlTower::onRemoveFromParent();
-    if (GameGS::getInstance()) {
+    if (BattleView::current()) {
         releaseSprite(shine);
         releaseSprite(carriage);
         turretGun = nullptr;

@@ -8,7 +8,7 @@
 #include "game/creep.h"
 #include "game/gameboard.h"
 #include "resources.h"
-#include "scenes/GameGS.h"
+#include "game/BattleView.h"
 #include "support/Assert.h"
 #include "support/AudioEngine.h"
 #include "support/support.h"
@@ -35,7 +35,7 @@ Tesla::Tesla() {
     amperage = eng::Sprite::create();
     amperage->setAnchorPoint(eng::Point(0.f, 0.5f));
     amperage->retain();
-    if (GameGS* scene = GameGS::getInstance()) {
+    if (BattleView* scene = BattleView::current()) {
         scene->addObject(amperage, kZOrderAmperage);
     }
 }
@@ -73,7 +73,7 @@ void Tesla::load(unsigned level) {
         createTowerPart(kPlistTower + getImageDirectory() + "carriage" + intToStr(getLevel()) + ".png");
     carriage->retain();
     carriage->setPosition(getPosition());
-    if (GameGS* scene = GameGS::getInstance()) {
+    if (BattleView* scene = BattleView::current()) {
         scene->addObject(carriage, kZOrderCarriage);
     }
     if (getLevel() == 3) {
@@ -106,7 +106,7 @@ void Tesla::start() {
 
 void Tesla::updateTarget() {
     mlCreep* chosen = nullptr;
-    if (GameGS* scene = GameGS::getInstance()) {
+    if (BattleView* scene = BattleView::current()) {
         // Kept from frame to frame; the query clears it.
         static std::vector<mlObject*> targets;
         scene->getGameBoard()->getAvailableTargets(targets, this);
@@ -197,7 +197,7 @@ void Tesla::createAmperageLightForCreep(mlCreep* creep) {
 
 void Tesla::onRemoveFromParent() {
     mlTower::onRemoveFromParent();
-    if (GameGS::getInstance()) {
+    if (BattleView::current()) {
         releaseSprite(carriage);
         releaseSprite(amperage);
     }
