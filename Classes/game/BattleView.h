@@ -63,7 +63,8 @@ public:
 
     // The preview of the next wave.
     virtual void createRoutesMarkers(const Route& route, RouteType type) = 0;
-    virtual void createIconForWave(const Route& route, RouteType type, const std::vector<std::string>& creeps) = 0;
+    virtual void createIconForWave(const Route& route, RouteType type,
+                                   const std::vector<std::string>& creeps) = 0;
     virtual void removeIconsForWave() = 0;
 
     // Counters and the end of the level.
@@ -78,8 +79,9 @@ public:
 
     // Tutorial hints are dialogs of the screen; the simulation knows them by pointer.
     // Makes the hint of an event (not yet shown anywhere).
-    virtual Tutorial* createTutorialHint(const std::string& event, const std::string& text, const eng::Point& arrow,
-                                         bool closable, TutorialManager* manager, eng::Sprite** sprite) = 0;
+    virtual Tutorial* createTutorialHint(const std::string& event, const std::string& text,
+                                         const eng::Point& arrow, bool closable, TutorialManager* manager,
+                                         eng::Sprite** sprite) = 0;
     // Puts the hint on the interface node; false when there is none to hold it.
     virtual bool showTutorialHint(Tutorial* hint) = 0;
     virtual std::string getTutorialHintEvent(const Tutorial* hint) const = 0;

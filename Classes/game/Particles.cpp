@@ -5,8 +5,8 @@
 
 #include "consts.h"
 #include "engine/actions/ActionInterval.h"
-#include "resources.h"
 #include "game/BattleView.h"
+#include "resources.h"
 #include "support/Assert.h"
 #include "support/ImageManager.h"
 #include "support/support.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <pugixml.hpp>
 
+#include "game/BattleView.h"
 #include "game/creep.h"
 #include "game/gameboard.h"
-#include "game/BattleView.h"
 #include "support/Assert.h"
 
 // The level-file words for routes are read by the wave loader; anything else is

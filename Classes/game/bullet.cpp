@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "engine/render/Sprite.h"
+#include "game/BattleView.h"
 #include "game/creep.h"
 #include "game/gameboard.h"
 #include "game/tower.h"
-#include "game/BattleView.h"
 #include "support/AudioEngine.h"
 #include "support/support.h"
 

@@ -4,12 +4,12 @@
 
 #include "consts.h"
 #include "engine/platform/FileService.h"
+#include "game/BattleView.h"
 #include "game/Particles.h"
 #include "game/effects.h"
 #include "game/gameboard.h"
 #include "game/unitconsts.h"
 #include "resources.h"
-#include "game/BattleView.h"
 #include "support/Assert.h"
 #include "support/AudioEngine.h"
 #include "support/support.h"

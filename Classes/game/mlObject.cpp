@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "game/gameboard.h"
 #include "game/BattleView.h"
+#include "game/gameboard.h"
 #include "support/AudioEngine.h"
 
 mlObject::mlObject() : m_effect(std::make_unique<mlEffect>(this)) {}

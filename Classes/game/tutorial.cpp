@@ -22,9 +22,9 @@ Tutorial* TutorialManager::create(const std::string& name, eng::Sprite** sprite)
         return nullptr;
     }
     BattleView* view = BattleView::current();
-    Tutorial* dialog = view ? view->createTutorialHint(name, i->second.text, i->second.arrow, i->second.closed,
-                                                       this, sprite)
-                            : nullptr;
+    Tutorial* dialog =
+        view ? view->createTutorialHint(name, i->second.text, i->second.arrow, i->second.closed, this, sprite)
+             : nullptr;
     setCurrentEvent(dialog);
     m_events.erase(i);
     return dialog;

@@ -97,7 +97,8 @@ public:
     void createExplosionSpot(const eng::Point& point) override;
     void createCloud(const eng::Point& point) override;
     void createRoutesMarkers(const Route& route, RouteType type) override;
-    void createIconForWave(const Route& route, RouteType type, const std::vector<std::string>& creeps) override;
+    void createIconForWave(const Route& route, RouteType type,
+                           const std::vector<std::string>& creeps) override;
     void removeIconsForWave() override;
     void updateScoresCounter() override;
     void updateWaveCounter() override;

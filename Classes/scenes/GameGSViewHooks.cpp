@@ -24,8 +24,9 @@ bool GameGS::hasBuildMenu() const {
     return m_menuCreateTower != nullptr;
 }
 
-Tutorial* GameGS::createTutorialHint(const std::string& event, const std::string& text, const eng::Point& arrow,
-                                     bool closable, TutorialManager* manager, eng::Sprite** sprite) {
+Tutorial* GameGS::createTutorialHint(const std::string& event, const std::string& text,
+                                     const eng::Point& arrow, bool closable, TutorialManager* manager,
+                                     eng::Sprite** sprite) {
     Tutorial* dialog = Tutorial::create(text, arrow, sprite, closable);
     dialog->setEventName(event);
     dialog->setManager(manager);

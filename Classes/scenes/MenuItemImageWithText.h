@@ -18,7 +18,6 @@ inline constexpr int kActionTagMenuItemEnabled = 4112;
 // back, each half lasting 0.4 to 0.6 s (drawn when the animation is built).
 eng::RepeatForever* actionMenuItemEnabled(float strength);
 
-
 class MenuItemImageWithText : public eng::MenuItemImage {
 public:
     // Null when a frame cannot be found.

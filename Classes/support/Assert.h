@@ -14,3 +14,12 @@ const char* mlModulePath(const char* file, char* buffer, unsigned size);
             mlAssertionFailed(__FILE__, __LINE__, __PRETTY_FUNCTION__, #condition); \
         }                                                                           \
     } while (false)
+
+// The same, for a check that keeps the module it belongs to while it lives in
+// another file: module is a path such as "Classes/game/tower".
+#define ML_ASSERT_MODULE(module, condition)                                       \
+    do {                                                                          \
+        if (!(condition)) {                                                       \
+            mlAssertionFailed(module, __LINE__, __PRETTY_FUNCTION__, #condition); \
+        }                                                                         \
+    } while (false)

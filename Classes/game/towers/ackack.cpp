@@ -7,11 +7,11 @@
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/render/Sprite.h"
+#include "game/BattleView.h"
 #include "game/bullet.h"
 #include "game/creep.h"
 #include "game/gameboard.h"
 #include "resources.h"
-#include "game/BattleView.h"
 #include "support/AudioEngine.h"
 #include "support/support.h"
 

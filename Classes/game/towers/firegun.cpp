@@ -2,11 +2,11 @@
 
 #include "consts.h"
 #include "engine/render/Sprite.h"
+#include "game/BattleView.h"
 #include "game/Particles.h"
 #include "game/creep.h"
 #include "game/gameboard.h"
 #include "resources.h"
-#include "game/BattleView.h"
 #include "support/AudioEngine.h"
 #include "support/support.h"
 

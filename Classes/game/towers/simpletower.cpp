@@ -5,10 +5,10 @@
 #include "consts.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
+#include "game/BattleView.h"
 #include "game/bullet.h"
 #include "game/creep.h"
 #include "game/gameboard.h"
-#include "game/BattleView.h"
 #include "support/Assert.h"
 #include "support/support.h"
 

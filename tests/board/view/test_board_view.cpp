@@ -168,8 +168,8 @@ protected:
         fs::create_directories(s_root / "ini" / "maps");
         fs::copy(fs::path(BOARD_FIXTURES_DIR) / "ini", s_root / "ini",
                  fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-        fs::copy_file(fs::path(BOARD_FIXTURES_DIR) / "levels" / "full-level.xml", s_root / "ini" / "maps" / "map0.xml",
-                      fs::copy_options::overwrite_existing);
+        fs::copy_file(fs::path(BOARD_FIXTURES_DIR) / "levels" / "full-level.xml",
+                      s_root / "ini" / "maps" / "map0.xml", fs::copy_options::overwrite_existing);
     }
     static void TearDownTestSuite() { fs::remove_all(s_root); }
 
@@ -196,7 +196,8 @@ protected:
     }
 
     std::vector<std::string> callsSince(size_t first) const {
-        return std::vector<std::string>(m_view->calls.begin() + static_cast<long>(first), m_view->calls.end());
+        return std::vector<std::string>(m_view->calls.begin() + static_cast<long>(first),
+                                        m_view->calls.end());
     }
 
     static fs::path s_root;
@@ -209,7 +210,8 @@ fs::path BoardWithoutScreen::s_root;
 
 TEST_F(BoardWithoutScreen, LoadingALevelHandsTheViewItsGroundThenEverySlot) {
     m_board->loadLevel(0);
-    EXPECT_EQ(m_view->calls, (std::vector<std::string>{"loadLevel 0", "addTowerPlace 100,50", "addTowerPlace 300,200"}));
+    EXPECT_EQ(m_view->calls,
+              (std::vector<std::string>{"loadLevel 0", "addTowerPlace 100,50", "addTowerPlace 300,200"}));
     EXPECT_EQ(m_board->getRoutesCount(), 2u);
 }
 
@@ -225,9 +227,10 @@ TEST_F(BoardWithoutScreen, BuildingChargesOnTheSelectedSlotAndTakesTheSlotAway) 
     mlTower* tower = m_board->createTower("testgun");
     ASSERT_NE(tower, nullptr);
     const unsigned cost = mlSinglton<mlTowersInfo>::shared().getCost("testgun", 1);
-    EXPECT_EQ(callsSince(before), (std::vector<std::string>{"subMoney " + std::to_string(cost) + " at 300,200",
-                                                            "addObject tower z" + std::to_string(kZOrderTower),
-                                                            "eraseTowerPlace 300,200"}));
+    EXPECT_EQ(callsSince(before),
+              (std::vector<std::string>{"subMoney " + std::to_string(cost) + " at 300,200",
+                                        "addObject tower z" + std::to_string(kZOrderTower),
+                                        "eraseTowerPlace 300,200"}));
     EXPECT_EQ(mlSinglton<ScoreCounter>::shared().getMoney(kMoneyBattle), money - static_cast<int>(cost));
     EXPECT_EQ(tower->getPosition(), eng::Point(300, 200));
     EXPECT_EQ(m_view->places.size(), 1u);
