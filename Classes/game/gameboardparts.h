@@ -1,0 +1,42 @@
+#pragma once
+// Shared by the files that hold the board's operations: the managers the board
+// drives and the two list helpers of its registries. Not for use outside them.
+#include <algorithm>
+#include <vector>
+
+#include "game/WaveGenerator.h"
+#include "support/ScoreCounter.h"
+#include "support/mlSinglton.h"
+
+// The module the board's checks report, whichever of its files they live in.
+#define GAMEBOARD_MODULE "Classes/game/gameboard"
+
+namespace boardpart {
+
+inline ScoreCounter& score() {
+    return mlSinglton<ScoreCounter>::shared();
+}
+
+inline WaveGenerator& waves() {
+    return mlSinglton<WaveGenerator>::shared();
+}
+
+template <class T>
+bool contains(const std::vector<T*>& list, const void* object) {
+    return std::find(list.begin(), list.end(), object) != list.end();
+}
+
+template <class T>
+void erase(std::vector<T*>& list, const void* object) {
+    auto i = std::find(list.begin(), list.end(), object);
+    if (i != list.end()) {
+        list.erase(i);
+    }
+}
+
+}  // namespace boardpart
+
+using boardpart::contains;
+using boardpart::erase;
+using boardpart::score;
+using boardpart::waves;
