@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/WaveGenerator.h"
+#include "support/Assert.h"
 #include "support/ScoreCounter.h"
 #include "support/mlSinglton.h"
 

@@ -3,37 +3,8 @@
 #include "game/gameboard.h"
 #include "game/gameboardparts.h"
 
-#include <algorithm>
-#include <cmath>
-#include <pugixml.hpp>
-
 #include "consts.h"
-#include "engine/base/Log.h"
-#include "engine/platform/FileService.h"
-#include "engine/scene/Engine.h"
 #include "game/BattleView.h"
-#include "game/WaveGenerator.h"
-#include "game/bullet.h"
-#include "game/creep.h"
-#include "game/creeptypes.h"
-#include "game/factory.h"
-#include "game/outcry.h"
-#include "game/tower.h"
-#include "game/towerplace.h"
-#include "game/towers/ackack.h"
-#include "game/towers/firegun.h"
-#include "game/towers/flaregun.h"
-#include "game/towers/laser.h"
-#include "game/towers/nitrogen.h"
-#include "game/towers/tesla.h"
-#include "game/unitconsts.h"
-#include "resources.h"
-#include "support/Assert.h"
-#include "support/AudioEngine.h"
-#include "support/ScoreCounter.h"
-#include "support/UserData.h"
-#include "support/logfile.h"
-#include "support/support.h"
 
 static bool routeShownForWave(const TripleRoute& route, const WaveInfo& wave) {
     return wave.type == RouteType::mix || route.type == wave.type;
