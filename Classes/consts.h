@@ -56,6 +56,7 @@ inline const std::string kTextSpent = "Spent";
 inline const std::string kTextGreatestDamage = "Greatest damage";
 inline const std::string kTextGarageDesc = "garage_desc";
 inline const std::string kTextMapDesc = "map_desc";
+inline const std::string kTextLevelNotPlayable = "level_not_playable";
 inline const std::string kTextWave = "Wave";
 inline const std::string kTextLevels = "Levels";
 inline const std::string kTextIsland = "Island";

@@ -39,15 +39,6 @@ RouteSubType strToRouteSubType(const std::string& text) {
     ML_ASSERT(0);
 }
 
-void WaveInfo::pop() {
-    creeps.erase(creeps.begin());
-    delays.erase(delays.begin());
-    scores.erase(scores.begin());
-    routeSubTypes.erase(routeSubTypes.begin());
-    routeIndices.erase(routeIndices.begin());
-    healthRates.erase(healthRates.begin());
-}
-
 static void append(WaveInfo& wave, const std::string& name, float healthRate, float score, float delay,
                    RouteSubType subtype, int routeIndex) {
     wave.creeps.push_back(name);
@@ -146,7 +137,7 @@ void WaveGenerator::update(float dt) {
         if (m_creepTimer) {
             generateCreep();
             if (m_currentWave->valid()) {
-                m_creepTimer.set(m_currentWave->delays.front());
+                m_creepTimer.set(m_currentWave->delays[m_currentWave->released]);
             } else {
                 m_creepTimer.reset();
             }
@@ -175,22 +166,23 @@ void WaveGenerator::update(float dt) {
             if (board) {
                 board->onStartWave(*m_currentWave);
             }
-            m_creepTimer.set(m_currentWave->delays.front());
+            m_creepTimer.set(m_currentWave->delays[m_currentWave->released]);
         }
     }
 }
 
 void WaveGenerator::generateCreep() {
     ML_ASSERT(m_currentWave != m_waves.end());
-    ML_ASSERT(m_currentWave->creeps.empty() == false);
+    ML_ASSERT(m_currentWave->valid());
+    const WaveInfo& wave = *m_currentWave;
+    const size_t next = wave.released;
     BattleView* scene = BattleView::current();
     if (scene) {
-        mlCreep* creep = scene->getGameBoard()->createCreep(m_currentWave->creeps.front(),
-                                                            m_currentWave->routeSubTypes.front(),
-                                                            m_currentWave->routeIndices.front());
+        mlCreep* creep = scene->getGameBoard()->createCreep(wave.creeps[next], wave.routeSubTypes[next],
+                                                            wave.routeIndices[next]);
         if (creep) {
-            creep->setCost(m_currentWave->scores.front());
-            float health = creep->getHealthTotal() * m_currentWave->healthRates.front();
+            creep->setCost(wave.scores[next]);
+            float health = creep->getHealthTotal() * wave.healthRates[next];
             creep->setHealthTotal(health);
             creep->setHealthCurrent(health);
         }

@@ -13,7 +13,9 @@ namespace pugi {
 class xml_node;
 }
 
-// One wave: parallel lists, one element per creep entry in release order.
+// One wave: parallel lists, one element per creep entry in release order. The
+// entries stay in place as creeps are released; `released` counts them, so a
+// wave of any length is spawned in linear time.
 struct WaveInfo {
     std::vector<std::string> creeps;
     std::vector<float> delays;
@@ -22,9 +24,11 @@ struct WaveInfo {
     std::vector<unsigned> routeIndices;  // all bits set: a random route
     std::vector<float> healthRates;
     RouteType type = RouteType::normal;
+    size_t released = 0;
 
-    bool valid() const { return !delays.empty(); }
-    void pop();
+    // True while there is a creep left to release.
+    bool valid() const { return released < delays.size(); }
+    void pop() { ++released; }
 };
 
 class WaveGenerator : public mlSinglton<WaveGenerator> {

@@ -2,6 +2,7 @@
 #include "game/gameboardparts.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <pugixml.hpp>
 
@@ -36,6 +37,12 @@
 static const std::string kCreepsCatalogue = "ini/creeps.xml";
 
 GameBoard::GameBoard() {
+    registerUnitClasses();
+    mlSinglton<mlCreepFactory>::shared().load(kCreepsCatalogue);
+    waves().clear();
+}
+
+void GameBoard::registerUnitClasses() {
     mlFactory& factory = mlSinglton<mlFactory>::shared();
     factory.registerClass<Rotorplan>(kIdRotorplane0);
     factory.registerClass<Rotorplan>(kIdRotorplane1);
@@ -58,8 +65,6 @@ GameBoard::GameBoard() {
     factory.registerClass<Tesla>(kIdTesla);
     factory.registerClass<Laser>(kIdLaser);
     factory.registerClass<Nitrogen>(kIdNitrogen);
-    mlSinglton<mlCreepFactory>::shared().load(kCreepsCatalogue);
-    waves().clear();
 }
 
 // Units are released by clear(), which the battle scene always runs first.

@@ -45,6 +45,10 @@ public:
     GameBoard(const GameBoard&) = delete;
     GameBoard& operator=(const GameBoard&) = delete;
 
+    // The unit kinds of the class registry; the board's constructor calls it.
+    static void registerUnitClasses();
+    // Reads the level as it stands; checkLevel (game/LevelCheck.h) tells first
+    // whether it can be played.
     void loadLevel(int index);
     void startGame();
     void clear();

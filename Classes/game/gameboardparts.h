@@ -2,6 +2,7 @@
 // Shared by the files that hold the board's operations: the managers the board
 // drives and the two list helpers of its registries. Not for use outside them.
 #include <algorithm>
+#include <climits>
 #include <vector>
 
 #include "game/WaveGenerator.h"
@@ -22,6 +23,12 @@ inline WaveGenerator& waves() {
     return mlSinglton<WaveGenerator>::shared();
 }
 
+// Statistics totals stop at the int maximum instead of wrapping.
+inline void addSaturated(int& total, unsigned amount) {
+    long long sum = static_cast<long long>(total) + amount;
+    total = sum > INT_MAX ? INT_MAX : static_cast<int>(sum);
+}
+
 template <class T>
 bool contains(const std::vector<T*>& list, const void* object) {
     return std::find(list.begin(), list.end(), object) != list.end();
@@ -37,6 +44,7 @@ void erase(std::vector<T*>& list, const void* object) {
 
 }  // namespace boardpart
 
+using boardpart::addSaturated;
 using boardpart::contains;
 using boardpart::erase;
 using boardpart::score;

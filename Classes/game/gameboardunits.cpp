@@ -52,7 +52,7 @@ mlTower* GameBoard::createTower(const std::string& id) {
     scene->addObject(tower, kZOrderTower);
     tower->start();
 
-    m_statistics.moneySpent += static_cast<int>(cost);
+    addSaturated(m_statistics.moneySpent, cost);
     scene->eraseTowerPlace(place);
     tut_onBuildTower(tower);
     return tower;
@@ -64,7 +64,7 @@ void GameBoard::upgradeTower(mlTower* tower) {
     }
     unsigned cost = 0;
     if (tower->upgrade(cost)) {
-        m_statistics.moneySpent += static_cast<int>(cost);
+        addSaturated(m_statistics.moneySpent, cost);
         tut_onUpgradeTower(tower);
     }
 }
@@ -143,7 +143,7 @@ void GameBoard::removeCreep(mlCreep* creep) {
             }
         } else {
             unsigned reward = creep->getCost();
-            score().addMoney(kMoneyBattle, static_cast<int>(reward), false);
+            score().addMoney(kMoneyBattle, static_cast<int>(std::min<unsigned>(reward, INT_MAX)), false);
             if (scene) {
                 scene->createAddMoneyNode(reward, creep->getPosition());
             }
@@ -154,7 +154,7 @@ void GameBoard::removeCreep(mlCreep* creep) {
                 }
                 m_statistics.crystals += 1;
             }
-            m_statistics.moneyEarned += static_cast<int>(reward);
+            addSaturated(m_statistics.moneyEarned, reward);
             if (scene) {
                 if (creep->getBodyType() == BodyType::equipment) {
                     scene->createExplosion(creep->getPosition());

@@ -2,6 +2,7 @@
 
 #include <pugixml.hpp>
 
+#include "engine/base/Log.h"
 #include "engine/platform/FileService.h"
 #include "support/Assert.h"
 #include "support/support.h"
@@ -14,7 +15,12 @@ mlTowersInfo::mlTowersInfo() {
 
 void mlTowersInfo::load() {
     pugi::xml_document doc;
-    if (!doc.load_file(eng::FileService::shared().fullPathForFilename(kTowersFile).c_str())) {
+    pugi::xml_parse_result parsed =
+        doc.load_file(eng::FileService::shared().fullPathForFilename(kTowersFile).c_str());
+    if (!parsed) {
+        // The default is an empty catalogue; say so, or a broken install looks like a battle
+        // where nothing can be built for no reason.
+        eng::log("%s cannot be read (%s): no tower can be built", kTowersFile.c_str(), parsed.description());
         return;
     }
     pugi::xml_node root = doc.first_child();
@@ -37,6 +43,9 @@ void mlTowersInfo::load() {
         info.firerate = ratings.child("firerate").attribute("value").as_int(0);
         info.radius = ratings.child("radius").attribute("value").as_int(0);
         m_towers.push_back(info);
+    }
+    if (m_towers.empty()) {
+        eng::log("%s lists no tower: no tower can be built", kTowersFile.c_str());
     }
 }
 

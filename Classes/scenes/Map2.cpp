@@ -12,6 +12,8 @@
 #include "engine/base/Log.h"
 #include "engine/input/KeyCodes.h"
 #include "engine/scene/Engine.h"
+#include "engine/ui/Label.h"
+#include "game/LevelCheck.h"
 #include "game/gameboard.h"
 #include "resources.h"
 #include "scenes/GameGS.h"
@@ -237,10 +239,32 @@ void MapLayer::startLevel(int level) {
     if (GameGS::instanceIsCreate()) {
         return;
     }
+    // Broken level data must not stop the game: the player stays on the map and is told.
+    LevelVerdict verdict = checkLevel(level);
+    if (!verdict.playable) {
+        eng::log("level %d cannot be played: %s", level, verdict.reason.c_str());
+        showRefusal();
+        return;
+    }
     m_currentLevel = level;
     eng::Scene* battle = GameGS::createScene();
     GameGS::getInstance()->getGameBoard()->loadLevel(level);
     eng::Engine::shared().pushScene(Garage2::createScene(battle, text(kTextGame)));
+}
+
+void MapLayer::showRefusal() {
+    if (eng::Node* previous = getChildByTag(kTagRefusal)) {
+        previous->removeFromParent();
+    }
+    eng::Label* label = eng::Label::createWithBMFont(kFontArial, text(kTextLevelNotPlayable),
+                                                     eng::TextAlignment::Center, 600 * DesignScale);
+    if (!label) {
+        return;
+    }
+    label->setPosition(eng::Point(designSize().width / 2, designSize().height / 2));
+    label->runAction(eng::Sequence::create(eng::DelayTime::create(3.f), eng::FadeOut::create(0.5f),
+                                           eng::RemoveSelf::create()));
+    addChild(label, 99999, kTagRefusal);
 }
 
 void MapLayer::startCurrentLevel() {

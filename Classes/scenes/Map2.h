@@ -21,6 +21,8 @@ class MapLayer : public eng::Layer {
 public:
     static constexpr int kTagScrollLeft = 100;
     static constexpr int kTagScrollRight = 101;
+    // The message shown for a level that cannot be played.
+    static constexpr int kTagRefusal = 102;
 
     // The live map; a missing one is a programming error.
     static MapLayer* getInstace();
@@ -36,6 +38,7 @@ public:
     void onTouchEnded(eng::Touch* touch) override;
     void onTouchCancelled(eng::Touch* touch) override;
 
+    // Starts the battle of a level, or stays with a message when its data cannot be played.
     virtual void startLevel(int level);
     virtual void fastStartGame(int level);
     virtual void startCurrentLevel();
@@ -71,6 +74,7 @@ protected:
 
 private:
     void buildMenus();
+    void showRefusal();
     void setScrollOffset(float offset);
     void snapToPage();
     void placeOnPageOfNextLevel();

@@ -1,5 +1,7 @@
 #include "support/ScoreCounter.h"
 
+#include <climits>
+
 #include "consts.h"
 #include "engine/platform/KeyValueStore.h"
 #include "support/Assert.h"
@@ -16,10 +18,18 @@ ScoreCounter::ScoreCounter() {
 }
 
 void ScoreCounter::change(int kind, int delta, bool persist) {
+    changeWide(kind, delta, persist);
+}
+
+// Balances stop at the ends of int instead of wrapping: a huge reward from a data
+// file must not turn a fortune into a debt.
+void ScoreCounter::changeWide(int kind, long long delta, bool persist) {
     m_scores.emplace(kind, 0);
     auto i = m_scores.find(kind);
     ML_ASSERT(i != m_scores.end());
-    i->second += delta;
+    long long value = static_cast<long long>(i->second) + delta;
+    value = value > INT_MAX ? INT_MAX : value < INT_MIN ? INT_MIN : value;
+    i->second = static_cast<int>(value);
     if (persist) {
         eng::KeyValueStore::shared().setIntegerForKey(kUserScore + intToStr(kind), i->second);
         eng::KeyValueStore::shared().flush();
@@ -31,11 +41,11 @@ void ScoreCounter::addMoney(int kind, int amount, bool persist) {
 }
 
 void ScoreCounter::subMoney(int kind, int amount, bool persist) {
-    change(kind, -amount, persist);
+    changeWide(kind, -static_cast<long long>(amount), persist);
 }
 
 void ScoreCounter::setMoney(int kind, int value, bool persist) {
-    addMoney(kind, value - getMoney(kind), persist);
+    changeWide(kind, static_cast<long long>(value) - getMoney(kind), persist);
 }
 
 int ScoreCounter::getMoney(int kind) const {

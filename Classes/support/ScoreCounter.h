@@ -1,6 +1,7 @@
 #pragma once
 // The player's integer balances by kind. Changes marked persistent are written to
-// the key-value store at once, under "score" followed by the kind.
+// the key-value store at once, under "score" followed by the kind. Balances
+// saturate at the limits of int.
 #include <map>
 
 #include "support/mlSinglton.h"
@@ -23,5 +24,7 @@ public:
     virtual int getMoney(int kind) const;
 
 private:
+    void changeWide(int kind, long long delta, bool persist);
+
     std::map<int, int> m_scores;
 };

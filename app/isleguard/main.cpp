@@ -16,15 +16,17 @@
 #include "app/isleguard/AppDelegate.h"
 #include "app/isleguard/AppOptions.h"
 #include "app/isleguard/AppPaths.h"
+#include "app/isleguard/AppStartup.h"
 #include "app/isleguard/BattleRecorder.h"
 #include "app/isleguard/InputScript.h"
 #include "engine/backend/sdl/SdlBackend.h"
 #include "engine/backend/sdl/SdlRunner.h"
 #include "engine/base/Log.h"
+#include "engine/base/Ref.h"
 #include "engine/platform/FileService.h"
 #include "engine/platform/KeyValueStore.h"
-#include "engine/render/TextureCache.h"
 #include "engine/scene/Engine.h"
+#include "game/LevelCheck.h"
 
 namespace {
 
@@ -77,7 +79,7 @@ int main(int argc, char** argv) {
     }
 
     std::vector<isleguard::InputAction> script;
-    if (!options.input.empty() && !isleguard::loadInputScript(options.input, script, error)) {
+    if (!isleguard::loadOptionsScript(options, script, error)) {
         std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
         return 2;
     }
@@ -99,6 +101,16 @@ int main(int argc, char** argv) {
     if (std::string problem = isleguard::levelProblem(options.level); !problem.empty()) {
         std::fprintf(stderr, "%s: %s\n", program.c_str(), problem.c_str());
         return 2;
+    }
+    if (options.level >= 0) {
+        // A level the battle cannot run on is refused before a window opens.
+        LevelVerdict verdict = checkLevel(options.level);
+        if (!verdict.playable) {
+            std::fprintf(stderr, "%s: level %d cannot be played: %s\n", program.c_str(), options.level,
+                         verdict.reason.c_str());
+            eng::AutoreleasePool::shared().drain();  // the kinds the check looked at
+            return 2;
+        }
     }
 
     const char* envStore = std::getenv("ISLEGUARD_STORE");
@@ -131,12 +143,9 @@ int main(int argc, char** argv) {
         if (delegate.applicationDidFinishLaunching()) {
             eng::SdlRunOptions run;
             // Scripted runs must play the same way every time.
-            run.fixedStep = options.frames > 0 || !script.empty();
+            run.fixedStep = isleguard::isScriptedRun(options, script);
             if (run.fixedStep) {
-                // Decoding must not race the frames: each load lands in the frame
-                // after its request, one per frame, whatever the machine's speed.
-                eng::TextureCache::shared().setWaitForLoadsEachFrame(true);
-                eng::TextureCache::shared().setCompletionsPerFrame(1);
+                isleguard::makeTextureLoadsReproducible();
             }
             run.maxFrames = options.frames;
             run.screenshotPath = options.screenshot;
@@ -156,7 +165,7 @@ int main(int argc, char** argv) {
                 report = options.report == "json" ? sim::writeJsonReport(made) : sim::writeTextReport(made);
             };
             // The script's lines (sorted by frame) are carried out before their frame.
-            size_t nextAction = 0;
+            auto playScript = isleguard::scriptPlayer(std::move(script));
             run.beforeFrame = [&](int frame) {
                 if (recorder && frame > 1 && report.empty()) {
                     recorder->afterFrame();
@@ -167,9 +176,7 @@ int main(int argc, char** argv) {
                         return;
                     }
                 }
-                while (nextAction < script.size() && script[nextAction].frame <= frame) {
-                    isleguard::queueInputAction(script[nextAction++]);
-                }
+                playScript(frame);
             };
             eng::SdlRunResult result = eng::SdlRunner(backend).run(run);
             if (recorder && report.empty()) {

@@ -22,6 +22,7 @@
 #include "engine/platform/FileService.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/scene/Engine.h"
+#include "game/LevelCheck.h"
 #include "game/WaveGenerator.h"
 #include "game/creep.h"
 #include "game/factory.h"
@@ -127,25 +128,6 @@ std::string checkPlan(const std::vector<PlanAction>& plan, size_t slots, size_t 
     return "";
 }
 
-// Why the waves cannot be played; empty when every creep id builds a creep.
-std::string checkWaves() {
-    std::set<std::string> checked;
-    unsigned number = 0;
-    for (const WaveInfo& wave : mlSinglton<WaveGenerator>::shared().getWaves()) {
-        ++number;
-        for (const std::string& id : wave.creeps) {
-            if (!checked.insert(id).second) {
-                continue;
-            }
-            mlFactory& factory = mlSinglton<mlFactory>::shared();
-            if (!factory.isRegistered(id) || !dynamic_cast<mlCreep*>(factory.buildRaw(id))) {
-                return "wave " + std::to_string(number) + " sends \"" + id + "\", which is not a creep";
-            }
-        }
-    }
-    return "";
-}
-
 class Battle {
 public:
     Battle(const SimOptions& options, const std::vector<PlanAction>& plan, SimReport& report)
@@ -210,6 +192,12 @@ int Battle::load(std::string& error) {
     engine.setDesignResolution(1366.f * DesignScale, 768.f * DesignScale, eng::ResolutionPolicy::ShowAll);
     engine.setAnimationInterval(kFrameStep);
 
+    // Data the battle cannot run on is refused here, with the file, element and value.
+    LevelVerdict verdict = checkLevel(m_options.level);
+    if (!verdict.playable) {
+        error = "level " + std::to_string(m_options.level) + " cannot be loaded: " + verdict.reason;
+        return kExitLevelNotLoaded;
+    }
     std::string levelPath = eng::FileService::shared().fullPathForFilename(levelName(m_options.level));
     pugi::xml_document doc;
     pugi::xml_parse_result parsed = doc.load_file(levelPath.c_str());
@@ -234,11 +222,6 @@ int Battle::load(std::string& error) {
     m_board = m_scene->getGameBoard();
     m_board->loadLevel(m_options.level);
     engine.stepFrame(0.f);
-    error = checkWaves();
-    if (!error.empty()) {
-        error = "level " + std::to_string(m_options.level) + " cannot be loaded: " + error;
-        return kExitLevelNotLoaded;
-    }
 
     m_report.wavesTotal = static_cast<unsigned>(mlSinglton<WaveGenerator>::shared().getWaves().size());
     error = checkPlan(m_plan, slots.size(), m_report.wavesTotal);

@@ -4,8 +4,11 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
+#include <filesystem>
 #include <system_error>
 
+#include "engine/base/FloatText.h"
 #include "engine/base/Log.h"
 #include "engine/platform/AtomicFile.h"
 
@@ -39,10 +42,30 @@ bool doubleToInt(double v, int& out) {
     return true;
 }
 
+// Moves a damaged file out of the way under a timestamped name beside it, so a
+// fresh store written later never replaces it: progress edited by hand or torn
+// by a disk fault can still be recovered. The new name, or "" when it stays put.
+std::string keepDamagedFile(const std::string& path) {
+    std::time_t now = std::time(nullptr);
+    std::tm parts{};
+    gmtime_r(&now, &parts);
+    char stamp[32];
+    std::strftime(stamp, sizeof(stamp), "%Y%m%d-%H%M%S", &parts);
+    std::string aside = path + ".damaged-" + stamp;
+    for (int n = 2; std::filesystem::exists(aside) && n < 1000; ++n) {
+        aside = path + ".damaged-" + stamp + "-" + std::to_string(n);
+    }
+    std::error_code code;
+    std::filesystem::rename(path, aside, code);
+    return code ? std::string() : aside;
+}
+
+std::string keptText(const std::string& aside) {
+    return aside.empty() ? std::string("could not be moved aside") : "kept as " + aside;
+}
+
 std::string floatText(float value) {
-    char buffer[64];
-    auto result = std::to_chars(buffer, buffer + sizeof(buffer), value);
-    return std::string(buffer, result.ptr);
+    return shortestFloatText(value);
 }
 
 }  // namespace
@@ -93,20 +116,36 @@ void KeyValueStore::loadLocked(const std::string& path) {
         m_storeIsGood = true;
         return;
     }
+    m_values.clear();
+    // A damaged store is moved aside before anything can be written over it.
+    const std::string storeAside = storeExists ? keepDamagedFile(path) : std::string();
     std::string backupText;
     const std::string backup = backupPathFor(path);
-    if (readWholeFile(backup, backupText) && parse(backupText, m_values)) {
+    const bool backupExists = readWholeFile(backup, backupText);
+    if (backupExists && parse(backupText, m_values)) {
         m_loadSource = LoadSource::Backup;
-        log("key-value store %s %s; using its backup", path.c_str(),
-            storeExists ? "is damaged" : "is missing");
+        if (storeExists) {
+            log("key-value store %s is damaged (%s); using its backup", path.c_str(),
+                keptText(storeAside).c_str());
+        } else {
+            log("key-value store %s is missing; using its backup", path.c_str());
+        }
         return;
     }
     m_values.clear();
+    // A damaged backup is kept too: the next flushes would rotate over it.
+    const std::string backupAside = backupExists ? keepDamagedFile(backup) : std::string();
     if (storeExists) {
         m_loadSource = LoadSource::Damaged;
-        log("key-value store %s is damaged and has no usable backup; starting empty", path.c_str());
+        log("key-value store %s is damaged (%s) and has no usable backup%s%s; starting empty", path.c_str(),
+            keptText(storeAside).c_str(), backupExists ? ", its damaged backup " : "",
+            backupExists ? keptText(backupAside).c_str() : "");
     } else {
         m_loadSource = LoadSource::Fresh;
+        if (backupExists) {
+            log("key-value store %s is missing and its backup is damaged (%s); starting empty", path.c_str(),
+                keptText(backupAside).c_str());
+        }
     }
 }
 

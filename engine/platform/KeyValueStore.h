@@ -6,7 +6,8 @@
 // file in the same directory, which is synced and renamed over the store, and
 // the previous good store is kept beside it as PATH.bak. On open, a store that
 // cannot be read falls back to the backup, else starts empty (a fresh player),
-// with one log line and never a crash.
+// with one log line and never a crash. A damaged store or backup is first moved
+// aside as PATH.damaged-YYYYMMDD-HHMMSS (UTC), so nothing written later replaces it.
 //
 // Reading a key stored with another type: integers, floats and booleans convert
 // into each other (a float read as an integer is truncated towards zero, a

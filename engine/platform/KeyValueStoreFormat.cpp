@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/base/FloatText.h"
 #include "engine/platform/KeyValueStore.h"
 
 namespace eng {
@@ -94,9 +95,7 @@ bool unescape(const std::string& text, std::string& out) {
 }
 
 std::string floatText(float value) {
-    char buffer[64];
-    auto result = std::to_chars(buffer, buffer + sizeof(buffer), value);
-    return std::string(buffer, result.ptr);
+    return shortestFloatText(value);
 }
 
 bool parseInt(const std::string& text, int& out) {

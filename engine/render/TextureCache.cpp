@@ -86,6 +86,20 @@ void TextureCache::addImages(const std::vector<std::string>& names) {
     }
     if (work.empty())
         return;
+    if (!m_threaded) {
+        // No threads here: one picture after another, uploaded as it is decoded.
+        for (Work& w : work) {
+            if (getTextureForKey(w.name))
+                continue;  // a name listed twice comes once
+            if (!loader->load(w.fullPath, w.image)) {
+                log("TextureCache: cannot decode image [%s]", w.name.c_str());
+                continue;
+            }
+            createFromImage(w.name, w.image);
+            w.image = Image{};
+        }
+        return;
+    }
     // Decoding is most of the cost; a few threads are plenty for a screen. Each
     // picture is uploaded and its pixels freed as soon as it is decoded, so only
     // the pictures in flight are held twice.
@@ -148,7 +162,8 @@ void TextureCache::addImageAsync(const std::string& name, AsyncCallback completi
         job->fullPath = files.fullPathForFilename(name);
         job->loader = loader;
         request.job = job;
-        startThreadIfNeeded();
+        if (m_threaded)
+            startThreadIfNeeded();
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_queue.push_back(job);
@@ -170,6 +185,8 @@ void TextureCache::processAsyncCompletions() {
     while (budget-- > 0 && !m_requests.empty()) {
         Request& front = m_requests.front();
         if (front.job) {
+            if (!m_threaded && !front.job->done)
+                decodeNextInline();
             std::lock_guard<std::mutex> lock(m_mutex);
             if (!front.job->done)
                 break;
@@ -194,6 +211,11 @@ void TextureCache::processAsyncCompletions() {
 }
 
 void TextureCache::waitForAsyncLoads() {
+    if (!m_threaded) {
+        while (!m_queue.empty())
+            decodeNextInline();
+        return;
+    }
     std::unique_lock<std::mutex> lock(m_mutex);
     m_idle.wait(lock, [this] { return m_queue.empty() && m_busy == 0; });
 }
@@ -247,6 +269,36 @@ void TextureCache::stopThread() {
     if (m_thread.joinable())
         m_thread.join();
     m_idle.notify_all();
+}
+
+void TextureCache::setDecodeOnLoaderThread(bool on) {
+    if (on == m_threaded)
+        return;
+    if (!on && m_thread.joinable()) {
+        // What the thread has been given is decoded there first.
+        waitForAsyncLoads();
+        stopThread();
+    }
+    m_threaded = on;
+    if (on && !m_queue.empty())
+        startThreadIfNeeded();
+}
+
+void TextureCache::decodeNextInline() {
+    std::shared_ptr<Job> job;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_queue.empty())
+            return;
+        job = m_queue.front();
+        m_queue.pop_front();
+    }
+    Image image;
+    const bool ok = job->loader->load(job->fullPath, image);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    job->image = std::move(image);
+    job->ok = ok;
+    job->done = true;
 }
 
 void TextureCache::threadMain() {

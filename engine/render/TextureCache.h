@@ -3,6 +3,7 @@
 // asynchronous loads decode on one loader thread, and the texture is created and
 // the completion run on the frame-loop thread, from processAsyncCompletions(), in
 // request order. Every request completes, failures with a null texture.
+// Where there are no threads the decoding moves onto the frame-loop thread.
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -53,6 +54,12 @@ public:
     // a reproducible run can show a loading screen's steps one frame at a time.
     void setCompletionsPerFrame(size_t count) { m_completionsPerFrame = count; }
     size_t getPendingAsyncCount() const { return m_requests.size(); }
+    // Off: no thread is started, asynchronous loads decode on the frame-loop
+    // thread, one request at a time from processAsyncCompletions(), still in
+    // request order, and addImages decodes one picture after another (platforms
+    // without threads). On by default.
+    void setDecodeOnLoaderThread(bool on);
+    bool isDecodeOnLoaderThread() const { return m_threaded; }
 
     Texture* getTextureForKey(const std::string& name) const;
     // Registers a texture made elsewhere under a name (replaces an older one).
@@ -91,12 +98,15 @@ private:
     void startThreadIfNeeded();
     void stopThread();
     void threadMain();
+    // Without the loader thread: decodes the oldest queued job here.
+    void decodeNextInline();
 
     std::map<std::string, RefPtr<Texture>> m_textures;
     std::deque<Request> m_requests;  // frame-loop thread only
     ImageLoader* m_loaderOverride = nullptr;
     bool m_waitEachFrame = false;
     size_t m_completionsPerFrame = 0;
+    bool m_threaded = true;
 
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;

@@ -9,6 +9,8 @@ PLAY_PACKAGES="build-essential cmake pkg-config libsdl2-dev libsdl2-image-dev li
 # desktop-file-utils and appstream check the installed desktop entry and metainfo;
 # sox (with its Ogg format) measures the sound mix.
 TEST_PACKAGES="libgtest-dev libbenchmark-dev python3 desktop-file-utils appstream sox libsox-fmt-base"
+# The fuzz runs need clang's libFuzzer runtime beside clang itself.
+FUZZ_PACKAGES="libclang-rt-14-dev"
 # Extra packages for making the Debian package (dpkg-shlibdeps finds its dependencies).
 PACKAGE_PACKAGES="dpkg-dev file"
 

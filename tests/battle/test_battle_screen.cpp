@@ -7,10 +7,12 @@
 #include "engine/render/Sprite.h"
 #include "engine/ui/Label.h"
 #include "game/Particles.h"
+#include "game/WaveGenerator.h"
 #include "game/tower.h"
 #include "game/towerplace.h"
 #include "scenes/GameMenu.h"
 #include "scenes/GamePauseScene.h"
+#include "scenes/Icons.h"
 #include "scenes/MenuCreateTower.h"
 #include "scenes/MenuItemImageWithText.h"
 #include "support/support.h"
@@ -245,6 +247,102 @@ TEST_F(BattleScreen, RouteMarkersLieEveryFiftyAlongTheRoute) {
     EXPECT_EQ(markers().size(), 6u) << "an empty route has no markers";
     step(static_cast<int>(5.5f / kDt));
     EXPECT_TRUE(markers().empty()) << "the markers remove themselves";
+}
+
+TEST_F(BattleScreen, AnnouncingAWaveMarksTheRoutesOfItsTypeAndShowsItsCreepsThere) {
+    start(1);
+    // A ground road along y 100 (300 long: 6 markers) and an air route along y 600 (200 long: 4).
+    TripleRoute road;
+    road.type = RouteType::normal;
+    road.main = {{100, 100}, {400, 100}};
+    road.left = road.right = road.main;
+    TripleRoute air;
+    air.type = RouteType::fly;
+    air.main = {{100, 600}, {300, 600}};
+    air.left = air.right = air.main;
+    board()->setCreepsRoutes({road, air});
+
+    eng::Node* objects = scene()->getObjectsNode();
+    eng::Node* interface = scene()->getInterfaceNode();
+    const std::string creep = "plist/creep.plist::";
+    struct Case {
+        RouteType type;
+        std::vector<std::string> creeps;
+        std::vector<unsigned> routeIndices;
+        int roadMarkers, airMarkers;
+        std::vector<std::string> roadIcons, airIcons;
+    };
+    const unsigned random = static_cast<unsigned>(-1);
+    const Case cases[] = {
+        {RouteType::normal,
+         {"car0", "tank"},
+         {0, random},
+         6,
+         0,
+         {creep + "v car.png", creep + "v tank.png"},
+         {}},
+        {RouteType::fly, {"rotorplane0"}, {0}, 0, 4, {}, {creep + "v rotorplane.png"}},
+        {RouteType::mix,
+         {"car0", "rotorplane0"},
+         {0, 0},
+         6,
+         4,
+         {creep + "v car.png"},
+         {creep + "v rotorplane.png"}},
+        // Only entries on the first route (or a random one) are shown.
+        {RouteType::normal, {"car0", "tank"}, {3, 0}, 6, 0, {creep + "v tank.png"}, {}},
+    };
+    for (const Case& c : cases) {
+        WaveInfo wave;
+        wave.type = c.type;
+        wave.creeps = c.creeps;
+        wave.routeIndices = c.routeIndices;
+        board()->onPredelayWave(wave);
+
+        int roadMarkers = 0, airMarkers = 0;
+        std::vector<eng::Node*> made;
+        for (eng::Node* child : objects->getChildren()) {
+            auto* sprite = dynamic_cast<eng::Sprite*>(child);
+            if (sprite && sprite->getResourceName().find("route_marker") != std::string::npos) {
+                roadMarkers += child->getPosition().y == 100.f;
+                airMarkers += child->getPosition().y == 600.f;
+                made.push_back(child);
+            }
+        }
+        EXPECT_EQ(roadMarkers, c.roadMarkers) << static_cast<int>(c.type);
+        EXPECT_EQ(airMarkers, c.airMarkers) << static_cast<int>(c.type);
+        std::vector<std::string> roadIcons, airIcons;
+        for (eng::Node* child : interface->getChildren()) {
+            if (child->getTag() == 515) {
+                const std::string& name = static_cast<eng::Sprite*>(child)->getResourceName();
+                (child->getPosition().y < 350.f ? roadIcons : airIcons).push_back(name);
+            }
+        }
+        EXPECT_EQ(roadIcons, c.roadIcons) << static_cast<int>(c.type);
+        EXPECT_EQ(airIcons, c.airIcons) << static_cast<int>(c.type);
+
+        // The wave's start takes its icons away; the markers go by themselves.
+        board()->onStartWave(wave);
+        EXPECT_EQ(countTagged(interface, 515), 0);
+        for (eng::Node* marker : made) {
+            marker->removeFromParent();
+        }
+    }
+}
+
+TEST_F(BattleScreen, StartingTheWavesRefreshesTheWaveCounterAtOnce) {
+    start(1);
+    ASSERT_NE(scene()->getScoresNode(), nullptr);
+    eng::Label* label = scene()->getScoresNode()->getWaveLabel();
+    ASSERT_NE(label, nullptr);
+    const unsigned total = static_cast<unsigned>(mlSinglton<WaveGenerator>::shared().getWaves().size());
+    ASSERT_GT(total, 0u);
+    label->setString("stale");
+    board()->startGame();
+    const std::string text = label->getString();
+    const std::string expected = " 0/" + std::to_string(total);
+    ASSERT_GE(text.size(), expected.size()) << text;
+    EXPECT_EQ(text.substr(text.size() - expected.size()), expected) << "before any frame";
 }
 
 TEST_F(BattleScreen, ClosingTheResultsEndsAProgramWithoutAMap) {

@@ -1,6 +1,8 @@
 // The money kinds of the score counter and the progress keys of the store.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "BoardTestSupport.h"
 #include "engine/platform/KeyValueStore.h"
 #include "support/ScoreCounter.h"
@@ -47,6 +49,38 @@ TEST_F(ProgressTest, CounterPersistsOnlyWhenAsked) {
 
     counter.subMoney(2, 1, false);
     EXPECT_EQ(counter.getMoney(2), -1) << "balances may go negative";
+}
+
+TEST_F(ProgressTest, BalancesSaturateInsteadOfWrapping) {
+    const int kMax = std::numeric_limits<int>::max();
+    const int kMin = std::numeric_limits<int>::min();
+    struct Case {
+        int start;
+        char op;  // '+' add, '-' sub, '=' set
+        int amount;
+        int expected;
+    };
+    const Case cases[] = {
+        {kMax - 5, '+', 100, kMax}, {kMax, '+', kMax, kMax},  {kMin + 5, '-', 100, kMin},
+        {10, '-', kMin, kMax},      {-10, '+', kMin, kMin},   {kMax, '=', kMin, kMin},
+        {kMin, '=', kMax, kMax},    {kMax - 1, '+', 1, kMax}, {100, '-', 30, 70},
+    };
+    for (const Case& c : cases) {
+        FreshCounter counter;
+        counter.setMoney(kMoneyBattle, c.start, false);
+        if (c.op == '+') {
+            counter.addMoney(kMoneyBattle, c.amount, false);
+        } else if (c.op == '-') {
+            counter.subMoney(kMoneyBattle, c.amount, false);
+        } else {
+            counter.setMoney(kMoneyBattle, c.amount, false);
+        }
+        EXPECT_EQ(counter.getMoney(kMoneyBattle), c.expected) << c.start << " " << c.op << " " << c.amount;
+    }
+    FreshCounter counter;
+    counter.setMoney(kMoneyCrystals, kMax, false);
+    counter.addMoney(kMoneyCrystals, 1, true);
+    EXPECT_EQ(store().getIntegerForKey("score1"), kMax) << "the stored balance saturates too";
 }
 
 TEST_F(ProgressTest, CompletingALevelRaisesThePassedCountOnlyAtTheFrontier) {

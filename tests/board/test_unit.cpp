@@ -37,6 +37,29 @@ TEST(UnitBase, WaypointsWithinAStepArePassedNotLandedOn) {
     }
 }
 
+TEST(UnitBase, AWaypointExactlyOneStepAwayIsLandedOnNotPassed) {
+    // Steps of 12.5 and 25 are exact in binary, so the ratio is exactly 1.
+    struct Case {
+        float dt;
+        float x;
+        size_t left;
+        int finished;
+    };
+    const Case cases[] = {
+        {0.125f, 12.5f, 2, 0},  // lands on the first point and keeps it as the next goal
+        {0.25f, 25.f, 1, 0},    // passes the first, lands on the last without finishing
+    };
+    for (const Case& c : cases) {
+        Walker unit;
+        unit.setMoveVelocity(100);
+        unit.setRoute({{12.5f, 0}, {25.f, 0}});
+        unit.move(c.dt);
+        EXPECT_FLOAT_EQ(unit.getPosition().x, c.x) << c.dt;
+        EXPECT_EQ(unit.getRoute().size(), c.left) << c.dt;
+        EXPECT_EQ(unit.finished, c.finished) << c.dt;
+    }
+}
+
 TEST(UnitBase, TurningTakesTheShortWayAndClosesAFractionPerStep) {
     TestUpdater unit;
     unit.setRotation(10);

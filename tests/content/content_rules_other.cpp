@@ -137,6 +137,7 @@ std::set<std::string> requiredTextKeys(const std::vector<Level>& levels) {
                                   "Greatest damage",
                                   "garage_desc",
                                   "map_desc",
+                                  "level_not_playable",
                                   "Wave",
                                   "Levels",
                                   "Location",

@@ -475,7 +475,7 @@ TEST(LanguageRules, EveryKeyInBothLanguagesWithDrawableText) {
     EXPECT_TRUE(mentions(p, "en: text of 'Back'"));
     EXPECT_TRUE(mentions(p, "ru: text of 'Back'"));
     EXPECT_TRUE(requiredTextKeys({}).count("tesla_desc"));
-    EXPECT_EQ(requiredTextKeys({}).size(), 51u);
+    EXPECT_EQ(requiredTextKeys({}).size(), 52u);
 }
 
 TEST(FrameRules, DataNamesTheFramesOfEveryLevelAndKind) {

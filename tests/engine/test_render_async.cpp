@@ -44,6 +44,19 @@ private:
     bool m_open = false;
 };
 
+// Notes the thread of every decode.
+class ThreadNotingLoader : public ImageLoader {
+public:
+    bool load(const std::string& fullPath, Image& out) override {
+        threads.push_back(std::this_thread::get_id());
+        return m_inner.load(fullPath, out);
+    }
+    std::vector<std::thread::id> threads;  // written by one thread at a time in these tests
+
+private:
+    HeadlessImageLoader m_inner;
+};
+
 class RenderAsync : public render_test::RenderTest {
 protected:
     struct Completion {
@@ -55,6 +68,8 @@ protected:
     void TearDown() override {
         TextureCache::shared().setImageLoader(nullptr);
         TextureCache::shared().setWaitForLoadsEachFrame(false);
+        TextureCache::shared().setCompletionsPerFrame(0);
+        TextureCache::shared().setDecodeOnLoaderThread(true);
         RenderTest::TearDown();
     }
 
@@ -154,6 +169,53 @@ TEST_F(RenderAsync, RemovingAllTexturesStopsTheLoaderAndDropsPendingWork) {
     cache.processAsyncCompletions();
     ASSERT_EQ(done.size(), 1u);
     EXPECT_NE(done[0].texture, nullptr);
+}
+
+// Platforms without threads decode on the frame-loop thread, still one request
+// after another in order, and a completion budget per frame still holds.
+TEST_F(RenderAsync, WithoutTheLoaderThreadDecodesOnTheFrameThreadInOrder) {
+    TextureCache& cache = TextureCache::shared();
+    ThreadNotingLoader loader;
+    cache.setImageLoader(&loader);
+    cache.setDecodeOnLoaderThread(false);
+    for (const char* name : {"small.png", "missing.png", "broken.png", "photo.jpg"})
+        request(name);
+    EXPECT_TRUE(loader.threads.empty());  // nothing decodes inside the request
+    cache.setCompletionsPerFrame(2);
+    Engine::shared().stepFrame(1.f / 45);
+    EXPECT_EQ(names(), (std::vector<std::string>{"small.png", "missing.png"}));
+    Engine::shared().stepFrame(1.f / 45);
+    EXPECT_EQ(names(), (std::vector<std::string>{"small.png", "missing.png", "broken.png", "photo.jpg"}));
+    ASSERT_EQ(done.size(), 4u);
+    EXPECT_NE(done[0].texture, nullptr);
+    EXPECT_EQ(done[1].texture, nullptr);
+    EXPECT_EQ(done[2].texture, nullptr);
+    ASSERT_NE(done[3].texture, nullptr);
+    EXPECT_EQ(done[3].texture->getPixelsHigh(), 24);
+    // Three files exist and were decoded, all here; the missing one never reached the loader.
+    ASSERT_EQ(loader.threads.size(), 3u);
+    for (const std::thread::id& id : loader.threads)
+        EXPECT_EQ(id, std::this_thread::get_id());
+
+    // Waiting decodes everything still queued, here too; shutdown drops the rest.
+    request("sheet.png");
+    cache.waitForAsyncLoads();
+    EXPECT_EQ(loader.threads.size(), 4u);
+    request("small.png");  // cached: answered without a decode
+    cache.setCompletionsPerFrame(1);
+    cache.processAsyncCompletions();
+    EXPECT_EQ(names().back(), "sheet.png");
+    cache.processAsyncCompletions();
+    EXPECT_EQ(names().back(), "small.png");
+    EXPECT_EQ(loader.threads.size(), 4u);
+
+    // A screen's pictures loaded together: here too, each once, failures skipped.
+    cache.addImages({"photo.jpg", "no_such_file.png", "broken.png", "sheet.png", "photo.jpg"});
+    EXPECT_EQ(loader.threads.size(), 5u);  // photo.jpg and sheet.png are cached; broken.png is tried
+    for (const std::thread::id& id : loader.threads)
+        EXPECT_EQ(id, std::this_thread::get_id());
+    EXPECT_EQ(cache.getTextureForKey("broken.png"), nullptr);
+    EXPECT_EQ(cache.getTextureForKey("no_such_file.png"), nullptr);
 }
 
 // Loading a screen's pictures at once: decoded side by side, cached by name,

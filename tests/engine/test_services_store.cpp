@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -360,3 +361,66 @@ TEST_F(ServicesStoreFile, FailedFlushIsReportedAndKeepsTheValues) {
 }
 
 }  // namespace
+
+// Whatever is damaged is moved aside under a timestamped name before a fresh
+// store is written, with one log line; nothing read from disk is ever lost.
+TEST_F(ServicesStoreFile, DamagedFilesAreMovedAsideBeforeAFreshStoreIsWritten) {
+    struct Case {
+        const char* name;
+        const char* store;   // nullptr: missing; "good": a good store
+        const char* backup;  // same
+        KeyValueStore::LoadSource source;
+        int asideCount;
+    };
+    const Case cases[] = {
+        {"hand-edited store, good backup", "isleguard-store 1\ni\tscore1\t999\n", "good",
+         KeyValueStore::LoadSource::Backup, 1},
+        {"hand-edited store, no backup", "i\tscore1\t999\n", nullptr, KeyValueStore::LoadSource::Damaged, 1},
+        {"damaged store and backup", "garbage", "also garbage", KeyValueStore::LoadSource::Damaged, 2},
+        {"missing store, damaged backup", nullptr, "garbage", KeyValueStore::LoadSource::Fresh, 1},
+    };
+    const std::string goodStore = KeyValueStore::serialize({{"score1", 5}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(m_dir);
+        fs::create_directories(fs::path(m_path).parent_path());
+        auto content = [&](const char* text) {
+            return std::string(text) == "good" ? goodStore : std::string(text);
+        };
+        if (c.store) {
+            writeText(m_path, content(c.store));
+        }
+        if (c.backup) {
+            writeText(m_path + ".bak", content(c.backup));
+        }
+        KeyValueStore store;
+        {
+            eng::LogCapture capture;
+            store.open(m_path);
+            EXPECT_EQ(capture.lines().size(), 1u) << "logged once";
+            EXPECT_TRUE(capture.contains("damaged"));
+            EXPECT_TRUE(capture.contains(".damaged-"));
+        }
+        EXPECT_EQ(store.getLoadSource(), c.source);
+        store.setIntegerForKey("score0", 1);
+        ASSERT_TRUE(store.flush());
+        store.setIntegerForKey("score0", 2);
+        ASSERT_TRUE(store.flush());  // rotates the store into the backup
+
+        std::vector<std::string> aside;
+        for (const auto& entry : fs::directory_iterator(fs::path(m_path).parent_path())) {
+            if (entry.path().filename().string().find(".damaged-") != std::string::npos) {
+                aside.push_back(readText(entry.path().string()));
+            }
+        }
+        ASSERT_EQ(static_cast<int>(aside.size()), c.asideCount);
+        for (const char* original : {c.store, c.backup}) {
+            if (original && std::string(original) != "good") {
+                EXPECT_NE(std::find(aside.begin(), aside.end(), std::string(original)), aside.end())
+                    << "the damaged file is kept as it was: " << original;
+            }
+        }
+        store.simulateRestart();
+        EXPECT_EQ(store.getIntegerForKey("score0"), 2);
+    }
+}

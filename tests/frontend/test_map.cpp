@@ -7,7 +7,10 @@
 
 #include "FrontEndSupport.h"
 #include "consts.h"
+#include "engine/base/Log.h"
+#include "engine/platform/FileService.h"
 #include "engine/platform/KeyValueStore.h"
+#include "engine/ui/Label.h"
 #include "game/gameboard.h"
 #include "resources.h"
 #include "scenes/GameGS.h"
@@ -352,4 +355,31 @@ TEST_F(FrontEnd, StartLevelIsIgnoredWhileABattleExists) {
     EXPECT_EQ(eng::Engine::shared().getSceneStack().size(), depth);
     EXPECT_EQ(GameGS::getInstance()->getGameBoard()->getCurrentLevelIndex(), 4);
     EXPECT_EQ(m->getCurrentLevel(), 4);
+}
+
+TEST_F(FrontEnd, ALevelThatCannotBePlayedKeepsTheMapWithAMessage) {
+    launch();
+    playToMap();
+    MapLayer* m = map();
+    const size_t depth = eng::Engine::shared().getSceneStack().size();
+    eng::FileService::shared().setHiddenForTest("ini/maps/map4.xml", true);
+    {
+        eng::LogCapture log;
+        m->startLevel(4);
+        EXPECT_TRUE(log.contains("level 4 cannot be played: ini/maps/map4.xml: file: not found"));
+    }
+    eng::FileService::shared().clearTestOverrides();
+    step(3);
+    EXPECT_FALSE(GameGS::instanceIsCreate()) << "no battle was made";
+    EXPECT_EQ(eng::Engine::shared().getSceneStack().size(), depth);
+    auto* message = dynamic_cast<eng::Label*>(m->getChildByTag(MapLayer::kTagRefusal));
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->getString(), "This level cannot be played: its files are damaged.");
+    step(static_cast<int>(4.f * 45));
+    EXPECT_EQ(m->getChildByTag(MapLayer::kTagRefusal), nullptr) << "the message goes by itself";
+
+    // The same level, readable again, starts as usual.
+    m->startLevel(4);
+    step(3);
+    EXPECT_NE(running<Garage2>(), nullptr);
 }

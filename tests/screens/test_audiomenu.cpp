@@ -128,6 +128,27 @@ TEST_F(Switches, ASwitchChangedThroughTheSoundWrapperShowsOnEveryMenu) {
 
 }  // namespace
 
+TEST_F(Switches, MusicStartsOnlyWhenTheTrackChanges) {
+    struct FreshAudio : AudioEngine {};
+    FreshAudio audio;
+    eng::RecordingSound& sound = m_backend.recordingSound();
+    const int before = sound.countCalls("playMusic");
+    const struct {
+        const char* track;
+        int calls;  // playMusic calls reaching the backend so far
+    } steps[] = {
+        {"audio/music/game0.ogg", 1},                                 // a first track starts
+        {"audio/music/game0.ogg", 1},                                 // the current one is not restarted
+        {"audio/music/track0.ogg", 2},                                // another one replaces it
+        {"audio/music/track0.ogg", 2}, {"audio/music/game0.ogg", 3},  // and the first may come back
+    };
+    for (const auto& s : steps) {
+        audio.playMusic(s.track);
+        EXPECT_EQ(sound.countCalls("playMusic") - before, s.calls) << s.track;
+        EXPECT_EQ(audio.getCurrentMusic(), s.track);
+    }
+}
+
 namespace {
 
 class SoundFiles : public ScreensTest {};

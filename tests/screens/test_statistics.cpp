@@ -195,7 +195,7 @@ TEST_F(Results, BestTowerPicture) {
         ASSERT_EQ(frames.size(), 1u);
         eng::Node* group = frames[0]->getParent();
         EXPECT_EQ(group->getPosition(), eng::Point(170, 150));
-        eng::Label* caption = label(group, "Greatest damage:");
+        eng::Label* caption = label(group, "Top damage:");
         ASSERT_NE(caption, nullptr);
         EXPECT_EQ(caption->getPosition(), eng::Point(0, 65));
         auto picture = sprites(group, kPlistInterface + c.tower + ".png");

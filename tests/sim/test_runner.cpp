@@ -285,8 +285,10 @@ TEST(SimInputs, RunsThatCannotStart) {
     } cases[] = {
         {19, "", sim::kExitLevelNotLoaded, "level 19 cannot be loaded"},
         {20, "", sim::kExitLevelNotLoaded, "level 20 cannot be loaded"},
-        {21, "", sim::kExitLevelNotLoaded, "wave 1 sends \"dragon\", which is not a creep"},
-        {22, "", sim::kExitLevelNotLoaded, "dname.empty() == false"},
+        {21, "", sim::kExitLevelNotLoaded,
+         "ini/maps/map21.xml: waves/wave[1]: creep \"dragon\" is not a creep kind"},
+        {22, "", sim::kExitLevelNotLoaded,
+         "ini/maps/map22.xml: waves/wave[1]: count \"2\" needs a defaultname"},
         {23, "at 1 build 4 ackack", sim::kExitBadInput,
          "line 1: slot 4 does not exist, the level has 4 tower slots (0 to 3)"},
         {23, "\n\nat 1 sell 9", sim::kExitBadInput, "line 3: slot 9 does not exist"},

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -23,7 +24,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kRounds = 60;
+// The CTest run; `store_crash 200` is the longer check.
+constexpr int kDefaultRounds = 60;
 constexpr int kKeysPerState = 6;
 
 // Texts that exercise the escaping: newlines, tabs, quotes, backslashes, non-ASCII.
@@ -124,7 +126,8 @@ int readLastReport(int fd, int& last) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const int kRounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : kDefaultRounds;
     const fs::path dir = fs::temp_directory_path() / ("store_crash_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     // A directory that does not exist yet: the store creates it.
@@ -217,6 +220,15 @@ int main() {
                     std::fprintf(stderr, "round %d: bad backup (%s, %d > %d)\n", round, p.c_str(), b, n);
                     ++failures;
                 }
+            }
+        }
+        // A store read as damaged would have been moved aside: none may ever be.
+        for (const auto& entry : fs::directory_iterator(fs::path(path).parent_path())) {
+            if (entry.path().filename().string().find(".damaged-") != std::string::npos) {
+                std::fprintf(stderr, "round %d: the store was found damaged: %s\n", round,
+                             entry.path().c_str());
+                ++failures;
+                fs::remove(entry.path());
             }
         }
         lastKnown = n;

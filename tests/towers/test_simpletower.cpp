@@ -141,6 +141,28 @@ TEST_F(GunTower, LosingTheTargetMidBurstStopsFiringThenRestsAfterTwoSeconds) {
     EXPECT_EQ(timesOf(tower->log, "shot:0").size(), 1u);
 }
 
+TEST_F(GunTower, SeeingATargetAgainRestartsTheTwoSecondsBeforeRest) {
+    VolleyTower* tower = build();
+    ASSERT_NE(tower, nullptr);
+    stepFor(3.f);  // no target yet: the rest time runs out while idle
+    mlCreep* target = addCreep("grunt", eng::Point(250, 200), 1e6f);
+    stepUntil([&] { return !timesOf(tower->log, "shot:0").empty(); }, 3.f);
+    ASSERT_TRUE(timesOf(tower->log, "state:relaxation").empty());
+
+    // Gone for 1.2 s, back for a moment, gone again: the rest counts from the last loss.
+    target->setPosition(eng::Point(900, 200));
+    stepFor(1.2f);
+    EXPECT_TRUE(timesOf(tower->log, "state:relaxation").empty()) << "not yet two seconds";
+    target->setPosition(eng::Point(250, 200));
+    stepFor(0.3f);
+    target->setPosition(eng::Point(900, 200));
+    float lost = m_clock;
+    stepFor(4.f);
+    std::vector<float> relaxation = timesOf(tower->log, "state:relaxation");
+    ASSERT_EQ(relaxation.size(), 1u);
+    EXPECT_GE(relaxation[0] - lost, 2.f - kSlack) << "the time seen without a target does not add up";
+}
+
 TEST_F(GunTower, LosingTheTargetWhileChargingStillEndsTheChargeBeforeResting) {
     VolleyTower* tower = build();
     ASSERT_NE(tower, nullptr);

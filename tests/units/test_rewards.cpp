@@ -2,6 +2,7 @@
 // sounds units pick among recorded variants.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 #include <set>
 
@@ -39,6 +40,23 @@ TEST_F(Rewards, ACrystalDropIsStoredAtOnce) {
     EXPECT_EQ(board()->getStatistics().crystals, 1);
     EXPECT_EQ(board()->getStatistics().moneyEarned, 2 * kills);
     EXPECT_FALSE(store.hasKey("score0")) << "battle money is never stored";
+}
+
+TEST_F(Rewards, AboutOneKillInAHundredAndFiftyDropsACrystal) {
+    loadThreeLanes();
+    ScoreCounter& score = mlSinglton<ScoreCounter>::shared();
+    const int before = score.getMoney(kMoneyCrystals);
+    srand48(15);  // a fixed draw sequence: the count is the same on every run
+    const int kills = 3000;
+    for (int i = 0; i < kills; ++i) {
+        mlCreep* creep = board()->createCreep("car0", RouteSubType::main, 0);
+        creep->onDamage(1000);
+    }
+    // 20 expected; a chance of 1 in 15 or 1 in 1500 lands far outside.
+    const int crystals = score.getMoney(kMoneyCrystals) - before;
+    EXPECT_GE(crystals, 8);
+    EXPECT_LE(crystals, 36);
+    EXPECT_EQ(board()->getStatistics().crystals, crystals);
 }
 
 TEST_F(Rewards, AMoveSoundPicksARecordedVariantAboutOnceInThree) {

@@ -31,10 +31,12 @@ TEXTS = {
     "Tap for close": ("Tap for close", "Коснитесь, чтобы закрыть"),
     "Congratulations": ("Congratulations", "Поздравляем"),
     "Bad luck": ("Bad luck", "Не повезло"),
+    "level_not_playable": ("This level cannot be played: its files are damaged.",
+                           "Этот уровень нельзя сыграть: его файлы повреждены."),
     "Scored": ("Scored", "Заработано"),
     "Spent": ("Spent", "Потрачено"),
     # Over the picture of the tower that did the most damage in the battle.
-    "Greatest damage": ("Greatest damage", "Герой боя"),
+    "Greatest damage": ("Top damage", "Герой боя"),
     "garage_desc": ("Crystals found on the battlefield buy lasting upgrades for each kind of tower.",
                     "За кристаллы, найденные в бою, можно купить постоянные улучшения для каждого "
                     "вида башен."),

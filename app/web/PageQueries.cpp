@@ -1,0 +1,38 @@
+#include "app/web/PageQueries.h"
+
+#include <emscripten.h>
+
+#include <cstdio>
+#include <string>
+
+#include "engine/platform/KeyValueStore.h"
+#include "game/gameboard.h"
+#include "game/tower.h"
+#include "scenes/GameGS.h"
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE const char* isleguard_store_value(const char* key) {
+    static std::string value;
+    const eng::KeyValueStore& store = eng::KeyValueStore::shared();
+    value = key && store.hasKey(key) ? store.getStringForKey(key) : "";
+    return value.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* isleguard_towers() {
+    static std::string json;
+    json = "[";
+    if (GameGS::instanceIsCreate()) {
+        for (const mlTower* tower : GameGS::getInstance()->getGameBoard()->getTowers()) {
+            char entry[160];
+            const eng::Point at = tower->getPosition();
+            std::snprintf(entry, sizeof entry, "%s{\"name\":\"%s\",\"x\":%.1f,\"y\":%.1f}",
+                          json.size() > 1 ? "," : "", tower->getName().c_str(), at.x, at.y);
+            json += entry;
+        }
+    }
+    json += "]";
+    return json.c_str();
+}
+
+}  // extern "C"

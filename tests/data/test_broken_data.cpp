@@ -1,0 +1,265 @@
+// Broken data as a player's install may hold it: each fixture is refused with a
+// message naming the file, the element and the value, or read with its default
+// and a log line, by the level check and by the simulator, in bounded time.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+#include "app/sim/SimRunner.h"
+#include "engine/backend/headless/HeadlessBackend.h"
+#include "engine/base/Log.h"
+#include "engine/base/Ref.h"
+#include "engine/data/BitmapFont.h"
+#include "engine/data/Plist.h"
+#include "engine/platform/FileService.h"
+#include "engine/platform/KeyValueStore.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/render/Texture.h"
+#include "engine/scene/Engine.h"
+#include "game/LevelCheck.h"
+#include "game/tower.h"
+#include "support/Language.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const int kLevel = 5;
+const fs::path kFixtures = DATA_FIXTURES_DIR;
+const fs::path kShipped = ISLEGUARD_SOURCE_RESOURCES;
+// Generous for a sanitizer build on a busy machine; a hang or a quadratic load is far beyond it.
+const double kSecondsPerCase = 20;
+
+// A resource root with the shipped catalogues and one level, changed by a case.
+class BrokenRoot {
+public:
+    BrokenRoot() {
+        m_path = fs::temp_directory_path() / ("isleguard_broken_" + std::to_string(getpid()));
+        fs::remove_all(m_path);
+        fs::create_directories(m_path / "ini" / "maps");
+        // The art, fonts and sounds as shipped: a battle without them would miss its frames.
+        for (const char* name : {"audio", "fonts", "images", "lang", "plist"}) {
+            if (fs::exists(kShipped / name)) {
+                fs::create_directory_symlink(kShipped / name, m_path / name);
+            }
+        }
+        fs::copy(kShipped / "ini" / "creeps.xml", m_path / "ini" / "creeps.xml");
+        fs::copy(kShipped / "ini" / "towers.xml", m_path / "ini" / "towers.xml");
+        fs::copy(kShipped / "ini" / "towers", m_path / "ini" / "towers", fs::copy_options::recursive);
+        install("levels/good.xml", levelName());
+        eng::FileService::shared().setResourceRoot(m_path.string());
+    }
+    ~BrokenRoot() { fs::remove_all(m_path); }
+
+    static std::string levelName() { return "ini/maps/map" + std::to_string(kLevel) + ".xml"; }
+    void install(const std::string& fixture, const std::string& as) const {
+        fs::copy_file(kFixtures / fixture, m_path / as, fs::copy_options::overwrite_existing);
+    }
+    void remove(const std::string& name) const { fs::remove(m_path / name); }
+    std::string text() const { return m_path.string(); }
+
+private:
+    fs::path m_path;
+};
+
+struct SimOutcome {
+    int status = -1;
+    std::string error;
+    double seconds = 0;
+};
+
+SimOutcome simulate(const std::string& root) {
+    sim::SimOptions options;
+    options.level = kLevel;
+    options.resources = root;
+    options.maxSeconds = 60;
+    options.bot = "greedy";
+    sim::SimReport report;
+    SimOutcome outcome;
+    auto started = std::chrono::steady_clock::now();
+    outcome.status = sim::runSimulation(options, {}, report, outcome.error);
+    outcome.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    return outcome;
+}
+
+long maxResidentMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;
+}
+
+}  // namespace
+
+TEST(BrokenData, LevelsAndCataloguesThatCannotBePlayedAreRefused) {
+    struct Case {
+        const char* fixture;  // below fixtures/, or "" to delete `as`
+        const char* as;       // where it goes in the resource root ("" = the level)
+        const char* reason;   // the file, the element and the value
+    };
+    const std::string map = "ini/maps/map5.xml: ";
+    const Case cases[] = {
+        {"levels/wave-routetype-word.xml", "", "waves/wave[1]: routetype \"sky\" is not normal, fly or mix"},
+        {"levels/entry-routesubtype-word.xml", "",
+         "waves/wave[1]/creep[1]: routesubtype \"middle\" is not main, left, right or random"},
+        {"levels/count-without-name.xml", "", "waves/wave[1]: count \"2\" needs a defaultname"},
+        {"levels/count-zero-delay.xml", "", "waves/wave[1]: count \"2\" needs a defaultdelay other than 0"},
+        {"levels/count-two-billion.xml", "", "waves/wave[1]: count \"2000000000\" is outside 1..10000"},
+        {"levels/count-negative.xml", "", "waves/wave[1]: count \"-3\" is outside 1..10000"},
+        {"levels/wave-empty.xml", "", "waves/wave[2]: sends no creep"},
+        {"levels/no-waves.xml", "", "waves: has no wave"},
+        {"levels/no-air-route.xml", "", "waves/wave[1]: creep \"rotorplane0\" needs a \"fly\" route"},
+        {"levels/duplicate-drops-air-route.xml", "", "creep \"rotorplane0\" needs a \"fly\" route"},
+        {"levels/route-without-points.xml", "", "routes/route[name 0]/main: has no points"},
+        {"levels/point-far-away.xml", "", "routes/route[name 1]/main: point 2 x \"1e38\" is outside"},
+        {"levels/point-int-min.xml", "", "routes/route[name 0]/main: point 2 y \"-2147483648\" is outside"},
+        {"levels/delay-not-a-number.xml", "", "waves/wave[1]/creep[1]: delay \"nan\" is not a finite number"},
+        {"levels/reward-beyond-int.xml", "", "waves/wave[1]: score 999999995904 is outside 0..2147483647"},
+        {"levels/creep-unknown.xml", "", "waves/wave[1]: creep \"dragon\" is not a creep kind"},
+        {"levels/not-xml.xml", "", "file: cannot parce file"},
+        {"", "ini/maps/map5.xml", "file: not found"},
+        {"ini/creeps-empty.xml", "ini/creeps.xml", "creep \"car0\" has no entry in ini/creeps.xml"},
+        {"", "ini/creeps.xml", "creep \"car0\" has no entry in ini/creeps.xml"},
+        {"ini/creeps-health-nan.xml", "ini/creeps.xml",
+         "ini/creeps.xml: creep \"car0\" health \"nan\" is not a finite number"},
+        {"ini/ackack-no-shots.xml", "ini/towers/ackack.xml",
+         "ini/towers/ackack.xml: level1/countshotssimultaneously: value \"0\" must be at least 1"},
+        {"ini/ackack-radius-nan.xml", "ini/towers/ackack.xml",
+         "ini/towers/ackack.xml: level1/radiusdamage: value \"nan\" is not a finite number"},
+        {"ini/towers-sell-nan.xml", "ini/towers.xml",
+         "ini/towers.xml: tower \"ackack\"/sell: value \"nan\" is outside 0..1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.fixture) + " as " + c.as);
+        BrokenRoot root;
+        std::string as = *c.as ? c.as : BrokenRoot::levelName();
+        if (*c.fixture) {
+            root.install(c.fixture, as);
+        } else {
+            root.remove(as);
+        }
+        // Names from the level file are prefixed by it; catalogue reasons name their own file.
+        const std::string level = std::string(c.reason).rfind("ini/", 0) == 0 ? "" : map;
+
+        LevelVerdict verdict = checkLevel(kLevel);
+        EXPECT_FALSE(verdict.playable);
+        EXPECT_NE(verdict.reason.find(c.reason), std::string::npos) << "gave: " << verdict.reason;
+        if (!level.empty() && std::string(c.reason).find("has no entry") == std::string::npos) {
+            EXPECT_EQ(verdict.reason.rfind(map, 0), 0u)
+                << "the reason starts with the file: " << verdict.reason;
+        }
+
+        SimOutcome run = simulate(root.text());
+        EXPECT_EQ(run.status, sim::kExitLevelNotLoaded);
+        EXPECT_NE(run.error.find(c.reason), std::string::npos) << "gave: " << run.error;
+        EXPECT_LT(run.seconds, kSecondsPerCase);
+    }
+    EXPECT_LT(maxResidentMegabytes(), 1024) << "no case may allocate for what it asks";
+}
+
+TEST(BrokenData, DefaultsKeepALevelPlayable) {
+    struct Case {
+        const char* fixture;
+        const char* as;
+        const char* log;  // the line that tells a broken install; "" when the default is silent
+    };
+    const Case cases[] = {
+        // A route type other than "fly" is ground; the level plays as with "normal".
+        {"levels/route-type-word.xml", "", ""},
+        // A reward near the int maximum saturates the battle money instead of wrapping it.
+        {"levels/reward-near-int-max.xml", "", ""},
+        // Nothing can be built, and the log says why.
+        {"ini/towers-garbage.xml", "ini/towers.xml", "ini/towers.xml cannot be read"},
+        {"", "ini/towers.xml", "ini/towers.xml cannot be read"},
+        // A missing definition file gives a tower of default values.
+        {"", "ini/towers/ackack.xml", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.fixture) + " as " + c.as);
+        BrokenRoot root;
+        std::string as = *c.as ? c.as : BrokenRoot::levelName();
+        if (*c.fixture) {
+            root.install(c.fixture, as);
+        } else {
+            root.remove(as);
+        }
+        LevelVerdict verdict = checkLevel(kLevel);
+        EXPECT_TRUE(verdict.playable) << verdict.reason;
+        SimOutcome run = simulate(root.text());
+        EXPECT_EQ(run.status, sim::kExitFinished) << run.error;
+        EXPECT_LT(run.seconds, kSecondsPerCase);
+        if (*c.log) {
+            // The catalogue is read once per process, as in the game: read it afresh here.
+            eng::LogCapture capture;
+            mlTowersInfo fresh;
+            EXPECT_TRUE(capture.contains(c.log));
+            EXPECT_EQ(capture.lines().size(), 1u);
+        }
+    }
+}
+
+TEST(BrokenData, ReadersAnswerBrokenFilesWithTheirDefault) {
+    // A root of its own: the broken files must never land among the shipped ones.
+    const fs::path scratch = fs::temp_directory_path() / ("isleguard_readers_" + std::to_string(getpid()));
+    fs::remove_all(scratch);
+    fs::create_directories(scratch);
+    eng::FileService::shared().setResourceRoot(scratch.string());
+    eng::HeadlessBackend backend;
+    eng::Engine::shared().install(backend);
+    const fs::path readers = kFixtures / "readers";
+    fs::create_directories(scratch / "plist");
+    fs::create_directories(scratch / "fonts");
+    fs::create_directories(scratch / "lang");
+
+    // A sheet whose frame lies outside its texture registers nothing.
+    fs::copy_file(readers / "sheet-frame-outside.plist", scratch / "plist" / "broken.plist");
+    {
+        eng::LogCapture capture;
+        eng::RefPtr<eng::Texture> texture(eng::Texture::create(64, 64, nullptr, "plist/broken.png"));
+        eng::SpriteFrameCache cache;
+        EXPECT_FALSE(cache.addSpriteFramesWithFile("plist/broken.plist", texture.get()));
+        EXPECT_TRUE(cache.getSpriteFrames().empty());
+        EXPECT_TRUE(capture.contains("frame [wide.png] of [plist/broken.plist] lies outside its texture"));
+    }
+    // A font whose glyph names a page it does not have is no font.
+    fs::copy_file(readers / "font-missing-page.fnt", scratch / "fonts" / "broken.fnt");
+    {
+        eng::LogCapture capture;
+        EXPECT_EQ(eng::BitmapFont::getOrLoad("fonts/broken.fnt"), nullptr);
+        EXPECT_TRUE(capture.contains("fonts/broken.fnt"));
+    }
+    // A torn language table is an empty one: keys show as themselves.
+    fs::copy_file(readers / "lang-truncated.plist", scratch / "lang" / "en.plist");
+    {
+        std::ofstream(scratch / "lang" / "lang.xml")
+            << "<lang><languages default=\"en\"><language en=\"lang/en.plist\"/></languages></lang>";
+        struct FreshLanguage : Language {};
+        FreshLanguage language;
+        ASSERT_NE(language.getCurrent(), nullptr);
+        EXPECT_TRUE(language.getCurrent()->empty());
+        EXPECT_EQ(language.string("play"), "play");
+    }
+    // A hand-edited store reads as damaged, is kept aside and a fresh one is started.
+    {
+        const fs::path store = scratch / "store.txt";
+        fs::copy_file(readers / "store-hand-edited.txt", store);
+        eng::KeyValueStore kv;
+        eng::LogCapture capture;
+        EXPECT_FALSE(kv.open(store.string()));
+        EXPECT_EQ(kv.getLoadSource(), eng::KeyValueStore::LoadSource::Damaged);
+        EXPECT_EQ(capture.lines().size(), 1u);
+        EXPECT_TRUE(capture.contains(store.string() + ".damaged-"));
+        kv.setIntegerForKey("score1", 1);
+        ASSERT_TRUE(kv.flush());
+        bool kept = false;
+        for (const auto& entry : fs::directory_iterator(scratch)) {
+            kept |= entry.path().filename().string().rfind("store.txt.damaged-", 0) == 0;
+        }
+        EXPECT_TRUE(kept);
+    }
+    eng::AutoreleasePool::shared().drain();
+    eng::Engine::shared().shutdown();
+    fs::remove_all(scratch);
+}
