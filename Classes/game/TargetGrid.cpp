@@ -135,10 +135,26 @@ void TargetGrid::collect(const eng::Point& center, float reach,
 
 void TargetGrid::appendInOrder(std::vector<std::pair<uint32_t, mlCreep*>>& found,
                                std::vector<mlObject*>& out) const {
-    // A few finds are sorted; many are put in place by ordinal and read back,
-    // which costs the span of their ordinals instead of a sort.
+    // A few finds, or finds spread thinly over many ordinals, are sorted; dense
+    // ones are put in place by ordinal and read back, which costs the span of
+    // their ordinals instead of a sort. Ordinals are unique, so both give the
+    // same order.
     constexpr size_t kSortedAtMost = 24;
-    if (found.size() <= kSortedAtMost) {
+    bool sort = found.size() <= kSortedAtMost;
+    if (!sort) {
+        uint32_t low = found.front().first, high = low;
+        for (const auto& f : found) {
+            low = std::min(low, f.first);
+            high = std::max(high, f.first);
+        }
+        // A sort costs about log2(n) steps per find; the walk one per ordinal.
+        size_t logN = 0;
+        for (size_t n = found.size(); n > 1; n >>= 1) {
+            ++logN;
+        }
+        sort = static_cast<size_t>(high - low) + 1 > found.size() * (logN + 2);
+    }
+    if (sort) {
         std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         for (const auto& f : found) {
             out.push_back(f.second);

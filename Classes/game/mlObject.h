@@ -46,16 +46,16 @@ public:
 
     virtual BodyType getBodyType() const { return m_bodyType; }
     virtual void setBodyType(BodyType value) { m_bodyType = value; }
-    virtual UnitLayer getUnitLayer() const { return m_unitLayer; }
+    virtual UnitLayer getUnitLayer() const final { return m_unitLayer; }
     virtual void setUnitLayer(UnitLayer value) { m_unitLayer = value; }
     virtual bool getAllowRotation() const { return m_allowRotation; }
     virtual void setAllowRotation(bool value) { m_allowRotation = value; }
     // The object id; kept as the node's own name.
     virtual const std::string& getName() const { return eng::Node::getName(); }
     virtual void setName(const std::string& value) { eng::Node::setName(value); }
-    virtual float getRadiusDamage() const { return m_radiusDamage; }
+    virtual float getRadiusDamage() const final { return m_radiusDamage; }
     virtual void setRadiusDamage(float value) { m_radiusDamage = value; }
-    virtual float getRadiusBody() const { return m_radiusBody; }
+    virtual float getRadiusBody() const final { return m_radiusBody; }
     virtual void setRadiusBody(float value) { m_radiusBody = value; }
     virtual float getHealthTotal() const { return m_healthTotal; }
     virtual void setHealthTotal(float value) { m_healthTotal = value; }
@@ -75,9 +75,9 @@ public:
     virtual void setRoute(const Route& value) { m_route = value; }
     virtual const std::set<mlObject*>& getPausedObjects() const { return m_pausedObjects; }
     virtual void setPausedObjects(const std::set<mlObject*>& value) { m_pausedObjects = value; }
-    virtual bool getIsCanShootByNormalTarget() const { return m_isCanShootByNormalTarget; }
+    virtual bool getIsCanShootByNormalTarget() const final { return m_isCanShootByNormalTarget; }
     virtual void setIsCanShootByNormalTarget(bool value) { m_isCanShootByNormalTarget = value; }
-    virtual bool getIsCanShootByFlyTarget() const { return m_isCanShootByFlyTarget; }
+    virtual bool getIsCanShootByFlyTarget() const final { return m_isCanShootByFlyTarget; }
     virtual void setIsCanShootByFlyTarget(bool value) { m_isCanShootByFlyTarget = value; }
 
     void move(float dt);

@@ -53,11 +53,12 @@ bool parseLine(const std::vector<std::string>& words, PlanAction& action, std::s
     size_t i = 0;
     auto next = [&]() -> std::string { return i < words.size() ? words[i++] : std::string(); };
     std::string at = next();
-    if (at != "at") {
-        error = "expected \"at\" at the start of the line, found \"" + at + "\"";
+    if (at != "at" && at != "next") {
+        error = "expected \"at\" or \"next\" at the start of the line, found \"" + at + "\"";
         return false;
     }
-    std::string when = next();
+    action.queued = at == "next";
+    std::string when = action.queued ? std::string("0") : next();
     if (when.empty()) {
         error = "expected a time in seconds or \"wave N\" after \"at\"";
         return false;

@@ -3,6 +3,8 @@
 // when a given wave is announced. One action a line, '#' starts a comment:
 //   at SECONDS ACTION     before the first frame whose simulated time >= SECONDS
 //   at wave N ACTION      as soon as wave N (from 1) has been announced
+//   next ACTION           in turn: once every earlier "next" line is done, as soon
+//                         as the money covers it
 // ACTION is "build SLOT TOWER-ID", "upgrade SLOT", "sell SLOT", "fast on" or
 // "fast off"; SLOT indexes the level file's tower slots in file order.
 #include <string>
@@ -15,8 +17,9 @@ enum class PlanVerb { build, upgrade, sell, fastOn, fastOff };
 struct PlanAction {
     int line = 0;  // line number in the plan file, from 1
     bool atWave = false;
-    double seconds = 0;  // when !atWave
-    unsigned wave = 0;   // when atWave
+    bool queued = false;  // a "next" line
+    double seconds = 0;   // when !atWave
+    unsigned wave = 0;    // when atWave
     PlanVerb verb = PlanVerb::build;
     int slot = -1;      // build, upgrade, sell
     std::string tower;  // build

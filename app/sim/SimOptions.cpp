@@ -149,7 +149,8 @@ std::string simUsage(const std::string& program) {
            " --level N [--plan FILE] [--bot NAME] [--fast] [--seed S] [--max-seconds T]\n"
            "       [--resources DIR] [--store PATH] [--report json|text] [--verbose]\n"
            "Plays level N headless at 1/45 s per frame and prints a report on standard output.\n"
-           "  --plan FILE       player actions, one a line: \"at SECONDS ACTION\" or \"at wave N ACTION\",\n"
+           "  --plan FILE       player actions, one a line: \"at SECONDS ACTION\", \"at wave N ACTION\" or\n"
+           "                    \"next ACTION\" (in turn, as soon as the money covers it),\n"
            "                    ACTION is build SLOT TOWER-ID, upgrade SLOT, sell SLOT, fast on, fast off\n"
            "  --bot NAME        a built-in player: " +
            knownBots() +

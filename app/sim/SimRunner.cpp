@@ -141,6 +141,7 @@ private:
     void collect();
     void dismissTutorialHints();
     void carryOutDueActions();
+    void carryOutQueuedActions();
     void letBotAct();
     std::string carryOut(const PlanAction& action);
 
@@ -281,11 +282,31 @@ void Battle::carryOutDueActions() {
     for (size_t i = 0; i < m_plan.size(); ++i) {
         const PlanAction& action = m_plan[i];
         bool due = action.atWave ? announced >= action.wave : isDue(action.seconds, m_ticks);
-        if (m_done[i] || !due) {
+        if (m_done[i] || !due || action.queued) {
             continue;
         }
         m_done[i] = true;
         std::string reason = carryOut(action);
+        if (!reason.empty()) {
+            m_report.rejected.push_back({action.line, m_ticks, describeAction(action), reason});
+        }
+    }
+    carryOutQueuedActions();
+}
+
+// "next" lines run in file order, each as soon as the money covers it; one the
+// battle refuses for another reason is rejected and the queue moves on.
+void Battle::carryOutQueuedActions() {
+    for (size_t i = 0; i < m_plan.size() && !m_board->getGameFinished(); ++i) {
+        const PlanAction& action = m_plan[i];
+        if (m_done[i] || !action.queued) {
+            continue;
+        }
+        std::string reason = carryOut(action);
+        if (reason.rfind("not enough money", 0) == 0) {
+            return;
+        }
+        m_done[i] = true;
         if (!reason.empty()) {
             m_report.rejected.push_back({action.line, m_ticks, describeAction(action), reason});
         }

@@ -50,6 +50,7 @@ void ActionManager::removeAction(Action* action) {
         if (slot.get() == action) {
             RefPtr<Action> hold = slot;
             slot.reset();
+            element->hasHoles = true;
             m_sweepNeeded = true;
             hold->stop();
             break;
@@ -65,6 +66,7 @@ void ActionManager::stopAll(Element& element) {
             actions.push_back(slot);
         slot.reset();
     }
+    element.hasHoles = true;
     m_sweepNeeded = true;
     for (auto& action : actions)
         action->stop();
@@ -92,6 +94,7 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
         if (slot && slot->getTag() == tag) {
             RefPtr<Action> hold = slot;
             slot.reset();
+            element->hasHoles = true;
             m_sweepNeeded = true;
             hold->stop();
             break;
@@ -110,6 +113,7 @@ void ActionManager::removeAllActionsByTag(int tag, Node* target) {
             slot.reset();
         }
     }
+    element->hasHoles = true;
     m_sweepNeeded = true;
     for (auto& action : stopped)
         action->stop();
@@ -169,6 +173,7 @@ void ActionManager::update(float dt) {
             // its own slot is retired here.
             if (element->actions[i] == action && action->isDone()) {
                 element->actions[i].reset();
+                element->hasHoles = true;
                 m_sweepNeeded = true;
                 action->stop();
             }
@@ -200,6 +205,10 @@ void ActionManager::compact() {
         return;
     m_sweepNeeded = false;
     for (auto& element : m_elements) {
+        // Only elements that lost an action have empty slots to close.
+        if (!element->hasHoles)
+            continue;
+        element->hasHoles = false;
         auto& actions = element->actions;
         actions.erase(
             std::remove_if(actions.begin(), actions.end(), [](const RefPtr<Action>& a) { return !a; }),

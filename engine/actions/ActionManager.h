@@ -57,6 +57,7 @@ private:
         Node* target = nullptr;
         std::vector<RefPtr<Action>> actions;  // null slots are stopped actions
         bool paused = false;
+        bool hasHoles = false;  // a slot was emptied since the last sweep
     };
 
     Element* find(const Node* target) const;

@@ -15,15 +15,7 @@ Ref::Ref() { ++g_liveObjects; }
 
 Ref::~Ref() { --g_liveObjects; }
 
-void Ref::retain() {
-    assert(m_referenceCount > 0 && "retain on a dead object");
-    ++m_referenceCount;
-}
-
-void Ref::release() {
-    assert(m_referenceCount > 0 && "release on a dead object");
-    if (--m_referenceCount == 0) delete this;
-}
+void Ref::destroy() { delete this; }
 
 Ref* Ref::autorelease() {
     AutoreleasePool::shared().add(this);
@@ -41,9 +33,13 @@ void AutoreleasePool::add(Ref* object) { m_objects.push_back(object); }
 
 void AutoreleasePool::drain() {
     // Destructors may autorelease new objects; those belong to the next frame.
+    // A drain inside a drain (a destructor that drains) gets a list of its own.
     std::vector<Ref*> objects;
+    objects.swap(m_draining);
     objects.swap(m_objects);
     for (Ref* object : objects) object->release();
+    objects.clear();
+    if (objects.capacity() > m_draining.capacity()) objects.swap(m_draining);
 }
 
 bool AutoreleasePool::contains(const Ref* object) const {

@@ -2,6 +2,7 @@
 // Reference counting. Objects start with one reference owned by their creator;
 // `autorelease` hands that reference to the current frame's pool, which drops it
 // when the frame ends. Nodes keep references on their children.
+#include <cassert>
 #include <cstddef>
 #include <utility>
 #include <vector>
@@ -13,8 +14,15 @@ public:
     Ref(const Ref&) = delete;
     Ref& operator=(const Ref&) = delete;
 
-    void retain();
-    void release();
+    // Inline: retain and release run in every action step and pointer copy.
+    void retain() {
+        assert(m_referenceCount > 0 && "retain on a dead object");
+        ++m_referenceCount;
+    }
+    void release() {
+        assert(m_referenceCount > 0 && "release on a dead object");
+        if (--m_referenceCount == 0) destroy();
+    }
     // Hands the creator's reference to the current frame. Returns this.
     Ref* autorelease();
     unsigned getReferenceCount() const { return m_referenceCount; }
@@ -27,6 +35,8 @@ protected:
     virtual ~Ref();
 
 private:
+    void destroy();
+
     unsigned m_referenceCount = 1;
 };
 
@@ -42,6 +52,7 @@ public:
 
 private:
     std::vector<Ref*> m_objects;
+    std::vector<Ref*> m_draining;  // kept between drains so that a frame allocates nothing
 };
 
 // Owning smart pointer over Ref for engine internals: retains on copy, releases on destruction.

@@ -2,7 +2,9 @@
 
 #include <cstdlib>
 #include <map>
-#include <sstream>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileService.h"
@@ -19,24 +21,36 @@ std::map<std::string, RefPtr<BitmapFont>>& fontCache() {
 }
 
 // Splits one .fnt line into its tag and key=value pairs; values may be quoted
-// and contain spaces.
+// and contain spaces. Views into the line: a font has thousands of lines, and
+// start-up should not allocate for each of their fields.
 struct FntLine {
-    std::string tag;
-    std::map<std::string, std::string> values;
+    std::string_view tag;
+    std::vector<std::pair<std::string_view, std::string_view>> values;
 
-    bool has(const std::string& key) const { return values.count(key) != 0; }
-    long number(const std::string& key, long fallback = 0) const {
-        auto it = values.find(key);
-        return it == values.end() ? fallback : std::strtol(it->second.c_str(), nullptr, 10);
+    // The last of repeated keys counts.
+    const std::string_view* find(std::string_view key) const {
+        for (auto it = values.rbegin(); it != values.rend(); ++it)
+            if (it->first == key)
+                return &it->second;
+        return nullptr;
     }
-    std::string text(const std::string& key) const {
-        auto it = values.find(key);
-        return it == values.end() ? std::string() : it->second;
+    bool has(std::string_view key) const { return find(key) != nullptr; }
+    long number(std::string_view key, long fallback = 0) const {
+        const std::string_view* value = find(key);
+        if (!value)
+            return fallback;
+        const std::string copy(*value);  // short: no allocation; strtol needs the end
+        return std::strtol(copy.c_str(), nullptr, 10);
+    }
+    std::string text(std::string_view key) const {
+        const std::string_view* value = find(key);
+        return value ? std::string(*value) : std::string();
     }
 };
 
-FntLine splitLine(const std::string& line) {
-    FntLine out;
+void splitLine(std::string_view line, FntLine& out) {
+    out.tag = {};
+    out.values.clear();
     size_t i = 0;
     const size_t n = line.size();
     auto skipSpace = [&] {
@@ -44,33 +58,39 @@ FntLine splitLine(const std::string& line) {
             ++i;
     };
     skipSpace();
+    size_t from = i;
     while (i < n && line[i] != ' ' && line[i] != '\t' && line[i] != '\r')
-        out.tag += line[i++];
+        ++i;
+    out.tag = line.substr(from, i - from);
     for (;;) {
         skipSpace();
         if (i >= n)
             break;
-        std::string key;
+        from = i;
         while (i < n && line[i] != '=' && line[i] != ' ' && line[i] != '\t')
-            key += line[i++];
-        std::string value;
+            ++i;
+        const std::string_view key = line.substr(from, i - from);
+        std::string_view value;
         if (i < n && line[i] == '=') {
             ++i;
             if (i < n && line[i] == '"') {
                 ++i;
+                from = i;
                 while (i < n && line[i] != '"')
-                    value += line[i++];
+                    ++i;
+                value = line.substr(from, i - from);
                 if (i < n)
                     ++i;
             } else {
+                from = i;
                 while (i < n && line[i] != ' ' && line[i] != '\t' && line[i] != '\r')
-                    value += line[i++];
+                    ++i;
+                value = line.substr(from, i - from);
             }
         }
         if (!key.empty())
-            out.values[key] = value;
+            out.values.emplace_back(key, value);
     }
-    return out;
 }
 
 uint64_t pairKey(char32_t first, char32_t second) {
@@ -122,12 +142,17 @@ void BitmapFont::purgeCache() {
 }
 
 bool BitmapFont::parse(const std::string& text) {
-    std::istringstream in(text);
-    std::string raw;
     bool sawCommon = false;
     const std::string folder = folderOf(m_name);
-    while (std::getline(in, raw)) {
-        FntLine line = splitLine(raw);
+    FntLine line;
+    const std::string_view all(text);
+    // Lines end at '\n'; a last line without one counts, an empty tail does not.
+    for (size_t begin = 0; begin < all.size();) {
+        size_t end = all.find('\n', begin);
+        if (end == std::string_view::npos)
+            end = all.size();
+        splitLine(all.substr(begin, end - begin), line);
+        begin = end + 1;
         if (line.tag == "common") {
             m_lineHeight = float(line.number("lineHeight"));
             m_base = float(line.number("base"));

@@ -234,8 +234,10 @@ Problems checkLevel(const Level& level, const Catalogue& cat) {
         p.push_back(at + ": stars " + std::to_string(s[0]) + "/" + std::to_string(s[1]) + "/" +
                     std::to_string(s[2]) + " must ascend from 1 to at most healths " +
                     std::to_string(level.health));
-    } else if (s[2] * 10 < level.health * 8) {
-        p.push_back(at + ": the third star should ask for a nearly clean defence");
+    } else if (s[2] * 10 < level.health * 6) {
+        // Thresholds follow what good play keeps on each level, but three stars still
+        // ask for most of the base.
+        p.push_back(at + ": the third star should ask for most of the health");
     }
     if (!level.exclude.empty()) {
         for (auto& piece : splitList(level.exclude)) {

@@ -48,22 +48,29 @@ TEST(GameData, FirstLevelCarriesTheWholeTutorial) {
     EXPECT_CLEAN(checkTutorial(gameData().levels.at(0), gameData().catalogue));
 }
 
-TEST(GameData, TowerKindsArriveOneAfterAnotherOnTheFirstIsland) {
-    // Each level of the first island offers at least what the level before it did, and by
-    // its last level every kind is on offer; the other islands offer all six.
+TEST(GameData, TowerKindsArriveOneAfterAnotherOverTheIslands) {
+    // No level offers less than the level before it, the gun and the rockets are always on
+    // offer, every island brings at least one kind the islands before it did not offer, and
+    // the last island offers all six from its first level.
     const auto& levels = gameData().levels;
     size_t before = 0;
-    for (int i = 0; i < 9; ++i) {
+    size_t islandStart = 0;
+    for (int i = 0; i < kLevelCount; ++i) {
         auto allowed = allowedTowers(levels[i]);
         EXPECT_GE(allowed.size(), before) << "map" << i << " offers fewer towers than the level before";
+        if (i % 9 == 0) {
+            islandStart = before;
+        }
         before = allowed.size();
+        if (i % 9 == 8) {
+            EXPECT_GT(before, islandStart) << "island " << i / 9 + 1 << " brings no new tower kind";
+        }
         for (auto& kind : {"ackack", "flaregun"}) {
             EXPECT_NE(std::find(allowed.begin(), allowed.end(), kind), allowed.end())
                 << "map" << i << " " << kind;
         }
     }
-    EXPECT_EQ(before, towerKinds().size());
-    for (int i = 9; i < kLevelCount; ++i) {
+    for (int i = 18; i < kLevelCount; ++i) {
         EXPECT_EQ(allowedTowers(levels[i]).size(), towerKinds().size()) << "map" << i;
     }
 }

@@ -300,7 +300,7 @@ TEST(LevelRules, FaultsAreFound) {
     const Case cases[] = {
         {"stars above health", "star3=\"9\"", "star3=\"11\"", "must ascend"},
         {"stars out of order", "star1=\"3\"", "star1=\"7\"", "must ascend"},
-        {"third star too easy", "star3=\"9\"", "star3=\"6\"", "nearly clean"},
+        {"third star too easy", "star2=\"6\" star3=\"9\"", "star2=\"5\" star3=\"5\"", "most of the health"},
         {"lane of one point", "<left><point x=\"-20\" y=\"420\"/>", "<left>", "at least 2 points"},
         {"route into the strip", "<point x=\"900\" y=\"400\"/>", "<point x=\"1100\" y=\"400\"/>",
          "outside the field"},

@@ -48,6 +48,43 @@ TEST_F(RenderText, FontFileIsParsedWithPagesRelativeToIt) {
               nullptr);
 }
 
+// The forms a .fnt file's lines come in: each case is one font whose glyph 'A'
+// must end up with the given advance and x position.
+TEST_F(RenderText, FontLinesInEveryFormGiveTheSameFields) {
+    struct Case {
+        const char* what;
+        std::string text;
+        float advance;
+        float x;
+    };
+    const std::string head = "common lineHeight=16 base=12\npage id=0 file=\"font.png\"\n";
+    const Case cases[] = {
+        {"plain", head + "char id=65 x=3 xadvance=10\n", 10, 3},
+        {"last line without a newline", head + "char id=65 x=3 xadvance=10", 10, 3},
+        {"CRLF line ends",
+         "common lineHeight=16\r\npage id=0 file=font.png\r\nchar id=65 x=3 xadvance=10\r\n", 10, 3},
+        {"tabs and runs of spaces", head + "char\tid=65   x=3\t\txadvance=10  \n", 10, 3},
+        {"quoted numbers", head + "char id=\"65\" x=\"3\" xadvance=\"10\"\n", 10, 3},
+        {"a repeated key: the last counts", head + "char id=65 x=1 x=3 xadvance=10\n", 10, 3},
+        {"an empty value is zero, not the next field", head + "char id=65 x= 7 xadvance=10\n", 10, 0},
+        {"a key without a value", head + "char id=65 flag x=3 xadvance=10\n", 10, 3},
+        {"empty lines between", head + "\n\nchar id=65 x=3 xadvance=10\n\n", 10, 3},
+        {"a later glyph of the same id wins",
+         head + "char id=65 x=1 xadvance=4\nchar id=65 x=3 xadvance=10\n", 10, 3},
+    };
+    for (const Case& c : cases) {
+        BitmapFont* parsed = BitmapFont::createFromText(c.text, "forms/font.fnt");
+        ASSERT_NE(parsed, nullptr) << c.what;
+        const Glyph* glyph = parsed->getGlyph(U'A');
+        ASSERT_NE(glyph, nullptr) << c.what;
+        EXPECT_FLOAT_EQ(glyph->xAdvance, c.advance) << c.what;
+        EXPECT_FLOAT_EQ(glyph->rect.origin.x, c.x) << c.what;
+        EXPECT_FLOAT_EQ(parsed->getLineHeight(), 16.f) << c.what;
+        ASSERT_EQ(parsed->getPageFiles().size(), 1u) << c.what;
+        EXPECT_EQ(parsed->getPageFiles()[0], "forms/font.png") << c.what;
+    }
+}
+
 TEST_F(RenderText, LinesWrapAndBreak) {
     struct Case {
         const char* what;

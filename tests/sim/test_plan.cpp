@@ -21,11 +21,19 @@ TEST(PlanParse, ReadsEveryActionWithItsTrigger) {
         "   at 12.5   upgrade 3   # first upgrade\n"
         "at wave 2 sell 10\n"
         "at 1e1 fast on\n"
-        "at wave 7 fast off\n";
+        "at wave 7 fast off\n"
+        "next upgrade 4\n";
     std::vector<PlanAction> actions;
     std::string error;
     ASSERT_TRUE(sim::parsePlan(text, actions, error)) << error;
-    ASSERT_EQ(actions.size(), 5u);
+    ASSERT_EQ(actions.size(), 6u);
+    for (size_t i = 0; i < 5; ++i) {
+        EXPECT_FALSE(actions[i].queued) << i;
+    }
+    EXPECT_TRUE(actions[5].queued);
+    EXPECT_FALSE(actions[5].atWave);
+    EXPECT_EQ(actions[5].verb, PlanVerb::upgrade);
+    EXPECT_EQ(actions[5].slot, 4);
 
     EXPECT_EQ(actions[0].line, 2);
     EXPECT_FALSE(actions[0].atWave);
@@ -61,7 +69,7 @@ TEST(PlanParse, MalformedLinesNameTheLineAndTheFault) {
         const char* text;
         const char* error;
     } cases[] = {
-        {"build 3 ackack", "line 1: expected \"at\" at the start of the line, found \"build\""},
+        {"build 3 ackack", "line 1: expected \"at\" or \"next\" at the start of the line, found \"build\""},
         {"# fine\nat", "line 2: expected a time in seconds or \"wave N\" after \"at\""},
         {"at -1 build 0 ackack", "line 1: expected a time in seconds (a number not below 0)"},
         {"at soon build 0 ackack", "found \"soon\""},
@@ -69,6 +77,8 @@ TEST(PlanParse, MalformedLinesNameTheLineAndTheFault) {
         {"at 1.5.2 sell 0", "found \"1.5.2\""},
         {"at wave 0 sell 1", "line 1: expected a wave number from 1 after \"at wave\", found \"0\""},
         {"at wave two sell 1", "found \"two\""},
+        {"next", "line 1: expected an action (build, upgrade, sell, fast) after the time"},
+        {"next at 3 sell 1", "line 1: unknown action \"at\""},
         {"at 3", "line 1: expected an action (build, upgrade, sell, fast) after the time"},
         {"at 3 repair 1", "line 1: unknown action \"repair\""},
         {"at 3 build ackack 1",

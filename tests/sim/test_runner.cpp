@@ -147,6 +147,27 @@ TEST(SimActions, TimingOfPlanLines) {
     }
 }
 
+TEST(SimActions, NextLinesRunInTurnAsTheMoneyAllows) {
+    FixtureLevel level;
+    // Enough for the first two builds and one more gun, never for the laser.
+    level.startscore = static_cast<int>(2 * price("ackack", 1) + price("flaregun", 1));
+    writeFixtureLevel(2, level);
+    const char* plan =
+        "next build 0 ackack\n"
+        "next build 0 laser\n"  // refused for the slot: dropped, the queue goes on
+        "next build 1 flaregun\n"
+        "next build 2 laser\n"    // waits for money
+        "next build 3 ackack\n";  // affordable, but behind the laser
+    SimRun run = simulate(2, plan, oneFrame);
+    ASSERT_EQ(run.status, sim::kExitFinished) << run.error;
+    ASSERT_EQ(run.report.actions.size(), 2u);
+    EXPECT_EQ(run.report.actions[0].plan, "at 0.000 build 0 ackack");
+    EXPECT_EQ(run.report.actions[1].plan, "at 0.000 build 1 flaregun");
+    expectRejected(run.report, 2, "slot 0 is taken by a ackack");
+    expectRejected(run.report, 4, "not carried out");
+    expectRejected(run.report, 5, "not carried out");
+}
+
 TEST(SimActions, FastModeScalesTheSimulatedTime) {
     FixtureLevel level;
     writeFixtureLevel(2, level);

@@ -84,21 +84,24 @@ TOWERS = {
             dict(radius=170, angle=12, damage=28, delay=1.6, slow=0.4, slowtime=2.6, ice=(1.5, 3.5)),
         ]),
     "firegun": dict(
-        cost=[110, 80, 120, 170, 230], sell=0.5, info=(6, 10, 3), ground=True, air=False,
+        # The flame is a stream of small hits that armour eats; what it deals is the burn.
+        cost=[110, 80, 120, 170, 230], sell=0.5, info=(5, 8, 3), ground=True, air=False,
         levels=[
-            dict(radius=120, angle=9, damage=0.4, fire=(2.0, 3.5)),
-            dict(radius=125, angle=9, damage=0.5, fire=(2.0, 4.5)),
-            dict(radius=130, angle=10, damage=0.7, fire=(2.5, 4.5)),
-            dict(radius=140, angle=10, damage=0.9, fire=(3.0, 4.5)),
-            dict(radius=150, angle=11, damage=1.2, fire=(3.0, 5.5)),
+            dict(radius=120, angle=9, damage=0.4, fire=(2.5, 4.0)),
+            dict(radius=125, angle=9, damage=0.5, fire=(2.5, 5.0)),
+            dict(radius=130, angle=10, damage=0.7, fire=(3.0, 5.0)),
+            dict(radius=140, angle=10, damage=0.9, fire=(3.0, 6.0)),
+            dict(radius=150, angle=11, damage=1.2, fire=(3.5, 6.0)),
         ]),
     "tesla": dict(
-        cost=[130, 100, 150, 200], sell=0.5, info=(5, 10, 4), ground=True, air=True,
+        # Arcs jump between every creep in reach; the charge they leave does the work, so
+        # the tesla wears down crowds of both layers whatever their armour.
+        cost=[130, 100, 150, 200], sell=0.5, info=(4, 8, 4), ground=True, air=True,
         levels=[
-            dict(radius=130, damage=1.5, electro=(1.0, 4.0)),
-            dict(radius=140, damage=2.0, electro=(1.0, 5.0)),
-            dict(radius=150, damage=2.6, electro=(1.2, 5.0)),
-            dict(radius=160, damage=3.4, electro=(1.5, 5.0)),
+            dict(radius=130, damage=1.0, electro=(2.0, 4.0)),
+            dict(radius=140, damage=1.3, electro=(2.0, 5.0)),
+            dict(radius=150, damage=1.7, electro=(2.5, 5.0)),
+            dict(radius=160, damage=2.2, electro=(3.0, 5.0)),
         ]),
 }
 PANEL_ORDER = ["ackack", "flaregun", "laser", "nitrogen", "firegun", "tesla"]

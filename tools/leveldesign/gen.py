@@ -1,7 +1,10 @@
 #!/usr/bin/python3
-"""Regenerates the game data under Resources/ (and docs/balance.md).
+"""Regenerates the game data under Resources/.
 
     /usr/bin/python3 tools/leveldesign/gen.py
+
+The balance work around it: tune.py (hardness, start money, wave sizes), search.py (the
+kept plans), fit_stars.py (star thresholds), report.py (docs/balance.md and its chart).
 """
 import os
 import sys
@@ -25,9 +28,6 @@ def main():
     for island in range(3):
         write_catalogues.write(os.path.join(RES, f"ini/maps/locations/location{island + 1}.xml"),
                                gen_levels.locations_xml(island))
-    if "--no-doc" not in sys.argv:
-        import balance
-        write_catalogues.write(os.path.join(ROOT, "docs/balance.md"), balance.report())
 
 
 if __name__ == "__main__":

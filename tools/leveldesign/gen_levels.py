@@ -10,6 +10,7 @@ import random
 from catalogue import CREEP_BY_ID
 from geometry import offset, poly_dist, samples, length, sub
 from levels import LEVELS
+from stars import STARS
 from tuning import TUNING
 
 LANE = 20.0  # distance of the side lanes from the main lane
@@ -166,7 +167,7 @@ def fmt(v):
     return str(int(v)) if float(v).is_integer() else str(v)
 
 
-ISLAND_REWARD = [1.6, 2.2, 2.6]  # kill rewards grow with the islands, like the armies
+ISLAND_REWARD = [1.0, 1.1, 1.2]  # kill rewards grow with the islands, like the armies
 
 
 def score_for(name, index, level, rate=1.0):
@@ -271,14 +272,16 @@ def tutorial_xml(level, slots):
     return out
 
 
-def stars(health):
+def stars(index, health):
+    if index in STARS:
+        return STARS[index]
     return (max(1, round(health / 4)), max(2, round(health * 0.6)), health - max(1, health // 10))
 
 
 def level_xml(index, level):
     slots = place_slots(level, index)
     decor = place_decorations(level, index, slots)
-    s1, s2, s3 = stars(level["health"])
+    s1, s2, s3 = stars(index, level["health"])
     ex = f' exclude="{level["exclude"]}"' if level["exclude"] else ""
     out = ['<?xml version="1.0" encoding="UTF-8"?>',
            f'<map startscore="{start_money(index, level)}" healths="{level["health"]}" star1="{s1}" star2="{s2}" '

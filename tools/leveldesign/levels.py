@@ -15,7 +15,7 @@ LEVELS = [
         ground=[[(-30, 540), (200, 540), (300, 450), (300, 330), (420, 260), (620, 280), (720, 400),
                  (860, 420), (920, 330), (930, 150)]],
         air=[[(380, 798), (560, 520), (800, 300), (930, 150)]],
-        score_bonus=1.35,
+        score_bonus=2.16,  # the tutorial pays as it always did: its script waits for money
         # The first two waves show every kind of the level once (the gun handles them all),
         # so even a player who builds nothing meets the helicopters before the base falls.
         waves=["infantry*3/2.5 car0*1/2.5", "rotorplane0*1/3.0 rotorplane1*1/3.0 infantry*3/2.2",
@@ -59,17 +59,17 @@ LEVELS = [
                "rotorplane0*5/1.8", "marine*5/1.4@1 car1*5/1.4", "tank*3/3.0@1 tank*2/3.0 infantry*5/1.3",
                "rotorplane1*4/1.8 car1*5/1.2@1", "tank*4/2.8 marine*6/1.2@1", "car1*6/1.1 car1*6/1.1@1",
                "tank*4/2.5@1 rotorplane1*4/1.8 infantry*6/1.1"]),
-    dict(  # 5: flamethrower arrives; a serpentine full of infantry.
-        money=320, health=20, slots=12, wave_delay=8, exclude="tesla",
-        ground=[[(-30, 380), (160, 380), (160, 620), (380, 620), (380, 170), (600, 170), (600, 620),
-                 (820, 620), (820, 300), (950, 300)]],
-        air=[[(512, -30), (700, 200), (950, 300)]],
+    dict(  # 5: a serpentine full of infantry, then a long sweep round to the base.
+        money=320, health=20, slots=12, wave_delay=8, exclude="firegun,tesla",
+        ground=[[(-30, 470), (140, 470), (140, 590), (320, 590), (320, 360), (500, 360), (500, 590),
+                 (680, 590), (680, 360), (860, 360), (860, 150), (480, 150)]],
+        air=[[(990, -30), (800, 100), (480, 150)]],
         waves=["infantry*8/1.2", "marine*8/1.2", "beret*4/2.0 infantry*6/1.0", "rotorplane0*5/1.8",
                "infantry*10/0.9 car0*4/1.2", "beret*6/1.5 marine*6/1.0", "tank*4/3.0 infantry*8/0.9",
                "rotorplane1*5/1.8 beret*5/1.3", "infantry*12/0.8 marine*8/0.9",
                "beret*8/1.1 tank*3/2.5 car1*4/1.2"]),
     dict(  # 6: planes appear; a heavy tank at the end.
-        money=330, health=20, slots=11, wave_delay=8, exclude="tesla",
+        money=330, health=20, slots=11, wave_delay=8, exclude="firegun,tesla",
         ground=[[(-30, 120), (260, 140), (460, 260), (480, 460), (360, 600), (560, 700), (760, 640),
                  (880, 470), (860, 260), (720, 200)]],
         air=[[(990, 798), (880, 600), (720, 200)]],
@@ -77,8 +77,8 @@ LEVELS = [
                "tank*4/3.0 car1*4/1.3", "plane*4/2.0 rotorplane0*4/1.8", "infantry*10/0.9 beret*4/1.3",
                "tank0*2/4.0 tank*3/3.0", "rotorplane1*5/1.6 plane*3/2.0", "car1*8/1.0 marine*8/1.0",
                "beret*8/1.0 tank0*3/3.0 plane*4/1.8"]),
-    dict(  # 7: tesla arrives; two roads and two flight paths.
-        money=360, health=20, slots=13, wave_delay=8, exclude="",
+    dict(  # 7: two roads and two flight paths.
+        money=360, health=20, slots=13, wave_delay=8, exclude="firegun,tesla",
         ground=[[(-30, 650), (250, 640), (420, 520), (620, 470), (800, 400), (950, 400)],
                 [(-30, 100), (250, 120), (420, 260), (620, 330), (800, 400), (950, 400)]],
         air=[[(512, 798), (700, 600), (950, 400)], [(512, -30), (700, 200), (950, 400)]],
@@ -88,7 +88,7 @@ LEVELS = [
                "tank0*3/3.5 rotorplane1*5/1.5 marine*8/0.9@1", "plane*6/1.5@1 car1*6/1.0",
                "infantry*12/0.7@1 beret*8/0.9 rotorplane1*6/1.3", "tank0*4/3.0 tank*4/2.5@1 plane*5/1.5"]),
     dict(  # 8: island finale; the road spirals in to the base.
-        money=380, health=20, slots=14, wave_delay=8, exclude="",
+        money=380, health=20, slots=14, wave_delay=8, exclude="firegun,tesla",
         ground=[[(-30, 400), (150, 400), (250, 600), (500, 680), (760, 600), (880, 400), (760, 200),
                  (500, 120), (300, 220), (370, 390), (600, 400)]],
         air=[[(990, -30), (800, 150), (600, 400)], [(-30, 760), (300, 560), (600, 400)]],
@@ -98,8 +98,8 @@ LEVELS = [
                "tank0*5/2.6 car1*6/1.0 rotorplane1*5/1.4", "plane*8/1.2 rotorplane2*3/2.0@1",
                "tank0*6/2.4 beret*8/0.9 car1*6/0.9"]),
     # ---------------- Island 2: the desert. Armour, fast cars, more air. ----------------
-    dict(  # 9
-        money=360, health=20, slots=12, wave_delay=8, exclude="",
+    dict(  # 9: the flamethrower arrives.
+        money=360, health=20, slots=12, wave_delay=8, exclude="tesla",
         ground=[[(200, 798), (220, 560), (420, 480), (600, 520), (760, 420), (760, 240), (900, 160)],
                 [(-30, 300), (180, 280), (380, 200), (560, 240), (760, 240), (900, 160)]],
         air=[[(-30, 700), (500, 600), (900, 160)]],
@@ -108,7 +108,7 @@ LEVELS = [
                "rotorplane2*3/2.2 rotorplane1*4/1.6", "car2*6/1.1@1 car1*6/1.0",
                "tank0*4/3.0 tank0*3/3.0@1 beret*6/1.0", "rotorplane2*5/1.8 car2*6/1.0@1 marine*10/0.8"]),
     dict(  # 10
-        money=380, health=20, slots=12, wave_delay=8, exclude="",
+        money=380, health=20, slots=12, wave_delay=8, exclude="tesla",
         ground=[[(-30, 420), (240, 420), (340, 260), (560, 220), (700, 360), (620, 560), (780, 680),
                  (940, 600), (940, 420)],
                 [(600, -30), (620, 120), (560, 220), (700, 360), (620, 560), (780, 680), (940, 600),
@@ -119,7 +119,7 @@ LEVELS = [
                "rotorplane2*5/1.7@1 plane*4/1.6", "beret*10/0.9@1 tank0*4/2.8", "car2*8/0.9@1 car1*8/0.9",
                "tank0*6/2.5 rotorplane2*6/1.5", "plane*8/1.2@1 beret*10/0.8 car2*6/0.9@1"]),
     dict(  # 11: a long hairpin for fast cars, few slots.
-        money=340, health=20, slots=11, wave_delay=8, exclude="",
+        money=340, health=20, slots=11, wave_delay=8, exclude="tesla",
         ground=[[(-30, 680), (820, 680), (900, 560), (600, 470), (150, 440), (110, 300), (400, 220),
                  (880, 220), (940, 100)]],
         air=[[(512, -30), (700, 300), (940, 100)]],
@@ -127,7 +127,7 @@ LEVELS = [
                "tank0*4/3.0 car1*6/0.9", "plane*6/1.4", "car2*10/0.8", "beret*10/0.9 car2*5/0.9",
                "rotorplane2*6/1.5 car1*8/0.8", "tank0*5/2.5 car2*10/0.7", "car2*12/0.6 plane*6/1.3"]),
     dict(  # 12
-        money=400, health=20, slots=13, wave_delay=8, exclude="",
+        money=400, health=20, slots=13, wave_delay=8, exclude="tesla",
         ground=[[(-30, 150), (250, 150), (350, 350), (250, 550), (450, 680), (650, 550), (550, 350),
                  (650, 150), (850, 150), (920, 330), (880, 560)],
                 [(100, 798), (250, 550), (450, 680), (650, 550), (550, 350), (650, 150), (850, 150),
@@ -138,7 +138,7 @@ LEVELS = [
                "tank0*6/2.5 marine*10/0.8@1", "car2*10/0.8 beret*8/0.9@1", "rotorplane2*8/1.4 plane*4/1.5",
                "tank0*5/2.5@1 tank0*5/2.5 car2*8/0.8", "beret*14/0.7@1 rotorplane2*6/1.3 car2*8/0.8"]),
     dict(  # 13: three roads from three sides.
-        money=560, health=20, slots=14, wave_delay=8, exclude="",
+        money=560, health=20, slots=14, wave_delay=8, exclude="tesla",
         ground=[[(-30, 420), (250, 420), (470, 400), (640, 330), (800, 420), (930, 400)],
                 [(300, 798), (330, 600), (470, 400), (640, 330), (800, 420), (930, 400)],
                 [(260, -30), (300, 180), (470, 400), (640, 330), (800, 420), (930, 400)]],
@@ -149,7 +149,7 @@ LEVELS = [
                "rotorplane2*8/1.3 car2*8/0.8@2", "tank0*5/2.5 tank0*5/2.5@1 tank0*5/2.5@2",
                "beret*12/0.7@2 car2*10/0.7@1 plane*6/1.2", "tank0*6/2.2@1 rotorplane2*8/1.2 car2*10/0.7"]),
     dict(  # 14: air raids over a zigzag road.
-        money=420, health=20, slots=12, wave_delay=8, exclude="",
+        money=420, health=20, slots=12, wave_delay=8, exclude="tesla",
         ground=[[(100, 798), (100, 560), (500, 600), (500, 400), (150, 360), (150, 160), (560, 120),
                  (760, 260), (760, 520), (940, 600)]],
         air=[[(-30, 100), (600, 300), (940, 600)], [(700, -30), (860, 300), (940, 600)]],
@@ -159,7 +159,7 @@ LEVELS = [
                "plane*10/1.1 plane*6/1.2@1", "car2*10/0.7 tank0*5/2.5 rotorplane2*6/1.3@1",
                "plane*8/1.0@1 rotorplane2*8/1.2 beret*12/0.7"]),
     dict(  # 15: the first fire-resistant tanks.
-        money=440, health=20, slots=13, wave_delay=8, exclude="",
+        money=440, health=20, slots=13, wave_delay=8, exclude="tesla",
         ground=[[(-30, 560), (200, 560), (320, 680), (560, 680), (620, 520), (480, 380), (620, 240),
                  (860, 240), (940, 380)],
                 [(-30, 200), (200, 200), (320, 80), (560, 80), (620, 240), (860, 240), (940, 380)]],
@@ -169,7 +169,7 @@ LEVELS = [
                "car2*10/0.7@1 beret*10/0.8", "plane*8/1.1@1 rotorplane2*6/1.3", "tank0*6/2.4@1 tank0*6/2.4",
                "beret*12/0.7 car2*10/0.7@1 plane*6/1.2@1", "tank1*3/3.5 tank0*5/2.4@1 rotorplane2*8/1.2"]),
     dict(  # 16
-        money=450, health=20, slots=12, wave_delay=8, exclude="",
+        money=450, health=20, slots=12, wave_delay=8, exclude="tesla",
         ground=[[(-30, 700), (220, 700), (340, 560), (280, 380), (420, 260), (640, 300), (740, 460),
                  (900, 460), (940, 260), (820, 100)],
                 [(700, 798), (740, 620), (740, 460), (900, 460), (940, 260), (820, 100)]],
@@ -180,7 +180,7 @@ LEVELS = [
                "car2*12/0.6@1 beret*12/0.7 tank0*4/2.5", "tank1*5/3.0 rotorplane2*8/1.1 plane*8/1.0@1",
                "car2*12/0.6 beret*14/0.6@1 tank1*4/2.8"]),
     dict(  # 17: island finale, three roads.
-        money=480, health=20, slots=15, wave_delay=8, exclude="",
+        money=480, health=20, slots=15, wave_delay=8, exclude="tesla",
         ground=[[(-30, 620), (260, 640), (380, 500), (300, 300), (420, 140), (700, 140), (820, 300),
                  (700, 460), (860, 620), (960, 520)],
                 [(480, 798), (540, 620), (380, 500), (300, 300), (420, 140), (700, 140), (820, 300),
@@ -195,7 +195,7 @@ LEVELS = [
                "car2*12/0.6@1 car2*12/0.6@2 marine*14/0.6", "tank1*5/2.8@2 tank0*6/2.2 rotorplane2*8/1.1",
                "beret*16/0.6@1 plane*10/0.9@1 tank1*5/2.6 car2*10/0.6@2"]),
     # ---------------- Island 3: the snowfields. Heavy, fire-resistant armour and air raids. ----------------
-    dict(  # 18
+    dict(  # 18: the tesla coil arrives.
         money=480, health=20, slots=13, wave_delay=8, exclude="",
         ground=[[(-30, 380), (220, 380), (320, 560), (560, 600), (700, 460), (620, 300), (760, 160),
                  (940, 200), (960, 380)],
@@ -229,11 +229,11 @@ LEVELS = [
                "tank1*5/2.6 tank1*5/2.6@2 beret*10/0.7@1", "car2*12/0.6@1 car2*12/0.6@2",
                "rotorplane2*10/1.0 plane*10/0.9@1", "tank2*4/3.0@2 tank2*4/3.0 tank1*4/2.6@1",
                "beret*16/0.6 car2*12/0.6@1 plane*10/0.9 rotorplane2*8/1.0@1"]),
-    dict(  # 21: the road spirals in.
+    dict(  # 21: a long switchback climbs the island; aircraft cut across it.
         money=480, health=20, slots=14, wave_delay=8, exclude="",
-        ground=[[(512, 798), (512, 660), (250, 620), (130, 420), (220, 200), (500, 110), (780, 200),
-                 (880, 420), (760, 600), (560, 560), (440, 420), (520, 300), (640, 330)]],
-        air=[[(-30, 60), (300, 200), (640, 330)], [(990, 798), (820, 600), (640, 330)]],
+        ground=[[(-30, 120), (700, 120), (820, 240), (700, 360), (200, 360), (100, 480), (200, 600),
+                 (860, 640)]],
+        air=[[(-30, 500), (400, 560), (860, 640)], [(990, -30), (920, 300), (860, 640)]],
         waves=["infantry*16/0.6", "beret*10/0.8 car2*6/0.8", "plane*8/1.1@1 rotorplane2*6/1.3",
                "tank1*5/2.8", "tank2*4/3.5 marine*12/0.7", "rotorplane2*12/1.0@1", "car2*14/0.6 beret*10/0.7",
                "tank2*5/3.2 tank1*4/2.8", "plane*14/0.8 rotorplane2*8/1.0@1", "beret*20/0.5 car2*12/0.6",
@@ -286,11 +286,12 @@ LEVELS = [
                "tank2*6/2.8@1 tank1*6/2.4", "beret*22/0.45 car2*12/0.5@1", "plane*18/0.6@1",
                "tank2*8/2.4 rotorplane2*12/0.8@1", "car2*18/0.4@1 beret*18/0.5 tank2*5/2.8",
                "tank2*8/2.2@1 tank1*8/2.2 plane*14/0.6 rotorplane2*12/0.7@1"]),
-    dict(  # 26: the last stand.
+    dict(  # 26: the last stand: roads from the west, the south coast and the north hills.
         money=600, health=20, slots=16, wave_delay=8, exclude="",
-        ground=[[(-30, 680), (280, 680), (400, 540), (560, 560), (700, 440), (900, 400)],
-                [(-30, 380), (220, 380), (400, 540), (560, 560), (700, 440), (900, 400)],
-                [(-30, 80), (260, 80), (420, 200), (600, 220), (700, 440), (900, 400)]],
+        ground=[[(-30, 700), (200, 700), (300, 560), (200, 420), (300, 300), (520, 300), (700, 420),
+                 (900, 400)],
+                [(620, 798), (620, 640), (480, 560), (560, 440), (700, 420), (900, 400)],
+                [(420, -30), (420, 140), (620, 160), (760, 260), (900, 400)]],
         air=[[(-30, 760), (500, 600), (900, 400)], [(-30, 230), (480, 300), (900, 400)]],
         waves=["infantry*16/0.5 marine*12/0.6@1 beret*10/0.7@2", "car2*12/0.5@1 car2*12/0.5@2",
                "plane*12/0.8 rotorplane2*10/0.9@1", "tank1*6/2.4@2 tank2*4/3.0", "beret*18/0.5@1 car2*14/0.5",

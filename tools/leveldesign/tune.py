@@ -1,87 +1,100 @@
 #!/usr/bin/python3
-"""Sets each level's hardness, start money and wave sizes so the greedy bot of balance_sim
-wins with a planned margin.
+"""Sets each level's hardness, start money and wave sizes against the game's own simulator.
 
-The bot is a plain greedy spender, so a player who plans does better; the margin it keeps
-shrinks from 15 health on the first level to 8 on the last. Writes tuning.py.
+For every level a grid of (hardness k, start-money factor, share of the designed group
+sizes) is played by the greedy bot of isleguard-sim on seeds 1 and 2. The chosen setting is the
+hardest one the bot still wins on every seed with at least the level's planned margin of
+health, and that loses without towers; among equals, the one that leaves the least money
+unspent. The margin falls along the campaign (see margin()), so later levels need more of
+the bot's play. Writes tuning.py.
+
     /usr/bin/python3 tools/leveldesign/tune.py [level ...]
+(build the Release simulator first: build/release/app/isleguard-sim)
 """
 import multiprocessing as mp
 import os
 import sys
-import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
 import gen_levels  # noqa: E402
+import simrun  # noqa: E402
 import tuning  # noqa: E402
-from balance_sim import Battle  # noqa: E402
 from levels import LEVELS  # noqa: E402
 
-SEEDS = (1, 2, 3)
-K_CAP = (1.5, 1.0, 1.0)  # harder k only makes the economy run away and the level long
-MONEY = (1.0, 1.5, 2.0)
-
-
-def target(index):
-    return 15 - 7 * index / 26
-
-
-def bot_health(index, k, money=1.0, size=1.0):
-    gen_levels.TUNING[index] = (k, money, size)
-    text, _ = gen_levels.level_xml(index, LEVELS[index])
-    with tempfile.NamedTemporaryFile("w", suffix=".xml", delete=False) as f:
-        f.write(text)
-    try:
-        runs = [Battle(f.name, index, seed).run() for seed in SEEDS]
-    finally:
-        os.unlink(f.name)
-    return sum(max(0, r["health"]) if r["won"] else -5 for r in runs) / len(runs)
-
-
-# Set by hand against the game's own simulator (isleguard-sim --bot greedy, seeds 1-5, with
-# the two kinds that fire so far), where this coarse simulator was too kind: at the lowest
-# wave health the only levers left are fewer creeps and more start money. tune.py keeps them.
-REAL_SIM = {
-    20: (0.3, 1.5, 0.85),
-    24: (0.3, 2.5, 0.85),
-    25: (0.7, 1.5, 1.0),
-    26: (0.5, 1.5, 0.85),
+SEEDS = (1, 2)  # the kept plans and docs/balance.md check seed 3 as well
+# Set by hand from what report.py measures and the grid's choice does not see: the share of
+# the bot's play a level needs (an island's finale among its hardest), the fewest actions
+# that win (more than five after the first island), money left and late losses.
+HAND = {
+    0: (1.0, 1.0, 1.0),  # the tutorial's money and waves, which its script and tests follow
+    7: (1.0, 1.0, 1.0),  # was rich (63 % unspent) and calm after the fourth wave
+    8: (1.5, 2.0, 0.4),  # the island's finale: now the hardest of the coast
+    9: (0.5, 1.5, 1.0),  # was won with five actions
+    11: (1.0, 1.0, 0.7),  # was won with three actions
+    12: (1.25, 1.0, 0.7),  # needed more of the play than any level of the last island
+    19: (1.0, 1.5, 0.7),  # the bot's luck swung from 2 to 13 health; no plan found kept 12
+    24: (0.5, 2.0, 0.4),  # so the last island needs more of the play than the second
 }
+GRID_K = [0.3, 0.5, 0.7, 1.0, 1.5, 2.0, 3.0]
+MONEY = [1.0, 1.5, 2.0]
+SIZES = [1.0, 0.7, 0.4]
 
-GRID = [0.3, 0.5, 0.7, 1.0, 1.25, 1.5]
-SIZES = [1.0, 0.85, 0.7, 0.55, 0.4]
+
+def margin(index):
+    """Health (of 20) the greedy bot should keep on its worst seed: 15 on the first level
+    of the coast, two less on each island, and less towards each island's finale."""
+    island, pos = divmod(index, 9)
+    return 15 - 3 * island - 0.75 * pos
+
+
+def evaluate(index, setting, ws):
+    gen_levels.TUNING[index] = setting
+    text, _ = gen_levels.level_xml(index, LEVELS[index])
+    ws.set_level(index, text)
+    greedy = [simrun.run(index, s, "greedy", resources=ws.root) for s in SEEDS]
+    none = simrun.run(index, 1, "none", resources=ws.root)
+    return dict(
+        won=all(r["result"] == "victory" for r in greedy),
+        health=min(r["health_left"] for r in greedy),
+        left=max(r["money_left"] / max(1, r["money_earned"]) for r in greedy),
+        none_lost=none["result"] == "defeat")
+
+
+_WS = None
 
 
 def _run(task):
-    index, money, k, size = task
-    return task, bot_health(index, k, money, size)
+    global _WS
+    if _WS is None:
+        _WS = simrun.Workspace()
+    index, setting = task
+    return task, evaluate(index, setting, _WS)
 
 
 def choose(index, results):
-    """The fullest waves the bot still holds with the planned margin, then the hardest k
-    and the least start money for them. Health left is not monotonic in k (mild waves also
-    pay little, and a starved defence cannot cover the road), so the whole grid is tried."""
-    ok = [(size, k, -money) for (i, money, k, size), h in results.items()
-          if i == index and h >= target(index) and k <= K_CAP[index // 9]]
-    if ok:
-        size, k, money = max(ok)
-        return k, -money, size
-    (_, money, k, size), _ = max(((key, h) for key, h in results.items() if key[0] == index),
-                                 key=lambda kv: (kv[1], kv[0][3]))
-    return k, money, size
+    want = margin(index)
+    ok = [(s, r) for s, r in results if r["won"] and r["none_lost"] and r["health"] >= want]
+    if not ok:
+        # Nothing holds the margin: the best the bot can do.
+        return max(results, key=lambda sr: (sr[1]["won"], sr[1]["health"]))[0]
+    # Closest to the margin, then money that runs out, then fuller waves and less start money.
+    return min(ok, key=lambda sr: (sr[1]["health"] - want > 2, sr[1]["left"] > 0.25,
+                                   sr[1]["health"], -sr[0][2], sr[0][1]))[0]
 
 
 def main():
-    levels = [int(a) for a in sys.argv[1:]] or range(len(LEVELS))
+    levels = [int(a) for a in sys.argv[1:]] or list(range(len(LEVELS)))
     table = dict(tuning.TUNING)
-    tasks = [(i, m, k, s) for i in levels for m in MONEY for k in GRID for s in SIZES]
-    with mp.Pool(14) as pool:
-        results = dict(pool.map(_run, tasks, chunksize=4))
+    tasks = [(i, (k, m, s)) for i in levels for k in GRID_K for m in MONEY for s in SIZES]
+    with mp.Pool(int(os.environ.get("TUNE_JOBS", "6"))) as pool:
+        results = pool.map(_run, tasks, chunksize=3)
     for index in levels:
-        table[index] = REAL_SIM.get(index) or choose(index, results)
-        print(index, table[index], flush=True)
+        mine = [(s, r) for (i, s), r in results if i == index]
+        table[index] = HAND.get(index) or choose(index, mine)
+        r = dict(mine)[table[index]]
+        print(index, table[index], r, flush=True)
     with open(os.path.join(HERE, "tuning.py"), "w") as f:
         f.write('"""Per level: hardness k (wave health per coin the player can have spent), start-money\n'
                 'factor and the share of the designed group sizes that is sent. Set by tune.py."""\n')

@@ -112,8 +112,9 @@ void FireGun::update(float dt) {
     if (m_flaming && scene) {
         scene->getGameBoard()->getAvailableTargets(targets, this);
         for (mlObject* target : targets) {
-            // Every flaming frame is one full hit for each creep in the cone.
-            if (dynamic_cast<mlCreep*>(target) && getAngleToTarget(target) < kConeHalfAngle) {
+            // Every flaming frame is one full hit for each creep in the cone. The
+            // board's targets are all creeps, so no cast is needed to tell them.
+            if (target && getAngleToTarget(target) < kConeHalfAngle) {
                 target->applyDamage(this);
             }
         }

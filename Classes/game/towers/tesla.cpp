@@ -182,10 +182,16 @@ void Tesla::createAmperageLightForCreep(mlCreep* creep) {
     if (!creep || creep->getChildByTag(kTagShock)) {
         return;
     }
-    eng::Animation* shock =
-        createTowerAnimation(kPlistCreep + creep->getName() + "/", 1, 5, ".png", kShockAnimationTime);
-    if (!shock) {
-        return;
+    eng::Animation* shock = nullptr;
+    auto cached = shockAnimations.find(creep->getName());
+    if (cached != shockAnimations.end()) {
+        shock = cached->second.get();
+    } else {
+        shock = createTowerAnimation(kPlistCreep + creep->getName() + "/", 1, 5, ".png", kShockAnimationTime);
+        if (!shock) {
+            return;
+        }
+        shockAnimations.emplace(creep->getName(), shock);
     }
     eng::Sprite* light = eng::Sprite::create();
     light->runAction(eng::Sequence::create(eng::Animate::create(shock), eng::RemoveSelf::create()));

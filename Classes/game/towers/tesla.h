@@ -2,12 +2,14 @@
 // The tesla coil: no turret, a fixed rhythm of a one-second discharge window and
 // half a second of rest. Every frame of a window the arc strikes one creep picked
 // at random among those in reach, with the tower's full hit.
+#include <map>
 #include <string>
 
 #include "game/tower.h"
 
 namespace eng {
 class Action;
+class Animation;
 class Sprite;
 }  // namespace eng
 
@@ -49,4 +51,7 @@ private:
     float pauseLeft = 0.5f;
     float windowLeft = 1.f;
     bool isShooting = false;
+    // The shock animation of each creep kind, built once: the frames never change
+    // during a battle, and the tower shows one many times a second.
+    std::map<std::string, eng::RefPtr<eng::Animation>, std::less<>> shockAnimations;
 };
