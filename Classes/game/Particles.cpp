@@ -5,8 +5,8 @@
 
 #include "consts.h"
 #include "engine/actions/ActionInterval.h"
+#include "game/BattleView.h"
 #include "resources.h"
-#include "scenes/GameGS.h"
 #include "support/Assert.h"
 #include "support/ImageManager.h"
 #include "support/support.h"
@@ -188,7 +188,7 @@ Fragment* Fragment::create(const eng::Point& centre, int count, float flightTime
 Fragment::Fragment(const eng::Point& centre, int count, float flightTime, float minDistance,
                    float maxDistance, float extra) {
     init();
-    GameGS* scene = GameGS::getInstance();
+    BattleView* scene = BattleView::current();
     for (int i = 0; i < count; ++i) {
         Part part;
         part.start = centre;

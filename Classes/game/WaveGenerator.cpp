@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <pugixml.hpp>
 
+#include "game/BattleView.h"
 #include "game/creep.h"
 #include "game/gameboard.h"
-#include "scenes/GameGS.h"
 #include "support/Assert.h"
 
 // The level-file words for routes are read by the wave loader; anything else is
@@ -109,7 +109,7 @@ void WaveGenerator::start() {
     m_waveIndex = 0;
     m_wavesCount = static_cast<unsigned>(m_waves.size());
     m_announced = false;
-    if (GameGS* scene = GameGS::getInstance()) {
+    if (BattleView* scene = BattleView::current()) {
         scene->updateWaveCounter();
     }
     resume();
@@ -119,7 +119,7 @@ void WaveGenerator::update(float dt) {
     if (!m_running) {
         return;
     }
-    GameGS* scene = GameGS::getInstance();
+    BattleView* scene = BattleView::current();
     GameBoard* board = scene ? scene->getGameBoard() : nullptr;
     if (m_currentWave != m_waves.end() && !m_currentWave->valid()) {
         m_waves.erase(m_currentWave);
@@ -176,7 +176,7 @@ void WaveGenerator::generateCreep() {
     ML_ASSERT(m_currentWave->valid());
     const WaveInfo& wave = *m_currentWave;
     const size_t next = wave.released;
-    GameGS* scene = GameGS::getInstance();
+    BattleView* scene = BattleView::current();
     if (scene) {
         mlCreep* creep = scene->getGameBoard()->createCreep(wave.creeps[next], wave.routeSubTypes[next],
                                                             wave.routeIndices[next]);

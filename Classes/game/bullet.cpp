@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "engine/render/Sprite.h"
+#include "game/BattleView.h"
 #include "game/creep.h"
 #include "game/gameboard.h"
 #include "game/tower.h"
-#include "scenes/GameGS.h"
 #include "support/AudioEngine.h"
 #include "support/support.h"
 
@@ -58,7 +58,7 @@ void mlBullet::setBody(eng::Node* body) {
 
 void mlBullet::update(float dt) {
     mlObject::update(dt);
-    GameGS* scene = GameGS::getInstance();
+    BattleView* scene = BattleView::current();
     if (!scene) {
         return;
     }
@@ -104,7 +104,7 @@ void mlBullet::update(float dt) {
 }
 
 void mlBullet::death() {
-    if (GameGS* scene = GameGS::getInstance()) {
+    if (BattleView* scene = BattleView::current()) {
         scene->getGameBoard()->removeBullet(this);
     }
 }

@@ -4,12 +4,12 @@
 
 #include "consts.h"
 #include "engine/platform/FileService.h"
+#include "game/BattleView.h"
 #include "game/Particles.h"
 #include "game/effects.h"
 #include "game/gameboard.h"
 #include "game/unitconsts.h"
 #include "resources.h"
-#include "scenes/GameGS.h"
 #include "support/Assert.h"
 #include "support/AudioEngine.h"
 #include "support/support.h"
@@ -100,7 +100,7 @@ bool mlCreep::init(const std::string&) {
         m_healthIndicator = IndicatorNode::create();
         m_healthIndicator->retain();
     }
-    GameGS* scene = GameGS::getInstance();
+    BattleView* scene = BattleView::current();
     if (scene && !m_healthIndicator->getParent()) {
         scene->addObject(m_healthIndicator, kZOrderHealthIndicator);
     }
@@ -109,7 +109,7 @@ bool mlCreep::init(const std::string&) {
 
 void mlCreep::start(RouteSubType subtype, unsigned int routeIndex) {
     setRouteSubType(subtype);
-    GameBoard* board = GameGS::getInstance() ? GameGS::getInstance()->getGameBoard() : nullptr;
+    GameBoard* board = BattleView::current() ? BattleView::current()->getGameBoard() : nullptr;
     if (!board) {
         return;
     }
@@ -174,7 +174,7 @@ float mlCreep::getRotation() const {
 }
 
 void mlCreep::death() {
-    if (GameGS* scene = GameGS::getInstance()) {
+    if (BattleView* scene = BattleView::current()) {
         scene->getGameBoard()->removeCreep(this);
     }
 }

@@ -8,10 +8,10 @@
 #include "engine/actions/ActionInterval.h"
 #include "engine/render/Animation.h"
 #include "engine/render/Sprite.h"
+#include "game/BattleView.h"
 #include "game/Particles.h"
 #include "game/gameboard.h"
 #include "resources.h"
-#include "scenes/GameGS.h"
 #include "support/Assert.h"
 #include "support/ImageManager.h"
 #include "support/support.h"
@@ -49,7 +49,7 @@ static bool isAir(const mlCreep* creep) {
 
 // Pictures live in the battle scene beside the creep, not inside it.
 static void addToScene(eng::Node* node, int z) {
-    if (GameGS* scene = GameGS::getInstance()) {
+    if (BattleView* scene = BattleView::current()) {
         scene->addObject(node, z);
     }
 }
@@ -134,7 +134,7 @@ void Infantry::start(RouteSubType subtype, unsigned int routeIndex) {
     // companions take the side lanes, so the squad never doubles up on one.
     mlCreep::start(RouteSubType::main, routeIndex);
     setRouteSubType(RouteSubType::main);
-    GameGS* scene = GameGS::getInstance();
+    BattleView* scene = BattleView::current();
     if (!scene) {
         return;
     }

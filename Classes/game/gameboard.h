@@ -1,16 +1,16 @@
 #pragma once
 // The battle simulation of one level: the registries of living units, the routes,
 // the statistics and the end-of-level rules. It never draws; every visible
-// consequence is a call on the battle scene.
+// consequence is a call on the battle's view (game/BattleView.h).
 #include <map>
 #include <string>
 #include <vector>
 
 #include "engine/base/Types.h"
+#include "game/BattleResults.h"
 #include "game/TargetGrid.h"
 #include "game/routes.h"
 #include "game/tutorial.h"
-#include "scenes/StatisticsWindow.h"
 
 namespace pugi {
 class xml_node;
@@ -117,7 +117,7 @@ public:
     void tut_onColectMoney(int money);
 
     int getCurrentLevelIndex() const { return m_currentLevelIndex; }
-    const StatisticsWindow::InitParams& getStatistics() const { return m_statistics; }
+    const BattleResults& getStatistics() const { return m_statistics; }
     bool getWavesFinished() const { return m_wavesFinished; }
     bool getGameFinished() const { return m_gameFinished; }
     // Waves whose start the scheduler reported since the level was loaded.
@@ -148,7 +148,7 @@ private:
     std::map<std::string, float> m_damageByName;
     std::map<std::string, float> m_extendedDamageByName;
     std::vector<TripleRoute> m_creepsRoutes;
-    StatisticsWindow::InitParams m_statistics;
+    BattleResults m_statistics;
     int m_currentLevelIndex = 0;
     bool m_wavesFinished = false;
     bool m_gameFinished = false;

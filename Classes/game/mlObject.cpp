@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "game/BattleView.h"
 #include "game/gameboard.h"
-#include "scenes/GameGS.h"
 #include "support/AudioEngine.h"
 
 mlObject::mlObject() : m_effect(std::make_unique<mlEffect>(this)) {}
@@ -29,7 +29,7 @@ void mlObject::update(float dt) {
     // Damage over time may kill the unit here.
     float burn = effects()->computeExtendedDamage(dt);
     if (burn > 0.f) {
-        if (GameGS* scene = GameGS::getInstance()) {
+        if (BattleView* scene = BattleView::current()) {
             // Booked as the health it takes, so an overkill (or an infinite rate) counts
             // no more than the unit had left.
             float taken = std::min(burn, std::max(0.f, getHealthCurrent()));
@@ -62,7 +62,7 @@ float mlObject::applyDamage(mlObject* source) {
 float mlObject::applyDamage(mlObject* source, float rate) {
     float damage = effects()->computeDamage(source) * rate;
     effects()->applyEffects(source);
-    if (GameGS* scene = GameGS::getInstance()) {
+    if (BattleView* scene = BattleView::current()) {
         scene->getGameBoard()->onDamage(this, source, damage);
     }
     return onDamage(damage);

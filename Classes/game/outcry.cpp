@@ -6,13 +6,13 @@
 #include "engine/render/Sprite.h"
 #include "engine/scene/Engine.h"
 #include "engine/ui/Label.h"
+#include "game/BattleView.h"
 #include "game/creep.h"
 #include "game/gameboard.h"
 #include "game/tower.h"
 #include "resources.h"
-#include "scenes/GameGS.h"
-#include "scenes/MenuItemImageWithText.h"
 #include "support/Assert.h"
+#include "support/ImageManager.h"
 #include "support/Language.h"
 #include "support/support.h"
 
@@ -40,7 +40,7 @@ void OutcryTimer::stop() {
 }
 
 void OutcryTimer::tick(float) {
-    GameGS* scene = GameGS::getInstance();
+    BattleView* scene = BattleView::current();
     if (!scene) {
         stop();
         return;

@@ -10,11 +10,11 @@
 #include "engine/platform/FileService.h"
 #include "engine/render/Animation.h"
 #include "engine/render/Sprite.h"
+#include "game/BattleView.h"
 #include "game/creep.h"
 #include "game/effects.h"
 #include "game/gameboard.h"
 #include "resources.h"
-#include "scenes/GameGS.h"
 #include "support/Assert.h"
 #include "support/AudioEngine.h"
 #include "support/ImageManager.h"
@@ -22,180 +22,11 @@
 #include "support/UserData.h"
 #include "support/support.h"
 
-static const std::string kTowersFile = "ini/towers.xml";
-
-mlTowersInfo::mlTowersInfo() {
-    load();
-}
-
-void mlTowersInfo::load() {
-    pugi::xml_document doc;
-    pugi::xml_parse_result parsed =
-        doc.load_file(eng::FileService::shared().fullPathForFilename(kTowersFile).c_str());
-    if (!parsed) {
-        // The default is an empty catalogue; say so, or a broken install looks like a battle
-        // where nothing can be built for no reason.
-        eng::log("%s cannot be read (%s): no tower can be built", kTowersFile.c_str(), parsed.description());
-        return;
-    }
-    pugi::xml_node root = doc.first_child();
-    for (pugi::xml_node kind = root.first_child(); kind; kind = kind.next_sibling()) {
-        if (kind.type() != pugi::node_element) {
-            continue;
-        }
-        towerInfo info;
-        info.name = kind.attribute("name").as_string();
-        info.images = kind.attribute("images").as_string();
-        info.ini = kind.attribute("ini").as_string();
-        std::vector<std::string> pieces;
-        split(pieces, kind.child("cost").attribute("value").as_string());
-        for (const std::string& piece : pieces) {
-            info.costs.push_back(static_cast<unsigned>(strToInt(piece)));
-        }
-        info.sellRate = kind.child("sell").attribute("value").as_float(0.f);
-        pugi::xml_node ratings = kind.child("infotower");
-        info.damage = ratings.child("damage").attribute("value").as_int(0);
-        info.firerate = ratings.child("firerate").attribute("value").as_int(0);
-        info.radius = ratings.child("radius").attribute("value").as_int(0);
-        m_towers.push_back(info);
-    }
-    if (m_towers.empty()) {
-        eng::log("%s lists no tower: no tower can be built", kTowersFile.c_str());
-    }
-}
-
-const mlTowersInfo::towerInfo* mlTowersInfo::find(const std::string& name) const {
-    for (const towerInfo& info : m_towers) {
-        if (info.name == name) {
-            return &info;
-        }
-    }
-    return nullptr;
-}
-
-std::string mlTowersInfo::getDirectoryImage(const std::string& name) const {
-    const towerInfo* info = find(name);
-    return info ? info->images : std::string();
-}
-
-std::string mlTowersInfo::getDirectoryIni(const std::string& name) const {
-    const towerInfo* info = find(name);
-    return info ? info->ini : std::string();
-}
-
-unsigned mlTowersInfo::getCost(const std::string& name, unsigned level) const {
-    ML_ASSERT(level > 0);
-    const towerInfo* info = find(name);
-    if (!info || info->costs.size() < level) {
-        return static_cast<unsigned>(-1);
-    }
-    return info->costs[level - 1];
-}
-
-unsigned mlTowersInfo::getSellCost(const std::string& name, unsigned level) const {
-    ML_ASSERT(level > 0);
-    const towerInfo* info = find(name);
-    if (!info || info->costs.size() < level) {
-        return 0;
-    }
-    unsigned sum = 0;
-    for (unsigned i = 0; i < level; ++i) {
-        sum += info->costs[i];
-    }
-    return static_cast<unsigned>(static_cast<float>(sum) * info->sellRate);
-}
-
-int mlTowersInfo::getDamage(const std::string& name) const {
-    const towerInfo* info = find(name);
-    return info ? info->damage : 0;
-}
-
-int mlTowersInfo::getFirerate(const std::string& name) const {
-    const towerInfo* info = find(name);
-    return info ? info->firerate : 0;
-}
-
-int mlTowersInfo::getRadius(const std::string& name) const {
-    const towerInfo* info = find(name);
-    return info ? info->radius : 0;
-}
-
-// Garage factors by upgrade level 1 to 4: attack radius, effect fire rate, effect damage.
 static const float kGarageRadiusFactor[4] = {1.1f, 1.2f, 1.3f, 1.4f};
 static const float kGarageFireRateFactor[4] = {1.1f, 1.2f, 1.3f, 1.4f};
 static const float kGarageDamageFactor[4] = {1.1f, 1.15f, 1.2f, 1.3f};
 
 static const int kZOrderRadar = 99999;
-
-static eng::SpriteFrame* findFrame(const std::string& name) {
-    return ImageManager::findSpriteFrame(name);
-}
-
-bool towerFrameExists(const std::string& name) {
-    return findFrame(name) != nullptr;
-}
-
-eng::Sprite* createTowerSprite(const std::string& name) {
-    if (eng::SpriteFrame* frame = findFrame(name)) {
-        return eng::Sprite::createWithSpriteFrame(frame);
-    }
-    if (name.find("::") == std::string::npos && eng::FileService::shared().isFileExist(name)) {
-        return eng::Sprite::create(name);
-    }
-    return nullptr;
-}
-
-eng::Sprite* createTowerPart(const std::string& name) {
-    eng::Sprite* sprite = createTowerSprite(name);
-    return sprite ? sprite : eng::Sprite::create();
-}
-
-eng::Animation* createTowerAnimation(const std::string& prefix, int first, int last,
-                                     const std::string& postfix, float duration) {
-    std::vector<eng::SpriteFrame*> frames;
-    int step = last < first ? -1 : 1;
-    for (int i = first;; i += step) {
-        eng::SpriteFrame* frame = findFrame(prefix + intToStr(i) + postfix);
-        if (!frame) {
-            return nullptr;
-        }
-        frames.push_back(frame);
-        if (i == last) {
-            break;
-        }
-    }
-    return eng::Animation::create(frames, duration / static_cast<float>(frames.size()));
-}
-
-float unitArmor(const mlObject* unit) {
-    return unit->effects()->armor;
-}
-
-float unitEffectDamage(const mlObject* unit) {
-    return unit->effects()->damage;
-}
-
-void copyUnitEffects(mlObject* to, const mlObject* from) {
-    to->effects()->copyFrom(*from->effects());
-}
-
-void recoilTowerPart(eng::Node* node, float facingDegrees) {
-    if (!node) {
-        return;
-    }
-    float r = facingDegrees * 3.14159265358979f / 180.f;
-    eng::Point v = eng::Point(-8.f * std::cos(r), 8.f * std::sin(r)) * DesignScale;
-    node->runAction(eng::Sequence::create(eng::EaseIn::create(eng::MoveBy::create(0.03f, v), 2.f),
-                                          eng::EaseOut::create(eng::MoveBy::create(0.03f, v * -1.f), 2.f)));
-}
-
-void appearanceTowerPart(eng::Node* node) {
-    if (!node) {
-        return;
-    }
-    node->setScale(0.f);
-    node->runAction(eng::EaseBackOut::create(eng::ScaleTo::create(0.2f, 1.f)));
-}
 
 mlTower::mlTower() {
     m_radar = createTowerSprite(kPlistCreep + "radar.png");
@@ -278,8 +109,7 @@ void mlTower::loadLevelNode(const pugi::xml_node& levelElement) {
 
 void mlTower::start() {
     m_leftTimeToShoot = m_delayOneShoot;
-    GameGS* scene = GameGS::getInstance();
-    ML_ASSERT(GameGS::getInstance());
+    BattleView* scene = ML_REQUIRE_BATTLE_VIEW();
     if (m_radar) {
         m_radar->removeFromParent();
         m_radar->setPosition(getPosition());
@@ -311,7 +141,7 @@ void mlTower::updateRadar(float dt) {
     }
 }
 void mlTower::updateTarget() {
-    GameBoard* board = GameGS::getInstance() ? GameGS::getInstance()->getGameBoard() : nullptr;
+    GameBoard* board = BattleView::current() ? BattleView::current()->getGameBoard() : nullptr;
     if (!board) {
         return;
     }
@@ -376,7 +206,7 @@ bool mlTower::upgrade(unsigned& cost) {
     }
     mlSinglton<AudioEngine>::shared().playEffect2(kSoundGameTowerUpgrade);
     score.subMoney(kMoneyBattle, static_cast<int>(cost), false);
-    if (GameGS* scene = GameGS::getInstance()) {
+    if (BattleView* scene = BattleView::current()) {
         scene->createSubMoneyNode(cost, getPosition());
     }
     load(static_cast<unsigned>(m_level + 1));

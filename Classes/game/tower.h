@@ -1,10 +1,12 @@
 #pragma once
-// Towers: the catalogue of buildable kinds ("ini/towers.xml") and the tower base.
+// The tower base: level records, targeting, firing rhythm, the radius indicator
+// and selling. The catalogue of kinds and the drawing helpers have their own files.
 #include <string>
 #include <vector>
 
 #include "game/mlObject.h"
-#include "support/mlSinglton.h"
+#include "game/towercatalogue.h"
+#include "game/towerparts.h"
 
 namespace pugi {
 class xml_node;
@@ -13,37 +15,6 @@ namespace eng {
 class Sprite;
 class Animation;
 }  // namespace eng
-
-class mlTowersInfo : public mlSinglton<mlTowersInfo> {
-public:
-    struct towerInfo {
-        std::string name;
-        std::string images;
-        std::string ini;
-        std::vector<unsigned> costs;
-        float sellRate = 0.f;
-        int damage = 0;
-        int firerate = 0;
-        int radius = 0;
-    };
-
-    mlTowersInfo();
-    virtual ~mlTowersInfo() = default;
-
-    virtual void load();
-    virtual std::string getDirectoryImage(const std::string& name) const;
-    virtual std::string getDirectoryIni(const std::string& name) const;
-    // All bits set when the kind or the level is unknown, so nobody can afford it.
-    virtual unsigned getCost(const std::string& name, unsigned level) const;
-    virtual unsigned getSellCost(const std::string& name, unsigned level) const;
-    virtual int getDamage(const std::string& name) const;
-    virtual int getFirerate(const std::string& name) const;
-    virtual int getRadius(const std::string& name) const;
-
-private:
-    const towerInfo* find(const std::string& name) const;
-    std::vector<towerInfo> m_towers;
-};
 
 class mlTower : public mlObject {
 public:
@@ -105,24 +76,3 @@ private:
     float m_timeNothing = 0.f;
     eng::Sprite* m_radar = nullptr;
 };
-
-// The pop-in of a tower part after a level load: from scale 0 to 1 in 0.2 s.
-void appearanceTowerPart(eng::Node* node);
-// A sprite of a full frame name ("plist/towers.plist::ackack/carriage.png") or of an
-// image file; null when neither exists, so callers can fall back.
-eng::Sprite* createTowerSprite(const std::string& name);
-// The same, or an empty sprite when the picture is missing (battles without art).
-eng::Sprite* createTowerPart(const std::string& name);
-// Whether a full frame name is known.
-bool towerFrameExists(const std::string& name);
-// Frames prefix + first..last (counting down when last < first) + postfix, played
-// once over duration; null when a frame is missing.
-eng::Animation* createTowerAnimation(const std::string& prefix, int first, int last,
-                                     const std::string& postfix, float duration);
-// The effect record of units as the towers use it: armour, direct damage, and a
-// copy of a tower's record for the projectiles it fires.
-float unitArmor(const mlObject* unit);
-float unitEffectDamage(const mlObject* unit);
-void copyUnitEffects(mlObject* to, const mlObject* from);
-// Recoil of a turret: 8 units straight back from the facing and forward again.
-void recoilTowerPart(eng::Node* node, float facingDegrees);

@@ -3,7 +3,7 @@
 #include <pugixml.hpp>
 
 #include "consts.h"
-#include "scenes/Tutorial.h"
+#include "game/BattleView.h"
 #include "support/support.h"
 
 void TutorialManager::load(const pugi::xml_node& tutorial) {
@@ -21,10 +21,11 @@ Tutorial* TutorialManager::create(const std::string& name, eng::Sprite** sprite)
     if (i == m_events.end()) {
         return nullptr;
     }
-    Tutorial* dialog = Tutorial::create(i->second.text, i->second.arrow, sprite, i->second.closed);
+    BattleView* view = BattleView::current();
+    Tutorial* dialog =
+        view ? view->createTutorialHint(name, i->second.text, i->second.arrow, i->second.closed, this, sprite)
+             : nullptr;
     setCurrentEvent(dialog);
-    dialog->setEventName(name);
-    dialog->setManager(this);
     m_events.erase(i);
     return dialog;
 }

@@ -28,7 +28,8 @@ public:
 
     // Events of the "tutorial" element; a later event of the same name replaces an earlier one.
     void load(const pugi::xml_node& tutorial);
-    // The dialog of the event, or null when the level has none (or it was shown already).
+    // The dialog of the event, made by the battle's view; null when the level has none (or it
+    // was shown already) or no view exists. The event counts as shown either way.
     Tutorial* create(const std::string& name, eng::Sprite** sprite);
     void clear();
 

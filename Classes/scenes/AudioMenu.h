@@ -2,16 +2,17 @@
 // The sound and music switches shared by the main menu and the pause screen: two
 // pairs of buttons, one of each pair shown, following the stored settings.
 #include "engine/ui/Menu.h"
+#include "support/AudioEngine.h"
 
 class MenuItemImageWithText;
 
-class AudioMenu : public eng::Menu {
+class AudioMenu : public eng::Menu, public AudioSwitchListener {
 public:
     static AudioMenu* create();
     bool init() override;
 
     // Shows soundOn or soundOff and musicOn or musicOff from the stored switches.
-    virtual void check();
+    void check() override;
 
     MenuItemImageWithText* getSoundOn() const { return m_soundOn; }
     MenuItemImageWithText* getSoundOff() const { return m_soundOff; }

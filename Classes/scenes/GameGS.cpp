@@ -57,11 +57,13 @@ GameGS::GameGS() {
         m_mainNode->addChild(m_bg, -1);
     }
     gameGSInstance = this;
+    BattleView::setCurrent(this);
 }
 
 GameGS::~GameGS() {
     m_board.clear();
     gameGSInstance = nullptr;
+    BattleView::setCurrent(nullptr);
     if (m_menuCreateTower) {
         m_menuCreateTower->release();
     }

@@ -14,6 +14,7 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Menu.h"
+#include "game/BattleView.h"
 #include "game/gameboard.h"
 #include "game/routes.h"
 #include "scenes/StatisticsWindow.h"
@@ -30,7 +31,7 @@ class ScoresNode;
 class Towerplace;
 class mlObject;
 
-class GameGS : public eng::Layer {
+class GameGS : public eng::Layer, public BattleView {
 public:
     struct touchInfo {
         mlObject* object = nullptr;
@@ -50,8 +51,8 @@ public:
     void onExit() override;
     void update(float dt) override;
 
-    GameBoard* getGameBoard() { return &m_board; }
-    eng::Node* getInterfaceNode() const { return m_interfaceNode; }
+    GameBoard* getGameBoard() override { return &m_board; }
+    eng::Node* getInterfaceNode() const override { return m_interfaceNode; }
     eng::Node* getObjectsNode() const { return m_objects; }
     eng::Node* getMainNode() const { return m_mainNode; }
     eng::RenderTarget* getBackground() const { return m_bg; }
@@ -65,7 +66,7 @@ public:
     MenuItemImageWithText* getButtonSettings() const { return m_buttonSettings; }
     IDialog* getDialog() const { return m_dialog; }
     const std::vector<Towerplace*>& getTowerPlaces() const { return m_towerPlaces; }
-    Towerplace* getSelectedTowerPlaces() const { return m_selectedTowerPlace; }
+    Towerplace* getSelectedTowerPlaces() const override { return m_selectedTowerPlace; }
     StatisticsWindow* getStatisticWindow() const { return m_statisticWindow; }
     const std::vector<std::string>& getExcludedTowers() const { return m_excludedTowers; }
     const std::list<eng::Node*>& getFragments() const { return m_fragments; }
@@ -75,32 +76,44 @@ public:
     virtual void setEnabled(bool enabled) { m_enabled = enabled; }
 
     // Called by the board while it loads the level file.
-    void loadLevel(int index, const pugi::xml_node& root);
-    void startGame();
-    void clear();
+    void loadLevel(int index, const pugi::xml_node& root) override;
+    void startGame() override;
+    void clear() override;
 
-    void addObject(eng::Node* node, int z);
-    void removeObject(eng::Node* node);
+    void addObject(eng::Node* node, int z) override;
+    void removeObject(eng::Node* node) override;
 
-    Towerplace* addTowerPlace(const eng::Point& point);
+    Towerplace* addTowerPlace(const eng::Point& point) override;
     Towerplace* getTowerPlaceInLocation(const eng::Point& point) const;
-    int getTowerPlaceIndex(const eng::Point& point) const;
-    void eraseTowerPlace(Towerplace* place);
+    int getTowerPlaceIndex(const eng::Point& point) const override;
+    void eraseTowerPlace(Towerplace* place) override;
     void markTowerPlaceOnLocation(const eng::Point& point);
 
-    void createAddMoneyNode(unsigned amount, const eng::Point& point);
-    void createSubMoneyNode(unsigned amount, const eng::Point& point);
-    void createAddCrystalNode(unsigned amount, const eng::Point& point);
-    void createExplosion(const eng::Point& point);
-    void createFragments(const eng::Point& point);
-    void createExplosionSpot(const eng::Point& point);
-    void createCloud(const eng::Point& point);
-    void createRoutesMarkers(const Route& route, RouteType type);
-    void createIconForWave(const Route& route, RouteType type, const std::vector<std::string>& creeps);
-    void removeIconsForWave();
-    void updateScoresCounter();
-    void updateWaveCounter();
-    void openStatisticWindow(StatisticsWindow::InitParams* params);
+    void createAddMoneyNode(unsigned amount, const eng::Point& point) override;
+    void createSubMoneyNode(unsigned amount, const eng::Point& point) override;
+    void createAddCrystalNode(unsigned amount, const eng::Point& point) override;
+    void createExplosion(const eng::Point& point) override;
+    void createFragments(const eng::Point& point) override;
+    void createExplosionSpot(const eng::Point& point) override;
+    void createCloud(const eng::Point& point) override;
+    void createRoutesMarkers(const Route& route, RouteType type) override;
+    void createIconForWave(const Route& route, RouteType type,
+                           const std::vector<std::string>& creeps) override;
+    void removeIconsForWave() override;
+    void updateScoresCounter() override;
+    void updateWaveCounter() override;
+    void openStatisticWindow(StatisticsWindow::InitParams* params) override;
+
+    // The tutorial's hold on the build panel, and its hint dialogs.
+    void excludeTowerFromBuild(const std::string& id) override;
+    void admitTowerToBuild(const std::string& id) override;
+    bool hasBuildMenu() const override;
+    Tutorial* createTutorialHint(const std::string& event, const std::string& text, const eng::Point& arrow,
+                                 bool closable, TutorialManager* manager, eng::Sprite** sprite) override;
+    bool showTutorialHint(Tutorial* hint) override;
+    std::string getTutorialHintEvent(const Tutorial* hint) const override;
+    void closeTutorialHint(Tutorial* hint) override;
+    void dropTutorialHint(Tutorial* hint) override;
 
     // The interface's commands.
     void menuPause(bool flag);

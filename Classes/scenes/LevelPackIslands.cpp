@@ -19,7 +19,11 @@
 namespace {
 
 const int kActionTagStarPress = 291;
-const std::string kFirePrefix = kPlistMapscene + "fire";
+// Built when asked: the sheet prefix is a global of another file, not yet set while
+// this file's globals are made.
+std::string firePrefix() {
+    return kPlistMapscene + "fire";
+}
 const std::string kFirePostfix = ".png";
 
 eng::Sprite* frameSprite(const std::string& name) {
@@ -52,14 +56,14 @@ std::string kBuildMapTextureIslandMaks(int i, int j) {
 // Markers
 
 eng::Sprite* MenuItemStar::createFireAnimation() {
-    eng::Sprite* sprite = frameSprite(kFirePrefix + "1" + kFirePostfix);
+    eng::Sprite* sprite = frameSprite(firePrefix() + "1" + kFirePostfix);
     if (!sprite) {
         sprite = eng::Sprite::create();
     }
     sprite->setOpacity(128);
     // Each marker burns at its own pace.
     const float cycle = 0.5f + 0.2f * static_cast<float>(lrand48()) / 2147483648.f;
-    if (eng::Animation* animation = createAnimation(kFirePrefix, 1, 5, kFirePostfix, cycle)) {
+    if (eng::Animation* animation = createAnimation(firePrefix(), 1, 5, kFirePostfix, cycle)) {
         sprite->runAction(eng::RepeatForever::create(eng::Animate::create(animation)));
     }
     return sprite;

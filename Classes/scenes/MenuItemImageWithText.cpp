@@ -14,17 +14,6 @@ eng::RepeatForever* actionMenuItemEnabled(float strength) {
                               eng::EaseInOut::create(eng::ScaleTo::create(up, 1.f), 1.5f)));
 }
 
-eng::Sprite* createSpriteIfExists(const std::string& name) {
-    if (name.empty()) {
-        return nullptr;
-    }
-    if (!mlSinglton<ImageManager>::shared().spriteFrame(name) &&
-        !eng::FileService::shared().isFileExist(name)) {
-        return nullptr;
-    }
-    return ImageManager::sprite(name);
-}
-
 MenuItemImageWithText* MenuItemImageWithText::create(const std::string& normalFrame,
                                                      const std::string& selectedFrame,
                                                      const std::string& fontFile, const std::string& text,

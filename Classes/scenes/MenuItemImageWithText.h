@@ -8,6 +8,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/MenuItemImage.h"
+#include "support/ImageManager.h"
 
 // Action tags on the button: the press scaling (on its images) and the breathing.
 inline constexpr int kActionTagMenuItemPress = 291;
@@ -16,11 +17,6 @@ inline constexpr int kActionTagMenuItemEnabled = 4112;
 // The endless breathing of an enabled item: scale to 1 - strength * 0.02 and
 // back, each half lasting 0.4 to 0.6 s (drawn when the animation is built).
 eng::RepeatForever* actionMenuItemEnabled(float strength);
-
-// A sprite of a full frame name or an image file, like ImageManager::sprite, but
-// null where the image manager would stop the game: widgets treat missing art as
-// "not shown" (or fail their creation) instead.
-eng::Sprite* createSpriteIfExists(const std::string& name);
 
 class MenuItemImageWithText : public eng::MenuItemImage {
 public:

@@ -12,21 +12,14 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
+#include "game/BattleResults.h"
 
 class MenuItemImageWithText;
 
 class StatisticsWindow : public eng::Node {
 public:
-    struct InitParams {
-        int crystals = 0;
-        int moneyEarned = 0;
-        int moneySpent = 0;
-        int healthLeft = 0;  // above 0 means victory
-        int healthTotal = 0;
-        int stars = 0;
-        std::string bestTower;  // empty when no tower dealt damage
-        eng::Rect frame;
-    };
+    // Filled by the board at the end of the level.
+    using InitParams = BattleResults;
 
     // node is the view the card photographs; timeFactor stretches its entrance.
     static StatisticsWindow* create(InitParams* params, eng::Node* node, float timeFactor);

@@ -16,9 +16,17 @@
 
 namespace {
 
-const std::string kFrameCloud = kPlistGamescene + "tutorial_cloud.png";
-const std::string kFrameGeneral = kPlistGamescene + "tutorial_general.png";
-const std::string kFrameArrow = kPlistGamescene + "tutorial_arrow.png";
+// Built when asked: the sheet prefix is a global of another file, not yet set while
+// this file's globals are made.
+std::string frameCloud() {
+    return kPlistGamescene + "tutorial_cloud.png";
+}
+std::string frameGeneral() {
+    return kPlistGamescene + "tutorial_general.png";
+}
+std::string frameArrow() {
+    return kPlistGamescene + "tutorial_arrow.png";
+}
 
 // The report waits until every fade-out has finished.
 const float kCloseDelay = 0.51f;
@@ -63,7 +71,7 @@ bool Tutorial::initWithText(const std::string& text, const eng::Point& arrow, bo
     m_closable = closable;
     const Language& language = mlSinglton<Language>::shared();
 
-    eng::Sprite* cloudImage = spriteOrEmpty(kFrameCloud);
+    eng::Sprite* cloudImage = spriteOrEmpty(frameCloud());
     m_cloud = eng::MenuItemSprite::create(cloudImage, nullptr);
     const eng::Size cloudSize = cloudImage->getContentSize();
     const float textWidth = cloudSize.width - 30;
@@ -81,7 +89,7 @@ bool Tutorial::initWithText(const std::string& text, const eng::Point& arrow, bo
         m_cloud->setEnabled(false);
     }
 
-    m_general = spriteOrEmpty(kFrameGeneral);
+    m_general = spriteOrEmpty(frameGeneral());
     m_general->setAnchorPoint(eng::Point(0, 0));
     m_general->setPosition(eng::Point(0, 0));
     m_cloud->setAnchorPoint(eng::Point(0, 0));
@@ -95,7 +103,7 @@ bool Tutorial::initWithText(const std::string& text, const eng::Point& arrow, bo
 
     setPosition(eng::Point(0, 0));
 
-    eng::Sprite* arrowSprite = spriteOrEmpty(kFrameArrow);
+    eng::Sprite* arrowSprite = spriteOrEmpty(frameArrow());
     arrowSprite->setPosition(arrow);
     arrowSprite->setAnchorPoint(eng::Point(1.5f, 0.5f));
     fadeIn(arrowSprite, 0.5f);

@@ -15,8 +15,8 @@ const char* mlModulePath(const char* file, char* buffer, unsigned size);
         }                                                                           \
     } while (false)
 
-// The same check for code that has moved out of the module it belongs to: the
-// message names `module` (as "Classes/scenes/GameGS") instead of the file.
+// The same, for a check that keeps the module it belongs to while it lives in
+// another file: module is a path such as "Classes/game/tower".
 #define ML_ASSERT_MODULE(module, condition)                                       \
     do {                                                                          \
         if (!(condition)) {                                                       \

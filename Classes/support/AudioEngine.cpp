@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "scenes/AudioMenu.h"
-
 #include "consts.h"
 #include "engine/platform/Audio.h"
 #include "engine/platform/FileService.h"
@@ -28,7 +26,7 @@ void AudioEngine::musicEnabled(bool on) {
     checkMenus();
 }
 
-void AudioEngine::addMenu(AudioMenu* menu) {
+void AudioEngine::addMenu(AudioSwitchListener* menu) {
     if (!menu) {
         return;
     }
@@ -36,14 +34,14 @@ void AudioEngine::addMenu(AudioMenu* menu) {
     menu->check();
 }
 
-void AudioEngine::removeMenu(AudioMenu* menu) {
+void AudioEngine::removeMenu(AudioSwitchListener* menu) {
     m_menus.erase(std::remove(m_menus.begin(), m_menus.end(), menu), m_menus.end());
 }
 
 void AudioEngine::checkMenus() {
     // A copy: a menu's refresh must not be able to invalidate the walk.
-    const std::vector<AudioMenu*> menus = m_menus;
-    for (AudioMenu* menu : menus) {
+    const std::vector<AudioSwitchListener*> menus = m_menus;
+    for (AudioSwitchListener* menu : menus) {
         menu->check();
     }
 }

@@ -7,7 +7,13 @@
 
 #include "support/mlSinglton.h"
 
-class AudioMenu;
+// Something on screen that shows the sound and music switches (the switch menus).
+class AudioSwitchListener {
+public:
+    virtual ~AudioSwitchListener() = default;
+    // Shows the switches as they stand now.
+    virtual void check() = 0;
+};
 
 class AudioEngine : public mlSinglton<AudioEngine> {
 public:
@@ -19,9 +25,9 @@ public:
     virtual void soundEnabled(bool on);
     virtual void musicEnabled(bool on);
     // Switch menus on screen; not owned: a menu registers itself while it lives.
-    virtual void addMenu(AudioMenu* menu);
-    virtual void removeMenu(AudioMenu* menu);
-    const std::vector<AudioMenu*>& getMenus() const { return m_menus; }
+    virtual void addMenu(AudioSwitchListener* menu);
+    virtual void removeMenu(AudioSwitchListener* menu);
+    const std::vector<AudioSwitchListener*>& getMenus() const { return m_menus; }
     // Returns the effect id, -1 when nothing plays (no such file).
     virtual int playEffect(const std::string& name, bool loop = false, float pan = 0.f);
     virtual void playEffect2(const std::string& name);
@@ -37,7 +43,7 @@ private:
     bool soundExists(const std::string& name);
 
     std::string m_currentMusic;
-    std::vector<AudioMenu*> m_menus;
+    std::vector<AudioSwitchListener*> m_menus;
     std::unordered_map<std::string, bool> m_soundExists;
     unsigned m_soundExistsRevision = 0;
 };

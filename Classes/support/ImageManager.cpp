@@ -202,3 +202,14 @@ void Animations::appearanceButtonNoSound(float delay, float duration, eng::MenuI
                                          eng::FiniteTimeAction* after) {
     appearButton(delay, duration, item, keepState, after, false);
 }
+
+eng::Sprite* createSpriteIfExists(const std::string& name) {
+    if (name.empty()) {
+        return nullptr;
+    }
+    if (!mlSinglton<ImageManager>::shared().spriteFrame(name) &&
+        !eng::FileService::shared().isFileExist(name)) {
+        return nullptr;
+    }
+    return ImageManager::sprite(name);
+}

@@ -77,3 +77,8 @@ public:
     static void appearanceButtonNoSound(float delay, float duration, eng::MenuItem* item, bool keepState,
                                         eng::FiniteTimeAction* after = nullptr);
 };
+
+// A sprite of a full frame name or an image file, like ImageManager::sprite, but
+// null where the image manager would stop the game: widgets treat missing art as
+// "not shown" (or fail their creation) instead.
+eng::Sprite* createSpriteIfExists(const std::string& name);

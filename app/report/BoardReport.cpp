@@ -8,7 +8,7 @@
 namespace sim {
 
 void collectBoardReport(const GameBoard& board, SimReport& r) {
-    const StatisticsWindow::InitParams& statistics = board.getStatistics();
+    const BattleResults& statistics = board.getStatistics();
     ScoreCounter& score = mlSinglton<ScoreCounter>::shared();
     bool finished = board.getGameFinished();
     r.healthTotal = statistics.healthTotal;

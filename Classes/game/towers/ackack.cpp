@@ -7,12 +7,12 @@
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/render/Sprite.h"
+#include "game/BattleView.h"
 #include "game/bullet.h"
 #include "game/creep.h"
 #include "game/gameboard.h"
-#include "game/towers/TowerParts.h"
+#include "game/towers/turretparts.h"
 #include "resources.h"
-#include "scenes/GameGS.h"
 #include "support/AudioEngine.h"
 #include "support/support.h"
 
@@ -80,7 +80,7 @@ eng::Point mlAckAck::turretCenter() const {
 }
 
 void mlAckAck::updateTarget() {
-    GameGS* scene = GameGS::getInstance();
+    BattleView* scene = BattleView::current();
     if (!scene) {
         return;
     }

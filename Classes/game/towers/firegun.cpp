@@ -2,11 +2,12 @@
 
 #include "consts.h"
 #include "engine/render/Sprite.h"
+#include "game/BattleView.h"
 #include "game/Particles.h"
 #include "game/creep.h"
 #include "game/gameboard.h"
+#include "game/towers/turretparts.h"
 #include "resources.h"
-#include "scenes/GameGS.h"
 #include "support/AudioEngine.h"
 #include "support/support.h"
 
@@ -18,14 +19,6 @@ static const float kFlameOffset = 40.f;
 // Particle life of the flame: long while it reaches a creep, a flicker otherwise.
 static const float kFlameLifeLong = 0.4f;
 static const float kFlameLifeShort = 0.02f;
-
-static void releaseSprite(eng::Sprite*& sprite) {
-    if (sprite) {
-        sprite->removeFromParent();
-        sprite->release();
-        sprite = nullptr;
-    }
-}
 
 FireGun::FireGun() = default;
 
@@ -43,7 +36,7 @@ bool FireGun::init(const std::string& imageDirectory, const std::string& iniFile
         return false;
     }
     m_carriage->setPosition(getPosition());
-    if (GameGS* scene = GameGS::getInstance()) {
+    if (BattleView* scene = BattleView::current()) {
         scene->addObject(m_carriage, kZOrderCarriage);
     }
     m_pauseTimer.set(kPauseSeconds);
@@ -61,7 +54,7 @@ void FireGun::load(unsigned level) {
     m_turret->retain();
     m_turret->setPosition(getPosition());
     m_turret->setRotation(rotation);
-    if (GameGS* scene = GameGS::getInstance()) {
+    if (BattleView* scene = BattleView::current()) {
         scene->addObject(m_turret, kZOrderTurret);
     }
 
@@ -108,7 +101,7 @@ void FireGun::update(float dt) {
     // asks for targets again while it is read.
     static std::vector<mlObject*> targets;
     targets.clear();
-    GameGS* scene = GameGS::getInstance();
+    BattleView* scene = BattleView::current();
     if (m_flaming && scene) {
         scene->getGameBoard()->getAvailableTargets(targets, this);
         for (mlObject* target : targets) {

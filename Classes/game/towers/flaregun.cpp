@@ -10,12 +10,12 @@
 #include "engine/render/Animation.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/Engine.h"
+#include "game/BattleView.h"
 #include "game/Particles.h"
 #include "game/creep.h"
 #include "game/gameboard.h"
-#include "game/towers/TowerParts.h"
+#include "game/towers/turretparts.h"
 #include "resources.h"
-#include "scenes/GameGS.h"
 #include "support/Assert.h"
 #include "support/AudioEngine.h"
 #include "support/ImageManager.h"
@@ -183,7 +183,7 @@ mlBullet* mlFlareGun::createBullet(const eng::Point& gunPosition, float) {
     racket->setPosition(getPosition() + offset);
     racket->setForceTarget(getTarget());
     if (exhaustFrameExists()) {
-        if (GameGS* scene = GameGS::getInstance()) {
+        if (BattleView* scene = BattleView::current()) {
             Smoke* smoke =
                 Smoke::createSmoke(racket, eng::Point(-20.f, 0.f) * DesignScale, 10.f * DesignScale);
             scene->addObject(smoke, kZOrderRacketFire);
@@ -206,7 +206,7 @@ mlRacket* mlRacket::create(const std::string& image) {
 }
 
 mlRacket::mlRacket() {
-    GameGS* scene = GameGS::getInstance();
+    BattleView* scene = BattleView::current();
     if (scene && exhaustFrameExists()) {
         m_fire = ParticleRacketFire::create(5);
         if (m_fire) {
@@ -281,7 +281,7 @@ void mlRacket::death() {
         return;
     }
     m_dead = true;
-    if (GameGS* scene = GameGS::getInstance()) {
+    if (BattleView* scene = BattleView::current()) {
         scene->createExplosion(getPosition());
     }
     mlBullet::death();

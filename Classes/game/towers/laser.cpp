@@ -1,5 +1,5 @@
 #include "game/towers/laser.h"
-#include "game/towers/TowerParts.h"
+#include "game/towers/turretparts.h"
 
 #include <pugixml.hpp>
 
@@ -9,9 +9,9 @@
 #include "engine/actions/ActionInterval.h"
 #include "engine/render/Animation.h"
 #include "engine/render/Sprite.h"
+#include "game/BattleView.h"
 #include "game/creep.h"
 #include "resources.h"
-#include "scenes/GameGS.h"
 #include "support/Assert.h"
 #include "support/AudioEngine.h"
 #include "support/support.h"
@@ -104,7 +104,7 @@ bool Laser::init(const std::string& imageDirectory, const std::string& iniFile) 
     carriage->retain();
     shine = createTowerPart(prefix + "shine.png");
     shine->retain();
-    if (GameGS* scene = GameGS::getInstance()) {
+    if (BattleView* scene = BattleView::current()) {
         scene->addObject(carriage, kZOrderCarriage);
         scene->addObject(shine, kZOrderShine);
     }
@@ -193,7 +193,7 @@ void Laser::createTurret(unsigned level) {
     turretBase->addChild(indicator, kZOrderIndicator);
     turretBase->addChild(turretGun, kZOrderGun);
     turretBase->addChild(turretFlap, kZOrderFlap);
-    if (GameGS* scene = GameGS::getInstance()) {
+    if (BattleView* scene = BattleView::current()) {
         scene->addObject(turretBase, kZOrderTurret);
     }
     turretBase->setPosition(getPosition());
@@ -225,7 +225,7 @@ void Laser::update(float dt) {
 
 void Laser::onRemoveFromParent() {
     mlTower::onRemoveFromParent();
-    if (GameGS::getInstance()) {
+    if (BattleView::current()) {
         releaseSprite(shine);
         releaseSprite(carriage);
         turretGun = nullptr;

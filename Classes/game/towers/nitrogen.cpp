@@ -7,9 +7,9 @@
 #include "engine/actions/ActionInterval.h"
 #include "engine/render/Animation.h"
 #include "engine/render/Sprite.h"
+#include "game/BattleView.h"
 #include "game/gameboard.h"
 #include "resources.h"
-#include "scenes/GameGS.h"
 #include "support/AudioEngine.h"
 #include "support/ImageManager.h"
 #include "support/support.h"
@@ -84,7 +84,7 @@ bool Nitrogen::init(const std::string& imageDirectory, const std::string& iniFil
                                                   {m_turret, kZOrderTurret},
                                                   {m_shadow, kZOrderShadow},
                                                   {m_cloud, kZOrderCloud}};
-    GameGS* scene = GameGS::getInstance();
+    BattleView* scene = BattleView::current();
     for (const auto& [sprite, z] : parts) {
         sprite->setPosition(getPosition());
         if (scene) {
@@ -147,7 +147,7 @@ void Nitrogen::shoot() {
         float step = 360.f / static_cast<float>(stepsPerTurn(getLevel())) + jitter;
         m_turret->runAction(eng::EaseBackOut::create(eng::RotateBy::create(kTurretTurnDuration, step)));
     }
-    if (GameGS* scene = GameGS::getInstance()) {
+    if (BattleView* scene = BattleView::current()) {
         std::vector<mlObject*> targets;
         scene->getGameBoard()->getAvailableTargets(targets, this);
         // One blast reaches every creep in range, not only the one aimed at.

@@ -5,10 +5,10 @@
 #include "consts.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
+#include "game/BattleView.h"
 #include "game/bullet.h"
 #include "game/creep.h"
 #include "game/gameboard.h"
-#include "scenes/GameGS.h"
 #include "support/Assert.h"
 #include "support/support.h"
 
@@ -145,7 +145,7 @@ void SimpleTower::shoot2() {
     if (!getTarget() || !m_delayShots) {
         return;
     }
-    GameGS* scene = GameGS::getInstance();
+    BattleView* scene = BattleView::current();
     for (unsigned shot = 0; shot < m_countShotsSimultaneously; ++shot) {
         // An instant hit may have killed the target: the volley ends with it.
         mlCreep* target = getTarget();

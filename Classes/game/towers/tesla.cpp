@@ -5,11 +5,11 @@
 #include "engine/actions/ActionInterval.h"
 #include "engine/render/Animation.h"
 #include "engine/render/Sprite.h"
+#include "game/BattleView.h"
 #include "game/creep.h"
 #include "game/gameboard.h"
-#include "game/towers/TowerParts.h"
+#include "game/towers/turretparts.h"
 #include "resources.h"
-#include "scenes/GameGS.h"
 #include "support/Assert.h"
 #include "support/AudioEngine.h"
 #include "support/support.h"
@@ -27,7 +27,7 @@ Tesla::Tesla() {
     amperage = eng::Sprite::create();
     amperage->setAnchorPoint(eng::Point(0.f, 0.5f));
     amperage->retain();
-    if (GameGS* scene = GameGS::getInstance()) {
+    if (BattleView* scene = BattleView::current()) {
         scene->addObject(amperage, kZOrderAmperage);
     }
 }
@@ -94,7 +94,7 @@ void Tesla::start() {
 
 void Tesla::updateTarget() {
     mlCreep* chosen = nullptr;
-    if (GameGS* scene = GameGS::getInstance()) {
+    if (BattleView* scene = BattleView::current()) {
         // Kept from frame to frame; the query clears it.
         static std::vector<mlObject*> targets;
         scene->getGameBoard()->getAvailableTargets(targets, this);
@@ -191,7 +191,7 @@ void Tesla::createAmperageLightForCreep(mlCreep* creep) {
 
 void Tesla::onRemoveFromParent() {
     mlTower::onRemoveFromParent();
-    if (GameGS::getInstance()) {
+    if (BattleView::current()) {
         releaseSprite(carriage);
         releaseSprite(amperage);
     }

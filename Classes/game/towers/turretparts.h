@@ -1,7 +1,8 @@
 #pragma once
 // What the turret towers share about their separate parts (carriage, turret,
-// launcher): sprites the tower keeps itself, beside it on the battle's unit
-// layer rather than inside it, and lets go of when it leaves.
+// launcher, flame): sprites the tower keeps itself, beside it on the battle's
+// unit layer rather than inside it, and lets go of when it leaves. The art of a
+// part is made by the helpers of game/towerparts.h.
 #include <string>
 
 namespace eng {

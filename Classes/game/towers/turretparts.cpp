@@ -1,9 +1,9 @@
-#include "game/towers/TowerParts.h"
+#include "game/towers/turretparts.h"
 
 #include "engine/render/Sprite.h"
-#include "game/tower.h"
+#include "game/BattleView.h"
+#include "game/towerparts.h"
 #include "resources.h"
-#include "scenes/GameGS.h"
 
 eng::Sprite* createKeptPart(const std::string& frame) {
     eng::Sprite* part = createTowerPart(frame);
@@ -16,7 +16,7 @@ eng::Sprite* createCarriage(const std::string& imageDirectory) {
 }
 
 void addToBattle(eng::Node* part, int z) {
-    if (GameGS* scene = GameGS::getInstance()) {
+    if (BattleView* scene = BattleView::current()) {
         scene->addObject(part, z);
     }
 }
