@@ -11,7 +11,6 @@
 #include "support/AudioEngine.h"
 #include "support/support.h"
 
-static const int kZOrderCarriage = 19;
 static const int kZOrderTurret = 25;
 static const int kZOrderFlame = 1000;
 static const int kFlameParticles = 100;

@@ -201,7 +201,7 @@ protected:
     }
 
     static fs::path s_root;
-    eng::HeadlessBackend m_backend;
+    eng::HeadlessBackend m_backend{eng::Size(kDesignWidth, kDesignHeight)};
     std::unique_ptr<GameBoard> m_board;
     std::unique_ptr<FakeView> m_view;
 };
