@@ -42,7 +42,7 @@ EM_JS(char*, ig_page_query, (), {
 
 // When the program took over from the page's loader (files fetched, pictures decoded).
 EM_JS(void, ig_mark_main, (), {
-    (Module.isleguard = Module.isleguard || {}).mainMs = performance.now();
+    (Module.engineState = Module.engineState || {}).mainMs = performance.now();
 });
 
 EM_JS(void, ig_page_status, (const char* text, int error), {

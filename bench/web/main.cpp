@@ -1,7 +1,7 @@
 // The busy battle of bench/battle (the real scene, 40 towers firing at 200
 // creeps) in the browser: one engine frame per animation frame with drawing, for
 // frame times beside the desktop's. ?level=N&frames=N (defaults 0 and 300);
-// the page's Module.isleguard carries the timings (see WebRunner.h) and the
+// the page's Module.engineState carries the timings (see WebRunner.h) and the
 // battle's size (towers, creeps).
 #include <emscripten.h>
 
@@ -32,7 +32,7 @@ EM_JS(int, ig_query_int, (const char* name, int fallback), {
 });
 
 EM_JS(void, ig_publish_battle, (int towers, int creeps), {
-    var s = Module.isleguard = Module.isleguard || {};
+    var s = Module.engineState = Module.engineState || {};
     s.towers = towers;
     s.creeps = creeps;
 });

@@ -27,13 +27,13 @@ try {
   await page.setViewport({width: 1366, height: 768});
   await page.goto(`http://127.0.0.1:${server.address().port}/busy.html?frames=${frames}`);
   const warm = Math.min(60, frames - 1);
-  await page.waitForFunction((n) => window.Module && Module.isleguard && Module.isleguard.frame >= n,
+  await page.waitForFunction((n) => window.Module && Module.engineState && Module.engineState.frame >= n,
                              {timeout: 300000, polling: 10}, warm);
   const t0 = Date.now();
-  const f0 = await page.evaluate(() => Module.isleguard.frame);
-  await page.waitForFunction(() => Module.isleguard.done, {timeout: 600000, polling: 10});
+  const f0 = await page.evaluate(() => Module.engineState.frame);
+  await page.waitForFunction(() => Module.engineState.done, {timeout: 600000, polling: 10});
   const t1 = Date.now();
-  const s = await page.evaluate(() => Object.assign({}, Module.isleguard));
+  const s = await page.evaluate(() => Object.assign({}, Module.engineState));
   await page.screenshot({path: path.join(os.tmpdir(), 'isleguard-busy.png')});
   const wallPerFrame = (t1 - t0) / (s.frame - f0);
   console.log(`busy battle: ${s.towers} towers, ${s.creeps} creeps, ${s.frame} frames at 1366x768`);

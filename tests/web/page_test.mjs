@@ -100,11 +100,11 @@ async function openPage(query) {
 }
 
 async function waitFrame(p, frame, timeout = 60000) {
-  await p.page.waitForFunction((n) => window.Module && Module.isleguard && Module.isleguard.frame >= n,
+  await p.page.waitForFunction((n) => window.Module && Module.engineState && Module.engineState.frame >= n,
                                {timeout, polling: 20}, frame);
 }
 async function state(p) {
-  return p.page.evaluate(() => Object.assign({}, Module.isleguard));
+  return p.page.evaluate(() => Object.assign({}, Module.engineState));
 }
 async function toPage(p, [x, y]) {
   return p.page.evaluate((x, y, w, h) => {
@@ -216,10 +216,10 @@ try {
   {
     const script = [`10 tap ${START_TAP.join(' ')}`, `30 tap ${SLOT.join(' ')}`, `80 tap ${BUY_FIRST_KIND.join(' ')}`].join(';');
     const p = await openPage(`?level=${LEVEL}&frames=140&input=${encodeURIComponent(script)}`);
-    figures.firstFrameWarmMs = await p.page.waitForFunction(() => window.Module && Module.isleguard &&
-                                                            Module.isleguard.firstFrameMs, {polling: 20})
+    figures.firstFrameWarmMs = await p.page.waitForFunction(() => window.Module && Module.engineState &&
+                                                            Module.engineState.firstFrameMs, {polling: 20})
                                    .then((h) => h.jsonValue());
-    await p.page.waitForFunction(() => Module.isleguard.done, {timeout: 120000, polling: 50});
+    await p.page.waitForFunction(() => Module.engineState.done, {timeout: 120000, polling: 50});
     const s = await state(p);
     check(s.frame === 140, `the address's frame count stops the loop (${s.frame} frames)`);
     const built = await towers(p);
@@ -271,7 +271,7 @@ try {
     const p = await openPage('');
     await waitFrame(p, 10);
     await press(p);
-    await p.page.waitForFunction(() => Module.isleguard.ended, {timeout: 10000, polling: 20}).catch(() => {});
+    await p.page.waitForFunction(() => Module.engineState.ended, {timeout: 10000, polling: 20}).catch(() => {});
     const s = await state(p);
     const status = await p.page.evaluate(() => document.getElementById('status').textContent);
     check(s.ended && /ended/.test(status), `${how} on the main menu ends the game ("${status}")`);

@@ -17,7 +17,7 @@ constexpr int kBackKey = 8;
 
 // The browser's back: a history entry of our own is kept on top, so going back
 // lands on our handler instead of leaving the page.
-extern "C" EMSCRIPTEN_KEEPALIVE void isleguard_back() {
+extern "C" EMSCRIPTEN_KEEPALIVE void engine_back() {
     eng::Engine::shared().queueKeyReleased(kBackKey);
 }
 
@@ -25,8 +25,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void isleguard_back() {
 EM_JS(void, ig_trap_back, (int on), {
     if (on) {
         if (Module.igBackTrap) return;
-        Module.igBackTrap = function() { _isleguard_back(); history.pushState({isleguard: 1}, ""); };
-        history.pushState({isleguard: 1}, "");
+        Module.igBackTrap = function() { _engine_back(); history.pushState({engineBack: 1}, ""); };
+        history.pushState({engineBack: 1}, "");
         window.addEventListener('popstate', Module.igBackTrap);
     } else if (Module.igBackTrap) {
         window.removeEventListener('popstate', Module.igBackTrap);

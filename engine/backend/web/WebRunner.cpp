@@ -15,7 +15,7 @@ eng::WebRunner* g_runner = nullptr;
 }  // namespace
 
 // The page is going away (tab closed, navigated off): keep what was written.
-extern "C" EMSCRIPTEN_KEEPALIVE void isleguard_page_hide() {
+extern "C" EMSCRIPTEN_KEEPALIVE void engine_page_hide() {
     if (g_runner)
         g_runner->onHidden();
 }
@@ -36,11 +36,11 @@ EM_JS(void, ig_sync_storage, (const char* folder), {
 });
 
 EM_JS(void, ig_listen_page_hide, (), {
-    window.addEventListener('pagehide', function() { _isleguard_page_hide(); });
+    window.addEventListener('pagehide', function() { _engine_page_hide(); });
 });
 
 EM_JS(void, ig_publish, (int frame, double firstFrameMs, double stepMs, double stepMsRecent, int done, int ended), {
-    var s = Module.isleguard = Module.isleguard || {};
+    var s = Module.engineState = Module.engineState || {};
     s.frame = frame;
     s.stepMsRecent = stepMsRecent;
     if (firstFrameMs > 0 && !s.firstFrameMs) s.firstFrameMs = firstFrameMs;
@@ -48,7 +48,7 @@ EM_JS(void, ig_publish, (int frame, double firstFrameMs, double stepMs, double s
     s.done = !!done;
     s.ended = !!ended;
     s.syncs = Module.igStorage ? Module.igStorage.syncs : 0;
-    if (done && Module.onIsleguardStopped) Module.onIsleguardStopped(s);
+    if (done && Module.onEngineStopped) Module.onEngineStopped(s);
 });
 // clang-format on
 

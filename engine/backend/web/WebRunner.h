@@ -3,7 +3,7 @@
 // the page's visibility as the application's background and foreground, and the
 // saved-progress folder (IndexedDB behind it) written back after every store
 // flush and when the page is hidden. The page can read the loop's state from
-// Module.isleguard: frame, firstFrameMs, done, ended, stepMs (mean time of one
+// Module.engineState: frame, firstFrameMs, done, ended, stepMs (mean time of one
 // engine frame), stepMsRecent (the same over the last 90 frames), syncs.
 #include <array>
 #include <functional>
