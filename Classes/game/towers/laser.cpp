@@ -83,12 +83,7 @@ void Laser::initFSM() {
     m.add_state<LaserStateFire>(kStateFire, [this] { state_fire_start(); });
     m.add_state(kStateRelaxation, [this] { state_relaxation_start(); });
 
-    m.state(kStateIdle).add_transition(kEventSeeTarget, kStateCocking);
-    m.state(kStateCocking).add_transition(kEventReady, kStateFire);
-    m.state(kStateCharging).add_transition(kEventAfterCharging, kStateFire);
-    m.state(kStateFire).add_transition(kEventCharge, kStateCharging);
-    m.state(kStateFire).add_transition(kEventNoTarget, kStateRelaxation);
-    m.state(kStateRelaxation).add_transition(kEventSleep, kStateIdle);
+    addTransitions(m);
 
     LaserStateFire& fire = m.state<LaserStateFire>(kStateFire);
     fire.setLaser(this);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/tower.h"
+#include "game/towers/guncycle.h"
 #include "support/FiniteStateMachine.h"
 
 namespace eng {
@@ -56,24 +57,8 @@ private:
     float idleLeft = 0.f;
 };
 
-class Laser : public mlTower {
+class Laser : public mlTower, public GunCycle {
 public:
-    enum Event {
-        kEventSeeTarget = 0,
-        kEventReady = 1,
-        kEventAfterCharging = 2,
-        kEventCharge = 3,
-        kEventNoTarget = 4,
-        kEventSleep = 5,
-    };
-    enum StateTag {
-        kStateIdle = 0,
-        kStateCocking = 1,
-        kStateCharging = 2,
-        kStateFire = 3,
-        kStateRelaxation = 4,
-    };
-
     Laser();
     ~Laser() override;
 

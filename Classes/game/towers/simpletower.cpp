@@ -57,12 +57,7 @@ void SimpleTower::initFSM() {
     m.add_state<StateFire>(kStateFire, [this] { state_fire_start(); }).set_string_name("fire");
     m.add_state(kStateRelaxation, [this] { state_relaxation_start(); }).set_string_name("relaxation");
 
-    m.state(kStateIdle).add_transition(kEventSeeTarget, kStateCocking);
-    m.state(kStateCocking).add_transition(kEventReady, kStateFire);
-    m.state(kStateCharging).add_transition(kEventAfterCharging, kStateFire);
-    m.state(kStateFire).add_transition(kEventCharge, kStateCharging);
-    m.state(kStateFire).add_transition(kEventNoTarget, kStateRelaxation);
-    m.state(kStateRelaxation).add_transition(kEventSleep, kStateIdle);
+    addTransitions(m);
 
     StateFire& fire = m.state<StateFire>(kStateFire);
     fire.setTower(this);

@@ -4,29 +4,14 @@
 #include <vector>
 
 #include "game/tower.h"
+#include "game/towers/guncycle.h"
 #include "support/FiniteStateMachine.h"
 #include "support/TimeCounter.h"
 
 class mlBullet;
 
-class SimpleTower : public mlTower {
+class SimpleTower : public mlTower, public GunCycle {
 public:
-    enum Event {
-        kEventSeeTarget = 0,
-        kEventReady = 1,
-        kEventAfterCharging = 2,
-        kEventCharge = 3,
-        kEventNoTarget = 4,
-        kEventSleep = 5,
-    };
-    enum StateTag {
-        kStateIdle = 0,
-        kStateCocking = 1,
-        kStateCharging = 2,
-        kStateFire = 3,
-        kStateRelaxation = 4,
-    };
-
     struct Gun {
         bool ready = true;
         // Muzzle offset from the tower's position, already scaled.
