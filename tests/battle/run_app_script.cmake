@@ -1,5 +1,6 @@
 # Plays level 0 from an input script with no display and checks the run: exit 0,
 # a PNG written, and no log line about a missing picture, animation or font.
+include(${CMAKE_CURRENT_LIST_DIR}/../common/missing_art.cmake)
 file(REMOVE_RECURSE ${OUT_DIR})
 file(MAKE_DIRECTORY ${OUT_DIR})
 execute_process(
@@ -14,15 +15,4 @@ endif()
 if(NOT EXISTS ${OUT_DIR}/shot.png)
   message(FATAL_ERROR "no screenshot written")
 endif()
-string(REGEX MATCHALL "[^\n]*(not found|cannot create animation|cannot use font|cannot read font|cannot load|missing)[^\n]*"
-       suspects "${output}\n${errors}")
-# The language tables log every text they read; a text may say "missing" too.
-set(missing "")
-foreach(line IN LISTS suspects)
-  if(NOT line MATCHES "string added")
-    string(APPEND missing "${line}\n")
-  endif()
-endforeach()
-if(missing)
-  message(FATAL_ERROR "missing art during the run:\n${missing}")
-endif()
+check_no_missing_art("isleguard" "${output}\n${errors}")

@@ -2,6 +2,7 @@
 # on the main menu with a prepared store and an input script, and must exit 0,
 # write its picture and never log a missing picture, animation or font.
 #   APP, PYTHON, INPUTS (folder), OUT_DIR, LOCALE (e.g. en_US.UTF-8)
+include(${CMAKE_CURRENT_LIST_DIR}/../common/missing_art.cmake)
 file(REMOVE_RECURSE ${OUT_DIR})
 file(MAKE_DIRECTORY ${OUT_DIR})
 # name | frames | levels passed | crystals | tower levels
@@ -43,16 +44,5 @@ foreach(shot IN LISTS shots)
   if(NOT EXISTS ${OUT_DIR}/${name}.png)
     message(FATAL_ERROR "${name}: no screenshot written")
   endif()
-  string(REGEX MATCHALL "[^\n]*(not found|cannot create animation|cannot use font|cannot read font|cannot load|cannot decode|missing)[^\n]*"
-         suspects "${output}\n${errors}")
-  set(missing "")
-  foreach(line IN LISTS suspects)
-    # The language tables log every text they read; a text may say "missing" too.
-    if(NOT line MATCHES "string added")
-      string(APPEND missing "${line}\n")
-    endif()
-  endforeach()
-  if(missing)
-    message(FATAL_ERROR "${name}: missing art during the run:\n${missing}")
-  endif()
+  check_no_missing_art("${name}" "${output}\n${errors}")
 endforeach()

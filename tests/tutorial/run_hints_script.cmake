@@ -1,6 +1,7 @@
 # Plays level 0 from its hints' input script with no display and checks that the
 # run won the level: exit 0, the last frame written, the level stored as
 # completed, and no log line about a missing picture, animation or font.
+include(${CMAKE_CURRENT_LIST_DIR}/../common/missing_art.cmake)
 file(REMOVE_RECURSE ${OUT_DIR})
 file(MAKE_DIRECTORY ${OUT_DIR})
 execute_process(
@@ -22,14 +23,4 @@ endif()
 if(NOT store MATCHES "level_0score[ \t]+3")
   message(FATAL_ERROR "the script's victory did not keep every health point:\n${store}")
 endif()
-string(REGEX MATCHALL "[^\n]*(not found|cannot create animation|cannot use font|cannot read font|cannot load|missing)[^\n]*"
-       suspects "${output}\n${errors}")
-set(missing "")
-foreach(line IN LISTS suspects)
-  if(NOT line MATCHES "string added")
-    string(APPEND missing "${line}\n")
-  endif()
-endforeach()
-if(missing)
-  message(FATAL_ERROR "missing art during the run:\n${missing}")
-endif()
+check_no_missing_art("isleguard" "${output}\n${errors}")
