@@ -1,6 +1,7 @@
 #include "engine/actions/ActionInterval.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 namespace eng {
@@ -306,6 +307,10 @@ void Sequence::advanceTo(double time, bool final) {
     }
 }
 
+bool Sequence::runsCode() const {
+    return std::any_of(m_actions.begin(), m_actions.end(), [](const auto& a) { return a->runsCode(); });
+}
+
 void Sequence::stop() {
     if (m_current && m_index < m_actions.size())
         m_actions[m_index]->stop();
@@ -388,7 +393,15 @@ RepeatForever* RepeatForever::create(ActionInterval* action) {
 }
 
 RepeatForever* RepeatForever::clone() const {
-    return create(m_inner->clone());
+    RepeatForever* copy = create(m_inner->clone());
+    copy->m_decoration = m_decoration;
+    return copy;
+}
+
+RepeatForever* RepeatForever::setDecoration(bool decoration) {
+    assert((!decoration || !runsCode()) && "a loop that runs code is not a decoration");
+    m_decoration = decoration && !runsCode();
+    return this;
 }
 
 void RepeatForever::startWithTarget(Node* target) {
@@ -474,6 +487,10 @@ void Spawn::update(float t) {
             action->stop();
         }
     }
+}
+
+bool Spawn::runsCode() const {
+    return std::any_of(m_actions.begin(), m_actions.end(), [](const auto& a) { return a->runsCode(); });
 }
 
 void Spawn::stop() {

@@ -193,6 +193,7 @@ public:
     void step(float dt) override;
     void update(float t) override;
     void stop() override;
+    bool runsCode() const override;
 
     size_t getActionCount() const { return m_actions.size(); }
 
@@ -217,6 +218,7 @@ public:
     void step(float dt) override;
     void update(float t) override;
     void stop() override;
+    bool runsCode() const override { return m_inner->runsCode(); }
 
 protected:
     Repeat(FiniteTimeAction* action, unsigned times);
@@ -241,6 +243,14 @@ public:
     void step(float dt) override;
     void update(float) override {}
     void stop() override;
+    bool runsCode() const override { return m_inner->runsCode(); }
+
+    // Marks a loop that only changes how its node looks (an idle decoration whose
+    // position, scale, opacity or frame nothing reads): frames nobody sees skip
+    // it, and it goes on from where it stood when frames are seen again. A loop
+    // that runs code (call-backs, RemoveSelf) is never a decoration: the mark is
+    // refused (and asserts in debug builds). Returns this.
+    RepeatForever* setDecoration(bool decoration);
 
     ActionInterval* getInnerAction() const { return m_inner.get(); }
 
@@ -263,6 +273,7 @@ public:
     void startWithTarget(Node* target) override;
     void update(float t) override;
     void stop() override;
+    bool runsCode() const override;
 
 protected:
     Spawn() : ActionInterval(0.f) {}

@@ -40,6 +40,12 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     action->startWithTarget(target);
 }
 
+void ActionManager::retire(RefPtr<Action>& slot) {
+    if (m_updating && slot)
+        m_retired.push_back(std::move(slot));
+    slot.reset();
+}
+
 void ActionManager::removeAction(Action* action) {
     if (!action)
         return;
@@ -49,7 +55,7 @@ void ActionManager::removeAction(Action* action) {
     for (auto& slot : element->actions) {
         if (slot.get() == action) {
             RefPtr<Action> hold = slot;
-            slot.reset();
+            retire(slot);
             element->hasHoles = true;
             m_sweepNeeded = true;
             hold->stop();
@@ -64,7 +70,7 @@ void ActionManager::stopAll(Element& element) {
     for (auto& slot : element.actions) {
         if (slot)
             actions.push_back(slot);
-        slot.reset();
+        retire(slot);
     }
     element.hasHoles = true;
     m_sweepNeeded = true;
@@ -93,7 +99,7 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
     for (auto& slot : element->actions) {
         if (slot && slot->getTag() == tag) {
             RefPtr<Action> hold = slot;
-            slot.reset();
+            retire(slot);
             element->hasHoles = true;
             m_sweepNeeded = true;
             hold->stop();
@@ -110,7 +116,7 @@ void ActionManager::removeAllActionsByTag(int tag, Node* target) {
     for (auto& slot : element->actions) {
         if (slot && slot->getTag() == tag) {
             stopped.push_back(slot);
-            slot.reset();
+            retire(slot);
         }
     }
     element->hasHoles = true;
@@ -160,19 +166,24 @@ void ActionManager::update(float dt) {
         Element* element = m_elements[e].get();
         if (element->paused || !element->target)
             continue;
-        // Call-backs may remove the node; it lives until its step is over.
-        RefPtr<Node> holdTarget(element->target);
+        // Call-backs may remove the node; it lives until its step is over. Taken
+        // on the first action that is stepped.
+        RefPtr<Node> holdTarget;
         const size_t actionCount = element->actions.size();
         for (size_t i = 0; i < actionCount && !element->paused; ++i) {
-            RefPtr<Action> action = element->actions[i];
-            if (!action)
+            // A plain pointer: an action emptied from its slot during the update
+            // waits in m_retired, so it outlives its step.
+            Action* action = element->actions[i].get();
+            if (!action || (m_skipDecorations && action->isDecoration()))
                 continue;
+            if (!holdTarget)
+                holdTarget = RefPtr<Node>(element->target);
             action->step(dt);
             ++m_lastSteps;
             // Stopped, restarted elsewhere or still going: only a finished action in
             // its own slot is retired here.
-            if (element->actions[i] == action && action->isDone()) {
-                element->actions[i].reset();
+            if (element->actions[i].get() == action && action->isDone()) {
+                retire(element->actions[i]);
                 element->hasHoles = true;
                 m_sweepNeeded = true;
                 action->stop();
@@ -181,6 +192,11 @@ void ActionManager::update(float dt) {
     }
     m_updating = false;
     compact();
+    // Releasing may destroy actions, and with them nodes whose clean-up comes
+    // back here; the update is over, so that goes straight through.
+    for (auto& action : m_retired)
+        action.reset();
+    m_retired.clear();
 }
 
 bool ActionManager::hasLiveAction(const Element& element) {
@@ -233,6 +249,10 @@ void ActionManager::reset() {
                 actions.push_back(std::move(slot));
     for (auto& action : actions)
         action->stop();
+    // Called from a step, the stepping action must outlive it.
+    if (m_updating)
+        for (auto& action : actions)
+            m_retired.push_back(std::move(action));
     actions.clear();
     for (auto& element : m_elements)
         element->actions.clear();

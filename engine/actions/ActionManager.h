@@ -49,6 +49,11 @@ public:
     // How many actions the last update() stepped (0: no action moved anything).
     size_t getLastStepCount() const { return m_lastSteps; }
 
+    // For frames nobody sees: decorations (RepeatForever::setDecoration) are not
+    // stepped. Every other action runs as always. Off by default.
+    void setSkipDecorations(bool skip) { m_skipDecorations = skip; }
+    bool getSkipDecorations() const { return m_skipDecorations; }
+
     // Drops everything (engine shutdown).
     void reset();
 
@@ -66,12 +71,17 @@ private:
     void dropElement(Element* element);
     // Stops and drops every action of one target.
     void stopAll(Element& element);
+    // Empties a slot. During update() the action is kept alive until the update
+    // ends, so that the step loop may use plain pointers.
+    void retire(RefPtr<Action>& slot);
 
     std::vector<std::unique_ptr<Element>> m_elements;
     std::unordered_map<const Node*, Element*> m_byTarget;
     bool m_updating = false;
     size_t m_lastSteps = 0;
     bool m_sweepNeeded = false;  // a slot was emptied since the last sweep
+    bool m_skipDecorations = false;
+    std::vector<RefPtr<Action>> m_retired;  // emptied during update(), released after it
 };
 
 }  // namespace eng
