@@ -220,6 +220,7 @@ void ActionManager::compact() {
     if (!m_sweepNeeded)
         return;
     m_sweepNeeded = false;
+    bool emptied = false;
     for (auto& element : m_elements) {
         // Only elements that lost an action have empty slots to close.
         if (!element->hasHoles)
@@ -229,7 +230,10 @@ void ActionManager::compact() {
         actions.erase(
             std::remove_if(actions.begin(), actions.end(), [](const RefPtr<Action>& a) { return !a; }),
             actions.end());
+        emptied = emptied || actions.empty();
     }
+    if (!emptied)
+        return;
     m_elements.erase(std::remove_if(m_elements.begin(), m_elements.end(),
                                     [this](const std::unique_ptr<Element>& element) {
                                         if (!element->actions.empty())
@@ -254,8 +258,9 @@ void ActionManager::reset() {
         for (auto& action : actions)
             m_retired.push_back(std::move(action));
     actions.clear();
+    // The slots are empty now; the sweep closes them (after the update, when in one).
     for (auto& element : m_elements)
-        element->actions.clear();
+        element->hasHoles = true;
     m_sweepNeeded = true;
     if (!m_updating)
         compact();
