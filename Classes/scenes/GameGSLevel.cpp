@@ -129,10 +129,10 @@ eng::Node* GameGS::createTree(int index) {
         const float dx = static_cast<float>(mlRandom() % 7) - 3.5f;
         const float dy = static_cast<float>(mlRandom() % 7) - 3.5f;
         // The sway is looks only: nothing reads where a tree stands.
-        sprite->runAction(eng::RepeatForever::create(eng::Sequence::create(
-                                                         eng::MoveBy::create(d, eng::Point(dx, dy)),
-                                                         eng::MoveBy::create(d, eng::Point(-dx, -dy))))
-                              ->setDecoration(true));
+        sprite->runAction(
+            eng::RepeatForever::create(eng::Sequence::create(eng::MoveBy::create(d, eng::Point(dx, dy)),
+                                                             eng::MoveBy::create(d, eng::Point(-dx, -dy))))
+                ->setDecoration(true));
         group->addChild(sprite);
     }
     return group;

@@ -123,9 +123,10 @@ bool Tutorial::initWithText(const std::string& text, const eng::Point& arrow, bo
             m_closeHint->setPosition(eng::Point(cloudSize.width / 2, 25 * DesignScale));
             cloudImage->addChild(m_closeHint, 1);
             fadeIn(m_closeHint, 0.6f);
-            m_closeHint->runAction(eng::RepeatForever::create(eng::Sequence::create(eng::ScaleTo::create(0.5f, 1.05f),
-                                                                                    eng::ScaleTo::create(0.5f, 1.f)))
-                                       ->setDecoration(true));
+            m_closeHint->runAction(
+                eng::RepeatForever::create(
+                    eng::Sequence::create(eng::ScaleTo::create(0.5f, 1.05f), eng::ScaleTo::create(0.5f, 1.f)))
+                    ->setDecoration(true));
         }
     }
     return true;

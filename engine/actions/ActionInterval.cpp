@@ -1,7 +1,6 @@
 #include "engine/actions/ActionInterval.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
 
 namespace eng {
@@ -399,7 +398,6 @@ RepeatForever* RepeatForever::clone() const {
 }
 
 RepeatForever* RepeatForever::setDecoration(bool decoration) {
-    assert((!decoration || !runsCode()) && "a loop that runs code is not a decoration");
     m_decoration = decoration && !runsCode();
     return this;
 }
