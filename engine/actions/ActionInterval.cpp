@@ -398,6 +398,9 @@ RepeatForever* RepeatForever::clone() const {
 }
 
 RepeatForever* RepeatForever::setDecoration(bool decoration) {
+    // The manager notes what a running action is when it starts.
+    if (m_target)
+        return this;
     m_decoration = decoration && !runsCode();
     return this;
 }

@@ -249,7 +249,8 @@ public:
     // position, scale, opacity or frame nothing reads): frames nobody sees skip
     // it, and it goes on from where it stood when frames are seen again. A loop
     // that runs code (call-backs, RemoveSelf) is never a decoration: the mark is
-    // refused (isDecoration() stays false). Returns this.
+    // refused (isDecoration() stays false), and so is any change while the loop
+    // runs: mark it before running it. Returns this.
     RepeatForever* setDecoration(bool decoration);
 
     ActionInterval* getInnerAction() const { return m_inner.get(); }

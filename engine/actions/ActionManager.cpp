@@ -37,6 +37,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
         m_elements.push_back(std::move(created));
     }
     element->actions.push_back(hold);
+    element->allDecorations = element->allDecorations && action->isDecoration();
     action->startWithTarget(target);
 }
 
@@ -164,7 +165,7 @@ void ActionManager::update(float dt) {
     const size_t elementCount = m_elements.size();
     for (size_t e = 0; e < elementCount; ++e) {
         Element* element = m_elements[e].get();
-        if (element->paused || !element->target)
+        if (element->paused || !element->target || (m_skipDecorations && element->allDecorations))
             continue;
         // Call-backs may remove the node; it lives until its step is over. Taken
         // on the first action that is stepped.
@@ -231,6 +232,8 @@ void ActionManager::compact() {
             std::remove_if(actions.begin(), actions.end(), [](const RefPtr<Action>& a) { return !a; }),
             actions.end());
         emptied = emptied || actions.empty();
+        element->allDecorations = std::all_of(actions.begin(), actions.end(),
+                                              [](const RefPtr<Action>& a) { return a->isDecoration(); });
     }
     if (!emptied)
         return;

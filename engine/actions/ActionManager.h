@@ -63,6 +63,9 @@ private:
         std::vector<RefPtr<Action>> actions;  // null slots are stopped actions
         bool paused = false;
         bool hasHoles = false;  // a slot was emptied since the last sweep
+        // Every action in it is a decoration (exact after a sweep; between sweeps
+        // it may be false where it could be true, never the other way round).
+        bool allDecorations = true;
     };
 
     Element* find(const Node* target) const;

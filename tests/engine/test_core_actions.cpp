@@ -346,7 +346,7 @@ TEST_F(ActionsTest, DecorationLoopsRestInFramesNobodySees) {
     EXPECT_TRUE(sway->isDecoration());
     tree->runAction(sway);
     // Everything else on the same node and elsewhere runs as always.
-    tree->runAction(RepeatForever::create(ScaleBy::create(0.125f, 2.f)));
+    Action* grow = tree->runAction(RepeatForever::create(ScaleBy::create(0.125f, 2.f)));
     int calls = 0;
     node->runAction(Sequence::create(MoveBy::create(0.125f, {0, 4}), CallFunc::create([&] { ++calls; })));
 
@@ -357,6 +357,23 @@ TEST_F(ActionsTest, DecorationLoopsRestInFramesNobodySees) {
     EXPECT_EQ(calls, 1);
     EXPECT_FLOAT_EQ(node->getPositionY(), 4.f);
     EXPECT_EQ(tree->getNumberOfRunningActions(), 2u);
+
+    // Left with decorations only, the node rests; whatever it is given next runs.
+    tree->stopAction(grow);
+    Node* bush = Node::create();
+    engine().getRunningScene()->addChild(bush);
+    bush->runAction(RepeatForever::create(RotateBy::create(0.5f, 90.f))->setDecoration(true));
+    step(kDt, 2);
+    EXPECT_FLOAT_EQ(tree->getPositionX(), 0.f);
+    EXPECT_FLOAT_EQ(bush->getRotation(), 0.f);
+    tree->runAction(MoveBy::create(0.125f, {0, 6}));
+    bush->runAction(RotateBy::create(0.125f, 10.f));
+    step(kDt, 2);
+    EXPECT_FLOAT_EQ(tree->getPositionY(), 6.f);
+    EXPECT_FLOAT_EQ(tree->getPositionX(), 0.f);
+    EXPECT_FLOAT_EQ(bush->getRotation(), 10.f);
+    // A running loop keeps what it was.
+    EXPECT_TRUE(sway->setDecoration(false)->isDecoration());
 
     // Seen again, the loop goes on from where it stood.
     engine().setFramesUnseen(false);
