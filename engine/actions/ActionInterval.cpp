@@ -245,6 +245,8 @@ void Blink::stop() {
 
 Sequence* Sequence::createWithVector(const std::vector<FiniteTimeAction*>& actions) {
     auto* sequence = new Sequence();
+    sequence->m_actions.reserve(actions.size());
+    sequence->m_starts.reserve(actions.size());
     double total = 0.0;
     for (FiniteTimeAction* action : actions) {
         if (!action)
@@ -446,6 +448,7 @@ void RepeatForever::stop() {
 
 Spawn* Spawn::createWithVector(const std::vector<FiniteTimeAction*>& actions) {
     auto* spawn = new Spawn();
+    spawn->m_actions.reserve(actions.size());
     float longest = 0.f;
     for (FiniteTimeAction* action : actions) {
         if (!action)
