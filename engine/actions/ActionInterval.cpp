@@ -274,7 +274,19 @@ void Sequence::startWithTarget(Node* target) {
 
 void Sequence::step(float dt) {
     m_elapsed += dt;
-    advanceTo(m_elapsed, isDone());
+    const bool final = isDone();
+    // Most steps land inside the running action: the same update advanceTo()
+    // would make, without its loop.
+    if (!final && m_current && m_index < m_actions.size()) {
+        FiniteTimeAction* action = m_actions[m_index].get();
+        const double start = m_starts[m_index];
+        const double duration = action->getDuration();
+        if (m_elapsed + kActionTimeEpsilon < start + duration) {
+            action->update(static_cast<float>(std::clamp((m_elapsed - start) / duration, 0.0, 1.0)));
+            return;
+        }
+    }
+    advanceTo(m_elapsed, final);
 }
 
 void Sequence::update(float t) {
