@@ -168,8 +168,8 @@ void ActionManager::update(float dt) {
         if (element->paused || !element->target || (m_skipDecorations && element->allDecorations))
             continue;
         // Call-backs may remove the node; it lives until its step is over. Taken
-        // on the first action that is stepped.
-        RefPtr<Node> holdTarget;
+        // on the first action that is stepped, given back after the last.
+        Node* held = nullptr;
         const size_t actionCount = element->actions.size();
         for (size_t i = 0; i < actionCount && !element->paused; ++i) {
             // A plain pointer: an action emptied from its slot during the update
@@ -177,8 +177,10 @@ void ActionManager::update(float dt) {
             Action* action = element->actions[i].get();
             if (!action || (m_skipDecorations && action->isDecoration()))
                 continue;
-            if (!holdTarget)
-                holdTarget = RefPtr<Node>(element->target);
+            if (!held) {
+                held = element->target;
+                held->retain();
+            }
             action->step(dt);
             ++m_lastSteps;
             // Stopped, restarted elsewhere or still going: only a finished action in
@@ -190,6 +192,8 @@ void ActionManager::update(float dt) {
                 action->stop();
             }
         }
+        if (held)
+            held->release();
     }
     m_updating = false;
     compact();
