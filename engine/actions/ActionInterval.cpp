@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 namespace eng {
 
@@ -244,11 +245,15 @@ void Blink::stop() {
 // --- Sequence ----------------------------------------------------------------------------------------
 
 Sequence* Sequence::createWithVector(const std::vector<FiniteTimeAction*>& actions) {
+    return createFromList(actions.data(), actions.size());
+}
+
+Sequence* Sequence::createFromList(FiniteTimeAction* const* actions, size_t count) {
     auto* sequence = new Sequence();
-    sequence->m_actions.reserve(actions.size());
-    sequence->m_starts.reserve(actions.size());
+    sequence->m_actions.reserve(count);
+    sequence->m_starts.reserve(count);
     double total = 0.0;
-    for (FiniteTimeAction* action : actions) {
+    for (FiniteTimeAction* action : std::span(actions, count)) {
         if (!action)
             continue;
         sequence->m_actions.emplace_back(action);
@@ -459,10 +464,14 @@ void RepeatForever::stop() {
 // ----------------------------------------------------------------------------------------------------
 
 Spawn* Spawn::createWithVector(const std::vector<FiniteTimeAction*>& actions) {
+    return createFromList(actions.data(), actions.size());
+}
+
+Spawn* Spawn::createFromList(FiniteTimeAction* const* actions, size_t count) {
     auto* spawn = new Spawn();
-    spawn->m_actions.reserve(actions.size());
+    spawn->m_actions.reserve(count);
     float longest = 0.f;
-    for (FiniteTimeAction* action : actions) {
+    for (FiniteTimeAction* action : std::span(actions, count)) {
         if (!action)
             continue;
         spawn->m_actions.emplace_back(action);

@@ -183,10 +183,14 @@ class Sequence : public ActionInterval {
 public:
     template <class... Actions>
     static Sequence* create(Actions*... actions) {
-        return createWithVector({static_cast<FiniteTimeAction*>(actions)...});
+        // One spare slot, so that an empty list still makes an array.
+        FiniteTimeAction* const list[sizeof...(Actions) + 1] = {static_cast<FiniteTimeAction*>(actions)...,
+                                                                nullptr};
+        return createFromList(list, sizeof...(Actions));
     }
     // Null entries are skipped.
     static Sequence* createWithVector(const std::vector<FiniteTimeAction*>& actions);
+    static Sequence* createFromList(FiniteTimeAction* const* actions, size_t count);
     Sequence* clone() const override;
 
     void startWithTarget(Node* target) override;
@@ -266,9 +270,13 @@ class Spawn : public ActionInterval {
 public:
     template <class... Actions>
     static Spawn* create(Actions*... actions) {
-        return createWithVector({static_cast<FiniteTimeAction*>(actions)...});
+        // One spare slot, so that an empty list still makes an array.
+        FiniteTimeAction* const list[sizeof...(Actions) + 1] = {static_cast<FiniteTimeAction*>(actions)...,
+                                                                nullptr};
+        return createFromList(list, sizeof...(Actions));
     }
     static Spawn* createWithVector(const std::vector<FiniteTimeAction*>& actions);
+    static Spawn* createFromList(FiniteTimeAction* const* actions, size_t count);
     Spawn* clone() const override;
 
     void startWithTarget(Node* target) override;
