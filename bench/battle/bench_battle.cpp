@@ -14,6 +14,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <map>
 #include <memory>
 #include <string>
@@ -280,6 +283,13 @@ void BM_BattleFrameOverRaw(benchmark::State& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef __GLIBC__
+    // SDL's software triangles (the geometry contenders) read a little past some
+    // pictures they draw. Big blocks from the heap instead of their own mappings
+    // keep such a read inside the process's memory, so the run does not depend
+    // on where the pictures happen to be mapped.
+    mallopt(M_MMAP_THRESHOLD, 256 << 20);
+#endif
     benchmark::Initialize(&argc, argv);
     setUpWorld();
     benchmark::RegisterBenchmark("BM_BattleFrameOverRaw", BM_BattleFrameOverRaw)

@@ -272,6 +272,8 @@ void ParticleSystem::draw(Renderer& renderer, const AffineTransform& world) {
 
     if (renderer.isBreakingDown())
         renderer.setSource((m_texture ? m_texture->getName() : std::string("<colour>")) + " particles");
+    // Cut particles only where the pieces meet seamlessly (see Sprite::draw).
+    const bool cut = !m_outlineAt.empty() && renderer.drawsCutPicturesSeamlessly();
     Quad q;
     for (const Particle& p : m_particles) {
         const AffineTransform m = m_positionType == PositionType::Grouped ? toDraw : toDraw.concat(p.birth);
@@ -284,7 +286,7 @@ void ParticleSystem::draw(Renderer& renderer, const AffineTransform& world) {
         const float oy[4] = {hh, -hh, hh, -hh};
         const uint8_t r8 = toByte(p.color.r * tr), g8 = toByte(p.color.g * tg), b8 = toByte(p.color.b * tb);
         const uint8_t a8 = toByte(p.color.a * opacity);
-        if (!m_outlineAt.empty()) {
+        if (cut) {
             m_corners.clear();
             for (size_t i = 0; i < m_outlineAt.size(); ++i) {
                 const float lx = -hw + 2.f * hw * m_outlineAt[i].x;

@@ -275,13 +275,25 @@ struct TexelToNode {
 void fanQuads(const Vertex* corners, size_t count, std::vector<Quad>& out) {
     // Corners a, b, c, d of each piece go to the quad's top-left, bottom-left,
     // bottom-right and top-right, so its triangles (0,1,2) and (2,1,3) are abd and
-    // dbc; an odd corner left over makes the last piece a triangle.
+    // dbc. An odd corner left over makes the last piece the triangle abc, given
+    // as a quad whose fourth corner halves the edge from c back to a: no triangle
+    // of no area (which some rasterisers mishandle).
     for (size_t j = 1; j + 1 < count; j += 2) {
         Quad q;
         q.v[0] = corners[0];
         q.v[1] = corners[j];
         q.v[3] = corners[j + 1];
-        q.v[2] = j + 2 < count ? corners[j + 2] : corners[j + 1];
+        if (j + 2 < count) {
+            q.v[2] = corners[j + 2];
+        } else {
+            const Vertex &a = corners[0], &c = corners[j + 1];
+            Vertex m = c;
+            m.x = (a.x + c.x) * 0.5f;
+            m.y = (a.y + c.y) * 0.5f;
+            m.u = (a.u + c.u) * 0.5f;
+            m.v = (a.v + c.v) * 0.5f;
+            q.v[2] = m;
+        }
         out.push_back(q);
     }
 }
@@ -440,11 +452,16 @@ void Sprite::drawPicture(Renderer& renderer, const AffineTransform& world) {
         emit(m_localQuad);
         return;
     }
-    // Outline pieces meet along shared diagonals, which every renderer's
-    // triangles fill without gaps.
-    if (m_outlinePieces || renderer.drawsCutPicturesSeamlessly()) {
+    if (renderer.drawsCutPicturesSeamlessly()) {
         for (const Quad& piece : m_pieces)
             emit(piece);
+        return;
+    }
+    // The outline's slanted pieces would leave the copy call for SDL's software
+    // triangles, which place pictures differently from its copies and fail on
+    // some shapes: there the picture is drawn whole.
+    if (m_outlinePieces) {
+        emit(m_localQuad);
         return;
     }
     // A renderer that puts each quad on whole pixels by itself: cut only a picture
