@@ -53,7 +53,13 @@ void clipBelow(const Quad& quad, float limit, std::vector<Quad>& out) {
         if (pin != qin)
             kept[n++] = mix(p, q, (limit - p.y) / (q.y - p.y));
     }
-    if (n < 3)
+    double twice = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const Vertex &a = kept[i], &b = kept[(i + 1) % n];
+        twice += double(a.x) * b.y - double(b.x) * a.y;
+    }
+    // Only a sliver along the cut (or nothing) is left: nothing to draw.
+    if (n < 3 || std::fabs(twice) < 1e-6)
         return;
     fanQuads(kept, n, out);
 }
