@@ -460,8 +460,8 @@ def _pack(sizes, width):
 
 def write_sheet(plist_path, frames, keep_size=()):
     """frames: ordered dict name -> RGBA source image. Writes the .plist and its .png.
-    Frames named in keep_size are stored untrimmed (particles are drawn at a size
-    given for the whole picture)."""
+    Frames named in keep_size are stored untrimmed and without an outline
+    (particles: drawn at a size given for the whole picture)."""
     names = list(frames.keys())
     assert len(set(names)) == len(names)
     trimmed = []
