@@ -30,7 +30,10 @@
 #include "engine/backend/sdl/SdlScreenshot.h"
 #include "engine/platform/FileService.h"
 #include "engine/platform/KeyValueStore.h"
+#include "engine/render/ImageLoader.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Texture.h"
+#include "engine/render/VisibleTexels.h"
 #include "engine/scene/Engine.h"
 #include "game/gameboard.h"
 
@@ -98,29 +101,70 @@ void frameRawCopies(World& w) {
     finishFrame(w.renderer);
 }
 
-// Where the first frame's pixels went, biggest first, in screens.
-void printBreakdown(const std::map<std::string, double>& breakdown) {
+// Where the first frame's pixels went, biggest first, in screens, beside what the
+// same quads would cover if they held only texels that show something.
+void printBreakdown(const std::map<std::string, double>& breakdown,
+                    const std::map<std::string, double>& floor) {
     std::vector<std::pair<double, std::string>> rows;
     double total = 0;
+    double floorTotal = 0;
     for (const auto& [name, pixels] : breakdown) {
         rows.emplace_back(pixels, name);
         total += pixels;
     }
+    for (const auto& [name, pixels] : floor) {
+        floorTotal += pixels;
+    }
+    auto floorOf = [&](const std::string& name) {
+        auto it = floor.find(name);
+        return it == floor.end() ? 0.0 : it->second;
+    };
     std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     const double screen = double(kWidth) * kHeight;
-    std::printf("pixels of the first frame by picture (screens; %.2f in all):\n", total / screen);
+    std::printf("pixels of the first frame by picture (screens; %.2f in all), drawn / visible pixels only:\n",
+                total / screen);
     double rest = 0;
+    double restFloor = 0;
     size_t shown = 0;
     for (const auto& [pixels, name] : rows) {
         if (shown < 24 && pixels / screen >= 0.005) {
-            std::printf("  %6.3f  %s\n", pixels / screen, name.c_str());
+            std::printf("  %6.3f  %6.3f  %s\n", pixels / screen, floorOf(name) / screen, name.c_str());
             ++shown;
         } else {
             rest += pixels;
+            restFloor += floorOf(name);
         }
     }
-    std::printf("  %6.3f  (%zu others)\n", rest / screen, rows.size() - shown);
+    std::printf("  %6.3f  %6.3f  (%zu others)\n", rest / screen, restFloor / screen, rows.size() - shown);
+    std::printf(
+        "visible pixels only: %.2f screens (every quad trimmed to its texels with alpha > 0; render targets "
+        "and plain colour counted whole)\n",
+        floorTotal / screen);
 }
+
+// The visible texels of every picture drawn, decoded once from its file; none for
+// textures that come from no file (render targets).
+class TexelsFromFiles {
+public:
+    explicit TexelsFromFiles(eng::ImageLoader& loader) : m_loader(loader) {}
+    const eng::VisibleTexels* find(const eng::Texture& texture) {
+        auto [it, added] = m_known.try_emplace(texture.getName());
+        if (added) {
+            eng::Image image;
+            const std::string path = eng::FileService::shared().fullPathForFilename(texture.getName());
+            if (!path.empty() && m_loader.load(path, image) && image.width == texture.getPixelsWide() &&
+                image.height == texture.getPixelsHigh() && !image.rgba.empty()) {
+                it->second =
+                    std::make_unique<eng::VisibleTexels>(image.width, image.height, image.rgba.data());
+            }
+        }
+        return it->second.get();
+    }
+
+private:
+    eng::ImageLoader& m_loader;
+    std::map<std::string, std::unique_ptr<eng::VisibleTexels>> m_known;
+};
 
 void setUpWorld() {
     auto* w = new World;
@@ -153,8 +197,12 @@ void setUpWorld() {
         w->sdl->sdlRenderer().requestCapture();
     }
     std::map<std::string, double> breakdown;
+    std::map<std::string, double> floor;
+    TexelsFromFiles texels(w->sdl->images());
     eng::Renderer::shared().setPixelBreakdown(&breakdown);
+    eng::Renderer::shared().setPixelFloor(&floor, [&](const eng::Texture& t) { return texels.find(t); });
     FrameCounts first = frameEngine(*w, true, true, true);
+    eng::Renderer::shared().setPixelFloor(nullptr, nullptr);
     eng::Renderer::shared().setPixelBreakdown(nullptr);
     int shotWidth = 0;
     int shotHeight = 0;
@@ -185,7 +233,7 @@ void setUpWorld() {
         first.quads, w->raw.quadCount(), w->raw.callCount(), w->raw.copyCount(),
         w->backend->capturing().targetSwitches(), w->raw.coveredPixels() / (kWidth * kHeight), kWidth,
         kHeight, first.screens);
-    printBreakdown(breakdown);
+    printBreakdown(breakdown, floor);
     g_world = w;
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/render/Texture.h"
+#include "engine/render/VisibleTexels.h"
 
 namespace eng {
 
@@ -175,6 +176,7 @@ void Renderer::addPixelQuad(const Texture* texture, BlendMode blend, const Quad&
         batch.first = m_pending.size();
         batch.count = 0;
         batch.opaque = blend == BlendMode::None && (!texture || texture->isOpaque());
+        batch.source = texture;
         batch.texelsWide = texture ? float(texture->getPixelsWide()) : 0.f;
         batch.texelsHigh = texture ? float(texture->getPixelsHigh()) : 0.f;
         m_batches.push_back(batch);
@@ -196,6 +198,22 @@ void Renderer::setPixelBreakdown(std::map<std::string, double>* out) {
     m_breakdown = out;
     m_source.clear();
     m_sourceNames.clear();
+}
+
+void Renderer::setPixelFloor(std::map<std::string, double>* out, TexelLookup lookup) {
+    flush();
+    m_floor = out;
+    m_texelLookup = out ? std::move(lookup) : TexelLookup();
+}
+
+double Renderer::floorPixels(const Texture* texture, const Quad& q, double pixels) {
+    const VisibleTexels* texels = texture && m_texelLookup ? m_texelLookup(*texture) : nullptr;
+    if (!texels)
+        return pixels;
+    const TargetState& t = m_targets.back();
+    const float w = float(std::max(t.width, 0)), h = float(std::max(t.height, 0));
+    return texels->visibleArea(q.v[0], q.v[1], q.v[2], w, h) +
+           texels->visibleArea(q.v[2], q.v[1], q.v[3], w, h);
 }
 
 void Renderer::setSource(const std::string& name) {
@@ -343,8 +361,12 @@ void Renderer::flush() {
                 while (run < end && !m_dropped[run]) {
                     const double pixels = visiblePixels(m_pending[run]);
                     m_stats.pixels += pixels;
-                    if (m_breakdown && run < m_sourceNames.size())
+                    if (m_breakdown && run < m_sourceNames.size()) {
                         (*m_breakdown)[m_sourceNames[run]] += pixels;
+                        if (m_floor)
+                            (*m_floor)[m_sourceNames[run]] +=
+                                floorPixels(batch.source, m_pending[run], pixels);
+                    }
                     ++run;
                 }
                 m_backend->drawQuads(batch.texture, batch.blend, m_pending.data() + i, run - i);

@@ -6,6 +6,7 @@
 // Before a target's quads go out, the renderer drops what cannot be seen: quads
 // wholly outside the target, and the parts of upright pictures that an opaque
 // upright picture drawn later covers. It counts the pixels it sends.
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 namespace eng {
 
 class Texture;
+class VisibleTexels;
 
 class Renderer {
 public:
@@ -70,6 +72,12 @@ public:
     bool isBreakingDown() const { return m_breakdown != nullptr; }
     // Names what draws the quads added next; empty: the texture's name.
     void setSource(const std::string& name);
+    // The least trimming could reach: while a breakdown map is set too, every quad
+    // sent also adds, under the same name, the pixels that fall on texels showing
+    // something, from what `lookup` knows of its texture. Quads of textures it
+    // does not know (null: render targets, plain colour) count whole.
+    using TexelLookup = std::function<const VisibleTexels*(const Texture&)>;
+    void setPixelFloor(std::map<std::string, double>* out, TexelLookup lookup);
 
 private:
     struct TargetState {
@@ -83,13 +91,15 @@ private:
         BlendMode blend;
         size_t first;
         size_t count;
-        bool opaque;  // every quad copies opaque pixels (they hide what lies under them)
+        bool opaque;            // every quad copies opaque pixels (they hide what lies under them)
+        const Texture* source;  // null: plain colour
         float texelsWide;
         float texelsHigh;
     };
 
     void hideCovered();
     double visiblePixels(const Quad& q) const;
+    double floorPixels(const Texture* texture, const Quad& q, double pixels);
 
     RenderBackend* m_backend = nullptr;
     unsigned m_generation = 0;
@@ -102,6 +112,8 @@ private:
     std::map<std::string, double>* m_breakdown = nullptr;
     std::string m_source;
     std::vector<std::string> m_sourceNames;  // per pending quad, while breaking down
+    std::map<std::string, double>* m_floor = nullptr;
+    TexelLookup m_texelLookup;
 };
 
 }  // namespace eng
