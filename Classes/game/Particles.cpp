@@ -136,7 +136,8 @@ Smoke::Smoke(eng::Node* target, const eng::Point& offset, float size) : m_target
     eng::SpriteFrame* frame = fireFrame();
     emitter = eng::ParticleSmoke::create();
     emitter->setSpriteFrame(frame);
-    float width = frame->getRect().size.width;
+    // Particle sizes are of the whole picture, before the sheet trimmed it.
+    float width = frame->getOriginalSize().width;
     emitter->setScale(width > 0.f ? size / width : 1.f);
     addChild(emitter);
     scheduleUpdate();

@@ -460,8 +460,7 @@ def _pack(sizes, width):
 
 def write_sheet(plist_path, frames, keep_size=()):
     """frames: ordered dict name -> RGBA source image. Writes the .plist and its .png.
-    Frames named in keep_size are stored untrimmed and without an outline
-    (particles: drawn at a size given for the whole picture)."""
+    Frames named in keep_size are stored untrimmed and without an outline."""
     names = list(frames.keys())
     assert len(set(names)) == len(names)
     trimmed = []
@@ -500,7 +499,7 @@ def write_sheet(plist_path, frames, keep_size=()):
                 "            <key>offset</key>", "            <string>{%d,%d}</string>" % off,
                 "            <key>rotated</key>", "            <false/>",
                 "            <key>sourceSize</key>", "            <string>{%d,%d}</string>" % (sw, sh)]
-        poly = outline(img)
+        poly = None if n in keep_size else outline(img)
         if poly:
             out += ["            <key>outline</key>",
                     "            <string>{%s}</string>" % ",".join("{%s,%s}" % (_num(x), _num(y)) for x, y in poly)]

@@ -57,6 +57,10 @@ void ParticleSystem::setTexture(Texture* texture) {
         m_texture.reset();
         m_textureRect = Rect{};
         m_textureRotated = false;
+        m_trimmed = Rect(0.f, 0.f, 1.f, 1.f);
+        m_aspect = 1.f;
+        m_outlineAt.clear();
+        m_outlineUV.clear();
         updateUVs();
         return;
     }
@@ -67,6 +71,8 @@ void ParticleSystem::setTextureWithRect(Texture* texture, const Rect& rectInPixe
     m_texture = texture;
     m_textureRect = rectInPixels;
     m_textureRotated = rotated;
+    m_trimmed = Rect(0.f, 0.f, 1.f, 1.f);
+    m_aspect = rectInPixels.size.width > 0.f ? rectInPixels.size.height / rectInPixels.size.width : 1.f;
     m_outlineAt.clear();
     m_outlineUV.clear();
     updateUVs();
@@ -80,6 +86,15 @@ void ParticleSystem::setSpriteFrame(SpriteFrame* frame) {
     setTextureWithRect(frame->getTexture(), frame->getRect(), frame->isRotated());
     const Rect& r = frame->getRect();
     Texture* texture = frame->getTexture();
+    // Trimmed: the rectangle inside the original (its offset moves the centres, y up).
+    const Size& original = frame->getOriginalSize();
+    if (original.width > 0.f && original.height > 0.f && r.size.width > 0.f && r.size.height > 0.f) {
+        const float left = (original.width - r.size.width) / 2.f + frame->getOffset().x;
+        const float top = (original.height - r.size.height) / 2.f - frame->getOffset().y;
+        m_trimmed = Rect(left / original.width, top / original.height, r.size.width / original.width,
+                         r.size.height / original.height);
+        m_aspect = original.height / original.width;
+    }
     // Stored turned, the outline would need turning too; such frames draw whole.
     if (frame->getOutline().empty() || frame->isRotated() || !texture || r.size.width <= 0.f ||
         r.size.height <= 0.f) {
@@ -87,7 +102,8 @@ void ParticleSystem::setSpriteFrame(SpriteFrame* frame) {
     }
     const float tw = float(texture->getPixelsWide()), th = float(texture->getPixelsHigh());
     for (const Vec2& p : frame->getOutline()) {
-        m_outlineAt.emplace_back(p.x / r.size.width, p.y / r.size.height);
+        m_outlineAt.emplace_back(m_trimmed.origin.x + m_trimmed.size.width * p.x / r.size.width,
+                                 m_trimmed.origin.y + m_trimmed.size.height * p.y / r.size.height);
         m_outlineUV.emplace_back((r.origin.x + p.x) / tw, (r.origin.y + p.y) / th);
     }
 }
@@ -267,8 +283,9 @@ void ParticleSystem::draw(Renderer& renderer, const AffineTransform& world) {
     const Color3B& tint = getColor();
     const float opacity = float(getOpacity()) / 255.f;
     const float tr = float(tint.r) / 255.f, tg = float(tint.g) / 255.f, tb = float(tint.b) / 255.f;
-    const float aspect =
-        m_textureRect.size.width > 0.f ? m_textureRect.size.height / m_textureRect.size.width : 1.f;
+    const float aspect = m_aspect;
+    const float x0 = m_trimmed.origin.x, x1 = x0 + m_trimmed.size.width;
+    const float y0 = m_trimmed.origin.y, y1 = y0 + m_trimmed.size.height;
 
     if (renderer.isBreakingDown())
         renderer.setSource((m_texture ? m_texture->getName() : std::string("<colour>")) + " particles");
@@ -282,8 +299,10 @@ void ParticleSystem::draw(Renderer& renderer, const AffineTransform& world) {
         // Spin is clockwise, like node rotation.
         const float rad = -p.rotation * kDegToRad;
         const float c = std::cos(rad), s = std::sin(rad);
-        const float ox[4] = {-hw, -hw, hw, hw};
-        const float oy[4] = {hh, -hh, hh, -hh};
+        const float left = hw * (2.f * x0 - 1.f), right = hw * (2.f * x1 - 1.f);
+        const float top = hh * (1.f - 2.f * y0), bottom = hh * (1.f - 2.f * y1);
+        const float ox[4] = {left, left, right, right};
+        const float oy[4] = {top, bottom, top, bottom};
         const uint8_t r8 = toByte(p.color.r * tr), g8 = toByte(p.color.g * tg), b8 = toByte(p.color.b * tb);
         const uint8_t a8 = toByte(p.color.a * opacity);
         if (cut) {

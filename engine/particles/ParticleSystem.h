@@ -118,8 +118,10 @@ public:
 
     // Picture of every particle: a whole texture, a rectangle of it, or a frame's
     // texture and rectangle. Without a texture particles are plain squares. A
-    // frame with an outline draws each particle as the part of its square inside
-    // the outline (the same picture at the same size, fewer pixels).
+    // particle's size is the width of the frame's original (untrimmed) picture:
+    // a trimmed frame draws only its rectangle, where it lay in the original. A
+    // frame with an outline draws each particle as the part of that inside the
+    // outline (the same picture at the same size, fewer pixels).
     void setTexture(Texture* texture);
     void setTextureWithRect(Texture* texture, const Rect& rectInPixels, bool rotated = false);
     void setSpriteFrame(SpriteFrame* frame);
@@ -220,7 +222,10 @@ private:
     bool m_textureRotated = false;
     float m_u[4] = {0, 0, 1, 1};
     float m_v[4] = {0, 1, 0, 1};
-    // The frame's outline as fractions of the picture (x right, y down) and its uvs.
+    // Where the trimmed picture lies in the original, as fractions of it (x right, y down).
+    Rect m_trimmed{0.f, 0.f, 1.f, 1.f};
+    float m_aspect = 1.f;  // height / width of the original picture
+    // The frame's outline as fractions of the original picture and its uvs.
     std::vector<Vec2> m_outlineAt;
     std::vector<Vec2> m_outlineUV;
     std::vector<Vertex> m_corners;  // scratch for one particle

@@ -239,6 +239,42 @@ TEST_F(RenderOutline, ParticlesOfAnOutlinedFrameAreDrawnInsideIt) {
     EXPECT_EQ(draw(p.get()).size(), size_t(alive));
 }
 
+TEST_F(RenderOutline, ParticlesOfATrimmedFrameKeepTheirPlaceInTheWholePicture) {
+    // A 16 x 8 picture cut from a 32 x 32 one, 4 texels from its left, 2 from its
+    // top (offset: from the whole centre to the trimmed one, y up).
+    RefPtr<SpriteFrame> trimmed(
+        SpriteFrame::create(texture.get(), Rect(32, 0, 16, 8), false, Vec2{-4, 10}, Size(32, 32), "trimmed"));
+    RefPtr<ParticleSystem> p(ParticleSystem::create(1));
+    p->setEmissionRate(100.f);
+    p->setLife(10.f);
+    p->setStartSize(64.f);  // the whole picture, twice its texels
+    p->setSpriteFrame(trimmed.get());
+    p->setPosition(200, 150);
+    p->update(0.05f);
+    ASSERT_EQ(p->getParticleCount(), 1);
+    std::vector<Quad> quads = draw(p.get());
+    ASSERT_EQ(quads.size(), 1u);
+    // The square spans x 168..232 and y 86..150 on the screen (y down); the
+    // picture covers its part of it.
+    const float x[4] = {176, 176, 208, 208}, y[4] = {122, 138, 122, 138};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NEAR(quads[0].v[i].x, x[i], 1e-3) << i;
+        EXPECT_NEAR(quads[0].v[i].y, y[i], 1e-3) << i;
+    }
+    // Its outline, given in the trimmed block, lands inside that part too.
+    ASSERT_TRUE(trimmed->setOutline({{16, 0}, {16, 8}, {0, 8}, {0, 4}}));
+    p->setSpriteFrame(trimmed.get());
+    quads = draw(p.get());
+    EXPECT_NEAR(totalArea(quads), 32.0 * 16.0 - 4 * (16.0 * 4.0 / 2), 1e-2);  // less the corner, 4 pixels a texel
+    for (const Quad& q : quads)
+        for (const Vertex& v : q.v) {
+            EXPECT_GE(v.x, 176.f - 1e-3f);
+            EXPECT_LE(v.x, 208.f + 1e-3f);
+            EXPECT_GE(v.y, 122.f - 1e-3f);
+            EXPECT_LE(v.y, 138.f + 1e-3f);
+        }
+}
+
 TEST_F(RenderOutline, PixelsAreCountedByWhatDrewThem) {
     RefPtr<Sprite> a(Sprite::createWithSpriteFrame(frame.get()));
     RefPtr<Sprite> b(Sprite::createWithTexture(texture.get()));
