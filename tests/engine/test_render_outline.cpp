@@ -265,7 +265,8 @@ TEST_F(RenderOutline, ParticlesOfATrimmedFrameKeepTheirPlaceInTheWholePicture) {
     ASSERT_TRUE(trimmed->setOutline({{16, 0}, {16, 8}, {0, 8}, {0, 4}}));
     p->setSpriteFrame(trimmed.get());
     quads = draw(p.get());
-    EXPECT_NEAR(totalArea(quads), 32.0 * 16.0 - 4 * (16.0 * 4.0 / 2), 1e-2);  // less the corner, 4 pixels a texel
+    EXPECT_NEAR(totalArea(quads), 32.0 * 16.0 - 4 * (16.0 * 4.0 / 2),
+                1e-2);  // less the corner, 4 pixels a texel
     for (const Quad& q : quads)
         for (const Vertex& v : q.v) {
             EXPECT_GE(v.x, 176.f - 1e-3f);
