@@ -50,21 +50,45 @@ GameBoard* BattleControls::getBoard() const {
 }
 
 bool BattleControls::isSlotFree(size_t slot) const {
-    for (Towerplace* place : m_scene->getTowerPlaces()) {
-        if (place->getPosition().distance(m_slots[slot]) < kSameSpot) {
-            return true;
-        }
-    }
-    return false;
+    return getSlotViews()[slot].free;
 }
 
 mlTower* BattleControls::getTowerOnSlot(size_t slot) const {
+    return getSlotViews()[slot].tower;
+}
+
+const std::vector<BattleControls::SlotView>& BattleControls::getSlotViews() const {
+    m_lookTowers.clear();
     for (mlTower* tower : getBoard()->getTowers()) {
-        if (tower->getPosition().distance(m_slots[slot]) < kSameSpot) {
-            return tower;
+        m_lookTowers.push_back({tower, tower->getPosition()});
+    }
+    m_lookPlaces.clear();
+    for (Towerplace* place : m_scene->getTowerPlaces()) {
+        m_lookPlaces.push_back({place, place->getPosition()});
+    }
+    if (m_slotViewsKnown && m_lookTowers == m_seenTowers && m_lookPlaces == m_seenPlaces) {
+        return m_slotViews;
+    }
+    m_seenTowers.swap(m_lookTowers);
+    m_seenPlaces.swap(m_lookPlaces);
+    m_slotViews.assign(m_slots.size(), SlotView());
+    for (size_t slot = 0; slot < m_slots.size(); ++slot) {
+        SlotView& view = m_slotViews[slot];
+        for (mlTower* tower : getBoard()->getTowers()) {
+            if (tower->getPosition().distance(m_slots[slot]) < kSameSpot) {
+                view.tower = tower;
+                break;
+            }
+        }
+        for (Towerplace* place : m_scene->getTowerPlaces()) {
+            if (place->getPosition().distance(m_slots[slot]) < kSameSpot) {
+                view.free = true;
+                break;
+            }
         }
     }
-    return nullptr;
+    m_slotViewsKnown = true;
+    return m_slotViews;
 }
 
 int BattleControls::getMoney() const {
@@ -85,13 +109,25 @@ std::string BattleControls::whyKindUnavailable(const std::string& id) const {
 }
 
 std::vector<std::string> BattleControls::getBuildableKinds() const {
-    std::vector<std::string> kinds;
+    return buildableKinds();
+}
+
+const std::vector<std::string>& BattleControls::buildableKinds() const {
+    // The catalogue and the class registry stay as they are during a battle; the
+    // tutorial may change what the level excludes.
+    const std::vector<std::string>& excluded = m_scene->getExcludedTowers();
+    if (m_buildableKnown && excluded == m_seenExcluded) {
+        return m_buildable;
+    }
+    m_seenExcluded = excluded;
+    m_buildable.clear();
     for (const std::string& id : m_catalogue) {
         if (isKnownKind(id) && whyKindUnavailable(id).empty()) {
-            kinds.push_back(id);
+            m_buildable.push_back(id);
         }
     }
-    return kinds;
+    m_buildableKnown = true;
+    return m_buildable;
 }
 
 std::string BattleControls::describeTower(size_t slot, const mlTower* tower) const {

@@ -16,6 +16,12 @@ namespace sim {
 
 class BattleControls {
 public:
+    // What stands on one slot, as a player sees it.
+    struct SlotView {
+        mlTower* tower = nullptr;  // the first tower of the board's list on the slot
+        bool free = false;         // a free tower place stands on the slot
+    };
+
     // slots: the level file's tower slots in file order.
     BattleControls(GameGS* scene, std::vector<eng::Point> slots);
 
@@ -24,12 +30,18 @@ public:
     // A free tower place stands on the slot.
     bool isSlotFree(size_t slot) const;
     mlTower* getTowerOnSlot(size_t slot) const;
+    // Every slot at once, in slot order. The answer is worked out again only when
+    // the board's towers or the scene's tower places differ from the last look
+    // (another unit, or one that stands elsewhere), so asking every frame is cheap.
+    const std::vector<SlotView>& getSlotViews() const;
     int getMoney() const;
     GameBoard* getBoard() const;
 
     // Tower kinds the build panel offers on this level and that can fight, in
     // catalogue order.
     std::vector<std::string> getBuildableKinds() const;
+    // The same list, kept while the level's excluded kinds stay as they are.
+    const std::vector<std::string>& buildableKinds() const;
     // Why the kind cannot be built on this level at all; empty when it can.
     std::string whyKindUnavailable(const std::string& id) const;
     // Known to the catalogue and the class registry.
@@ -47,6 +59,24 @@ private:
     GameGS* m_scene;
     std::vector<eng::Point> m_slots;
     std::vector<std::string> m_catalogue;
+
+    // The last look at the slots: which unit stood where.
+    struct Seen {
+        const void* unit;
+        eng::Point position;
+        bool operator==(const Seen& other) const {
+            return unit == other.unit && position.x == other.position.x && position.y == other.position.y;
+        }
+    };
+    mutable std::vector<Seen> m_seenTowers;
+    mutable std::vector<Seen> m_seenPlaces;
+    mutable std::vector<Seen> m_lookTowers;
+    mutable std::vector<Seen> m_lookPlaces;
+    mutable std::vector<SlotView> m_slotViews;
+    mutable bool m_slotViewsKnown = false;
+    mutable std::vector<std::string> m_seenExcluded;
+    mutable std::vector<std::string> m_buildable;
+    mutable bool m_buildableKnown = false;
 };
 
 }  // namespace sim

@@ -127,29 +127,44 @@ bool GreedyBot::next(const BattleControls& controls, PlanAction& action) {
 bool GreedyBot::chooseBuild(const BattleControls& controls, PlanAction& action) const {
     // Cheap refusals first (asked every frame): no free slot, nothing affordable;
     // the geometry only once something can be built.
+    const std::vector<BattleControls::SlotView>& views = controls.getSlotViews();
     bool anyFree = false;
-    for (size_t i = 0; i < controls.getSlotCount() && !anyFree; ++i) {
-        anyFree = controls.isSlotFree(i);
+    for (const BattleControls::SlotView& view : views) {
+        if (view.free) {
+            anyFree = true;
+            break;
+        }
     }
     if (!anyFree) {
         return false;
     }
     const mlTowersInfo& info = mlSinglton<mlTowersInfo>::shared();
-    long long money = controls.getMoney();
-    std::vector<std::string> affordable;
-    for (const std::string& id : controls.getBuildableKinds()) {
-        if (static_cast<long long>(info.getCost(id, 1)) <= money) {
-            affordable.push_back(id);
+    const std::vector<std::string>& kinds = controls.buildableKinds();
+    bool sameKinds = m_kindCosts.size() == kinds.size();
+    for (size_t k = 0; sameKinds && k < kinds.size(); ++k) {
+        sameKinds = m_kindCosts[k].id == kinds[k];
+    }
+    if (!sameKinds) {
+        m_kindCosts.clear();
+        for (const std::string& id : kinds) {
+            m_kindCosts.push_back({id, info.getCost(id, 1)});
         }
     }
-    if (affordable.empty()) {
+    long long money = controls.getMoney();
+    m_affordable.clear();
+    for (size_t k = 0; k < m_kindCosts.size(); ++k) {
+        if (static_cast<long long>(m_kindCosts[k].cost) <= money) {
+            m_affordable.push_back(k);
+        }
+    }
+    if (m_affordable.empty()) {
         return false;
     }
     const std::vector<TripleRoute>& routes = controls.getBoard()->getCreepsRoutes();
     int slot = -1;
     float nearest = std::numeric_limits<float>::max();
-    for (size_t i = 0; i < controls.getSlotCount(); ++i) {
-        if (!controls.isSlotFree(i)) {
+    for (size_t i = 0; i < views.size(); ++i) {
+        if (!views[i].free) {
             continue;
         }
         float distance = distanceToRoutes(controls.getSlotPosition(i), routes);
@@ -161,39 +176,64 @@ bool GreedyBot::chooseBuild(const BattleControls& controls, PlanAction& action) 
     if (slot < 0) {
         return false;
     }
-    std::string best;
+    const KindCost* best = nullptr;
     float bestScore = 0.f;
-    for (const std::string& id : affordable) {
-        float value = score(id, routes);
+    for (size_t k : m_affordable) {
+        const KindCost& kind = m_kindCosts[k];
+        float value = score(kind.id, routes);
         // Scores closer than a hundredth count as equal: the cheaper kind wins.
-        if (best.empty() || value > bestScore + 0.01f ||
-            (value > bestScore - 0.01f && info.getCost(id, 1) < info.getCost(best, 1))) {
-            best = id;
+        if (!best || value > bestScore + 0.01f || (value > bestScore - 0.01f && kind.cost < best->cost)) {
+            best = &kind;
             bestScore = value;
         }
     }
     action.verb = PlanVerb::build;
     action.slot = slot;
-    action.tower = best;
+    action.tower = best->id;
     return true;
 }
 
 bool GreedyBot::chooseUpgrade(const BattleControls& controls, PlanAction& action) const {
     const std::vector<TripleRoute>& routes = controls.getBoard()->getCreepsRoutes();
-    const mlTowersInfo& info = mlSinglton<mlTowersInfo>::shared();
+    if (m_memoRoutes != &routes || m_memoRouteCount != routes.size()) {
+        m_slotMemos.clear();
+        m_memoRoutes = &routes;
+        m_memoRouteCount = routes.size();
+    }
+    const std::vector<BattleControls::SlotView>& views = controls.getSlotViews();
+    m_slotMemos.resize(views.size());
     long long money = controls.getMoney();
     int slot = -1;
     float most = -1.f;
-    for (size_t i = 0; i < controls.getSlotCount(); ++i) {
-        mlTower* tower = controls.getTowerOnSlot(i);
+    for (size_t i = 0; i < views.size(); ++i) {
+        mlTower* tower = views[i].tower;
         if (!tower || tower->getLevel() >= tower->getMaxLevel()) {
             continue;
         }
-        unsigned cost = info.getCost(tower->getName(), static_cast<unsigned>(tower->getLevel() + 1));
-        if (static_cast<long long>(cost) > money) {
+        SlotMemo& memo = m_slotMemos[i];
+        int level = tower->getLevel();
+        // The kind as well: a sold tower's successor may reuse its memory.
+        if (memo.tower != tower || memo.level != level || memo.kind != tower->getName()) {
+            memo = SlotMemo();
+            memo.tower = tower;
+            memo.kind = tower->getName();
+            memo.level = level;
+            memo.cost = mlSinglton<mlTowersInfo>::shared().getCost(tower->getName(),
+                                                                  static_cast<unsigned>(level + 1));
+        }
+        if (static_cast<long long>(memo.cost) > money) {
             continue;
         }
-        float covered = routeLengthWithin(tower->getPosition(), tower->getRadiusDamage(), routes);
+        const eng::Point& position = tower->getPosition();
+        float radius = tower->getRadiusDamage();
+        if (!memo.coveredKnown || memo.position.x != position.x || memo.position.y != position.y ||
+            !(memo.radius == radius)) {
+            memo.position = position;
+            memo.radius = radius;
+            memo.covered = routeLengthWithin(position, radius, routes);
+            memo.coveredKnown = true;
+        }
+        float covered = memo.covered;
         if (covered > most + kTie) {
             most = covered;
             slot = static_cast<int>(i);

@@ -22,6 +22,8 @@
 #include "engine/base/Types.h"
 #include "game/routes.h"
 
+class mlTower;
+
 namespace sim {
 
 class GreedyBot : public SimBot {
@@ -47,6 +49,29 @@ private:
 
     // Layers each kind's first level may shoot at, read once per kind.
     mutable std::map<std::string, Layers> m_layers;
+
+    // What the rule asks of the catalogue and the map is asked again only when
+    // its inputs differ: a kind's price, a tower's next price and the road its
+    // circle covers. Money is compared afresh every frame.
+    struct KindCost {
+        std::string id;
+        unsigned cost = 0;
+    };
+    mutable std::vector<KindCost> m_kindCosts;
+    struct SlotMemo {
+        const mlTower* tower = nullptr;
+        std::string kind;
+        int level = 0;
+        unsigned cost = 0;
+        eng::Point position;
+        float radius = 0.f;
+        bool coveredKnown = false;
+        float covered = 0.f;
+    };
+    mutable std::vector<SlotMemo> m_slotMemos;
+    mutable const std::vector<TripleRoute>* m_memoRoutes = nullptr;
+    mutable size_t m_memoRouteCount = 0;
+    mutable std::vector<size_t> m_affordable;
 };
 
 }  // namespace sim
