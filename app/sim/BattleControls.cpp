@@ -57,37 +57,63 @@ mlTower* BattleControls::getTowerOnSlot(size_t slot) const {
     return getSlotViews()[slot].tower;
 }
 
+namespace {
+
+// The units stand as they were seen: the same ones, in the same order, in the same
+// places. A tower's memory is never reused during a battle (the board keeps sold
+// towers until it clears), and a tower place counts only by where it stands.
+template <class Unit, class Seen>
+bool standAsSeen(const std::vector<Unit*>& units, const std::vector<Seen>& seen) {
+    if (units.size() != seen.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < units.size(); ++i) {
+        const eng::Point& position = units[i]->getPosition();
+        if (seen[i].unit != units[i] || seen[i].position.x != position.x || seen[i].position.y != position.y) {
+            return false;
+        }
+    }
+    return true;
+}
+
+template <class Unit, class Seen>
+void see(const std::vector<Unit*>& units, std::vector<Seen>& seen) {
+    seen.clear();
+    for (Unit* unit : units) {
+        seen.push_back({unit, unit->getPosition()});
+    }
+}
+
+}  // namespace
+
 const std::vector<BattleControls::SlotView>& BattleControls::getSlotViews() const {
-    m_lookTowers.clear();
-    for (mlTower* tower : getBoard()->getTowers()) {
-        m_lookTowers.push_back({tower, tower->getPosition()});
-    }
-    m_lookPlaces.clear();
-    for (Towerplace* place : m_scene->getTowerPlaces()) {
-        m_lookPlaces.push_back({place, place->getPosition()});
-    }
-    if (m_slotViewsKnown && m_lookTowers == m_seenTowers && m_lookPlaces == m_seenPlaces) {
+    const std::vector<mlTower*>& towers = getBoard()->getTowers();
+    const std::vector<Towerplace*>& places = m_scene->getTowerPlaces();
+    if (m_slotViewsKnown && standAsSeen(towers, m_seenTowers) && standAsSeen(places, m_seenPlaces)) {
         return m_slotViews;
     }
-    m_seenTowers.swap(m_lookTowers);
-    m_seenPlaces.swap(m_lookPlaces);
+    see(towers, m_seenTowers);
+    see(places, m_seenPlaces);
     m_slotViews.assign(m_slots.size(), SlotView());
+    m_anyFree = false;
     for (size_t slot = 0; slot < m_slots.size(); ++slot) {
         SlotView& view = m_slotViews[slot];
-        for (mlTower* tower : getBoard()->getTowers()) {
+        for (mlTower* tower : towers) {
             if (tower->getPosition().distance(m_slots[slot]) < kSameSpot) {
                 view.tower = tower;
                 break;
             }
         }
-        for (Towerplace* place : m_scene->getTowerPlaces()) {
+        for (Towerplace* place : places) {
             if (place->getPosition().distance(m_slots[slot]) < kSameSpot) {
                 view.free = true;
                 break;
             }
         }
+        m_anyFree = m_anyFree || view.free;
     }
     m_slotViewsKnown = true;
+    ++m_slotViewsRevision;
     return m_slotViews;
 }
 
@@ -127,6 +153,7 @@ const std::vector<std::string>& BattleControls::buildableKinds() const {
         }
     }
     m_buildableKnown = true;
+    ++m_buildableRevision;
     return m_buildable;
 }
 

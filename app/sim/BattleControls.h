@@ -34,6 +34,10 @@ public:
     // the board's towers or the scene's tower places differ from the last look
     // (another unit, or one that stands elsewhere), so asking every frame is cheap.
     const std::vector<SlotView>& getSlotViews() const;
+    // Changes whenever getSlotViews worked its answer out again.
+    unsigned getSlotViewsRevision() const { return m_slotViewsRevision; }
+    // Some slot has a free tower place (as of the last getSlotViews).
+    bool getAnyFreeSlot() const { return m_anyFree; }
     int getMoney() const;
     GameBoard* getBoard() const;
 
@@ -42,6 +46,8 @@ public:
     std::vector<std::string> getBuildableKinds() const;
     // The same list, kept while the level's excluded kinds stay as they are.
     const std::vector<std::string>& buildableKinds() const;
+    // Changes whenever buildableKinds made its list again.
+    unsigned getBuildableRevision() const { return m_buildableRevision; }
     // Why the kind cannot be built on this level at all; empty when it can.
     std::string whyKindUnavailable(const std::string& id) const;
     // Known to the catalogue and the class registry.
@@ -64,19 +70,17 @@ private:
     struct Seen {
         const void* unit;
         eng::Point position;
-        bool operator==(const Seen& other) const {
-            return unit == other.unit && position.x == other.position.x && position.y == other.position.y;
-        }
     };
     mutable std::vector<Seen> m_seenTowers;
     mutable std::vector<Seen> m_seenPlaces;
-    mutable std::vector<Seen> m_lookTowers;
-    mutable std::vector<Seen> m_lookPlaces;
     mutable std::vector<SlotView> m_slotViews;
     mutable bool m_slotViewsKnown = false;
+    mutable bool m_anyFree = false;
+    mutable unsigned m_slotViewsRevision = 0;
     mutable std::vector<std::string> m_seenExcluded;
     mutable std::vector<std::string> m_buildable;
     mutable bool m_buildableKnown = false;
+    mutable unsigned m_buildableRevision = 0;
 };
 
 }  // namespace sim

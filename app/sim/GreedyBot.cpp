@@ -1,5 +1,6 @@
 #include "app/sim/GreedyBot.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -128,37 +129,30 @@ bool GreedyBot::chooseBuild(const BattleControls& controls, PlanAction& action) 
     // Cheap refusals first (asked every frame): no free slot, nothing affordable;
     // the geometry only once something can be built.
     const std::vector<BattleControls::SlotView>& views = controls.getSlotViews();
-    bool anyFree = false;
-    for (const BattleControls::SlotView& view : views) {
-        if (view.free) {
-            anyFree = true;
-            break;
-        }
-    }
-    if (!anyFree) {
+    if (!controls.getAnyFreeSlot()) {
         return false;
     }
-    const mlTowersInfo& info = mlSinglton<mlTowersInfo>::shared();
     const std::vector<std::string>& kinds = controls.buildableKinds();
-    bool sameKinds = m_kindCosts.size() == kinds.size();
-    for (size_t k = 0; sameKinds && k < kinds.size(); ++k) {
-        sameKinds = m_kindCosts[k].id == kinds[k];
-    }
-    if (!sameKinds) {
+    if (!m_kindsKnown || m_kindsRevision != controls.getBuildableRevision()) {
+        const mlTowersInfo& info = mlSinglton<mlTowersInfo>::shared();
         m_kindCosts.clear();
+        m_cheapestKind = std::numeric_limits<unsigned>::max();
         for (const std::string& id : kinds) {
             m_kindCosts.push_back({id, info.getCost(id, 1)});
+            m_cheapestKind = std::min(m_cheapestKind, m_kindCosts.back().cost);
         }
+        m_kindsRevision = controls.getBuildableRevision();
+        m_kindsKnown = true;
     }
     long long money = controls.getMoney();
+    if (m_kindCosts.empty() || static_cast<long long>(m_cheapestKind) > money) {
+        return false;
+    }
     m_affordable.clear();
     for (size_t k = 0; k < m_kindCosts.size(); ++k) {
         if (static_cast<long long>(m_kindCosts[k].cost) <= money) {
             m_affordable.push_back(k);
         }
-    }
-    if (m_affordable.empty()) {
-        return false;
     }
     const std::vector<TripleRoute>& routes = controls.getBoard()->getCreepsRoutes();
     int slot = -1;
@@ -193,50 +187,65 @@ bool GreedyBot::chooseBuild(const BattleControls& controls, PlanAction& action) 
     return true;
 }
 
-bool GreedyBot::chooseUpgrade(const BattleControls& controls, PlanAction& action) const {
-    const std::vector<TripleRoute>& routes = controls.getBoard()->getCreepsRoutes();
-    if (m_memoRoutes != &routes || m_memoRouteCount != routes.size()) {
-        m_slotMemos.clear();
-        m_memoRoutes = &routes;
-        m_memoRouteCount = routes.size();
-    }
+// Whether the towers on the slots differ from the last look: other towers, or a
+// level or radius that changed.
+bool GreedyBot::upgradesChanged(const BattleControls& controls) const {
     const std::vector<BattleControls::SlotView>& views = controls.getSlotViews();
-    m_slotMemos.resize(views.size());
+    if (!m_upgradesKnown || m_upgradesRevision != controls.getSlotViewsRevision() ||
+        m_slotTowers.size() != views.size()) {
+        return true;
+    }
+    for (size_t i = 0; i < views.size(); ++i) {
+        const mlTower* tower = views[i].tower;
+        const SlotTower& seen = m_slotTowers[i];
+        if (tower && (tower->getLevel() != seen.level || tower->getMaxLevel() != seen.maxLevel ||
+                      !(tower->getRadiusDamage() == seen.radius))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool GreedyBot::chooseUpgrade(const BattleControls& controls, PlanAction& action) const {
+    if (upgradesChanged(controls)) {
+        const std::vector<BattleControls::SlotView>& views = controls.getSlotViews();
+        const std::vector<TripleRoute>& routes = controls.getBoard()->getCreepsRoutes();
+        const mlTowersInfo& info = mlSinglton<mlTowersInfo>::shared();
+        m_slotTowers.assign(views.size(), SlotTower());
+        m_upgrades.clear();
+        m_cheapestUpgrade = std::numeric_limits<unsigned>::max();
+        for (size_t i = 0; i < views.size(); ++i) {
+            mlTower* tower = views[i].tower;
+            if (!tower) {
+                continue;
+            }
+            m_slotTowers[i] = {tower, tower->getLevel(), tower->getMaxLevel(), tower->getRadiusDamage()};
+            if (tower->getLevel() >= tower->getMaxLevel()) {
+                continue;
+            }
+            Upgrade upgrade;
+            upgrade.slot = i;
+            upgrade.cost = info.getCost(tower->getName(), static_cast<unsigned>(tower->getLevel() + 1));
+            upgrade.covered = routeLengthWithin(tower->getPosition(), tower->getRadiusDamage(), routes);
+            m_upgrades.push_back(upgrade);
+            m_cheapestUpgrade = std::min(m_cheapestUpgrade, upgrade.cost);
+        }
+        m_upgradesRevision = controls.getSlotViewsRevision();
+        m_upgradesKnown = true;
+    }
     long long money = controls.getMoney();
+    if (m_upgrades.empty() || static_cast<long long>(m_cheapestUpgrade) > money) {
+        return false;
+    }
     int slot = -1;
     float most = -1.f;
-    for (size_t i = 0; i < views.size(); ++i) {
-        mlTower* tower = views[i].tower;
-        if (!tower || tower->getLevel() >= tower->getMaxLevel()) {
+    for (const Upgrade& upgrade : m_upgrades) {
+        if (static_cast<long long>(upgrade.cost) > money) {
             continue;
         }
-        SlotMemo& memo = m_slotMemos[i];
-        int level = tower->getLevel();
-        // The kind as well: a sold tower's successor may reuse its memory.
-        if (memo.tower != tower || memo.level != level || memo.kind != tower->getName()) {
-            memo = SlotMemo();
-            memo.tower = tower;
-            memo.kind = tower->getName();
-            memo.level = level;
-            memo.cost = mlSinglton<mlTowersInfo>::shared().getCost(tower->getName(),
-                                                                  static_cast<unsigned>(level + 1));
-        }
-        if (static_cast<long long>(memo.cost) > money) {
-            continue;
-        }
-        const eng::Point& position = tower->getPosition();
-        float radius = tower->getRadiusDamage();
-        if (!memo.coveredKnown || memo.position.x != position.x || memo.position.y != position.y ||
-            !(memo.radius == radius)) {
-            memo.position = position;
-            memo.radius = radius;
-            memo.covered = routeLengthWithin(position, radius, routes);
-            memo.coveredKnown = true;
-        }
-        float covered = memo.covered;
-        if (covered > most + kTie) {
-            most = covered;
-            slot = static_cast<int>(i);
+        if (upgrade.covered > most + kTie) {
+            most = upgrade.covered;
+            slot = static_cast<int>(upgrade.slot);
         }
     }
     if (slot < 0) {

@@ -50,28 +50,39 @@ private:
     // Layers each kind's first level may shoot at, read once per kind.
     mutable std::map<std::string, Layers> m_layers;
 
-    // What the rule asks of the catalogue and the map is asked again only when
-    // its inputs differ: a kind's price, a tower's next price and the road its
-    // circle covers. Money is compared afresh every frame.
+    // What the rule asks of the catalogue and the map is worked out again only
+    // when its inputs differ: the kinds on offer and their prices; the towers on
+    // the slots, their levels, radii and the road their circles cover. Money is
+    // compared afresh every frame.
     struct KindCost {
         std::string id;
         unsigned cost = 0;
     };
     mutable std::vector<KindCost> m_kindCosts;
-    struct SlotMemo {
+    mutable unsigned m_kindsRevision = 0;
+    mutable bool m_kindsKnown = false;
+    mutable unsigned m_cheapestKind = 0;
+    mutable std::vector<size_t> m_affordable;
+
+    // A tower on a slot as the upgrade rule last saw it.
+    struct SlotTower {
         const mlTower* tower = nullptr;
-        std::string kind;
         int level = 0;
-        unsigned cost = 0;
-        eng::Point position;
+        int maxLevel = 0;
         float radius = 0.f;
-        bool coveredKnown = false;
+    };
+    // One that can still go up a level.
+    struct Upgrade {
+        size_t slot = 0;
+        unsigned cost = 0;
         float covered = 0.f;
     };
-    mutable std::vector<SlotMemo> m_slotMemos;
-    mutable const std::vector<TripleRoute>* m_memoRoutes = nullptr;
-    mutable size_t m_memoRouteCount = 0;
-    mutable std::vector<size_t> m_affordable;
+    bool upgradesChanged(const BattleControls& controls) const;
+    mutable std::vector<SlotTower> m_slotTowers;
+    mutable std::vector<Upgrade> m_upgrades;
+    mutable unsigned m_upgradesRevision = 0;
+    mutable bool m_upgradesKnown = false;
+    mutable unsigned m_cheapestUpgrade = 0;
 };
 
 }  // namespace sim
