@@ -105,7 +105,8 @@ namespace {
 
 // The frames of the names; false (and a log line) when one is neither a frame
 // nor an image file. registered tells whether every frame came from the manager.
-bool framesOf(const std::vector<std::string>& names, std::vector<eng::SpriteFrame*>& frames, bool& registered) {
+bool framesOf(const std::vector<std::string>& names, std::vector<eng::SpriteFrame*>& frames,
+              bool& registered) {
     registered = true;
     for (const std::string& name : names) {
         eng::SpriteFrame* frame = mlSinglton<ImageManager>::shared().spriteFrame(name);

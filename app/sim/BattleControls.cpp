@@ -69,7 +69,8 @@ bool standAsSeen(const std::vector<Unit*>& units, const std::vector<Seen>& seen)
     }
     for (size_t i = 0; i < units.size(); ++i) {
         const eng::Point& position = units[i]->getPosition();
-        if (seen[i].unit != units[i] || seen[i].position.x != position.x || seen[i].position.y != position.y) {
+        if (seen[i].unit != units[i] || seen[i].position.x != position.x ||
+            seen[i].position.y != position.y) {
             return false;
         }
     }
