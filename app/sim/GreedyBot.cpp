@@ -122,13 +122,15 @@ float GreedyBot::score(const std::string& id, const std::vector<TripleRoute>& ro
 }
 
 bool GreedyBot::next(const BattleControls& controls, PlanAction& action) {
-    return chooseBuild(controls, action) || chooseUpgrade(controls, action);
+    // One look at the slots serves both rules: nothing changes in between.
+    const std::vector<BattleControls::SlotView>& views = controls.getSlotViews();
+    return chooseBuild(controls, views, action) || chooseUpgrade(controls, views, action);
 }
 
-bool GreedyBot::chooseBuild(const BattleControls& controls, PlanAction& action) const {
+bool GreedyBot::chooseBuild(const BattleControls& controls,
+                            const std::vector<BattleControls::SlotView>& views, PlanAction& action) const {
     // Cheap refusals first (asked every frame): no free slot, nothing affordable;
     // the geometry only once something can be built.
-    const std::vector<BattleControls::SlotView>& views = controls.getSlotViews();
     if (!controls.getAnyFreeSlot()) {
         return false;
     }
@@ -189,8 +191,8 @@ bool GreedyBot::chooseBuild(const BattleControls& controls, PlanAction& action) 
 
 // Whether the towers on the slots differ from the last look: other towers, or a
 // level or radius that changed.
-bool GreedyBot::upgradesChanged(const BattleControls& controls) const {
-    const std::vector<BattleControls::SlotView>& views = controls.getSlotViews();
+bool GreedyBot::upgradesChanged(const BattleControls& controls,
+                                const std::vector<BattleControls::SlotView>& views) const {
     if (!m_upgradesKnown || m_upgradesRevision != controls.getSlotViewsRevision() ||
         m_slotTowers.size() != views.size()) {
         return true;
@@ -206,9 +208,9 @@ bool GreedyBot::upgradesChanged(const BattleControls& controls) const {
     return false;
 }
 
-bool GreedyBot::chooseUpgrade(const BattleControls& controls, PlanAction& action) const {
-    if (upgradesChanged(controls)) {
-        const std::vector<BattleControls::SlotView>& views = controls.getSlotViews();
+bool GreedyBot::chooseUpgrade(const BattleControls& controls,
+                              const std::vector<BattleControls::SlotView>& views, PlanAction& action) const {
+    if (upgradesChanged(controls, views)) {
         const std::vector<TripleRoute>& routes = controls.getBoard()->getCreepsRoutes();
         const mlTowersInfo& info = mlSinglton<mlTowersInfo>::shared();
         m_slotTowers.assign(views.size(), SlotTower());

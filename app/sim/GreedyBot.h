@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "app/sim/BattleControls.h"
 #include "app/sim/SimBot.h"
 #include "engine/base/Types.h"
 #include "game/routes.h"
@@ -44,8 +45,10 @@ private:
         bool air = true;
     };
     const Layers& layersOf(const std::string& id) const;
-    bool chooseBuild(const BattleControls& controls, PlanAction& action) const;
-    bool chooseUpgrade(const BattleControls& controls, PlanAction& action) const;
+    bool chooseBuild(const BattleControls& controls, const std::vector<BattleControls::SlotView>& views,
+                     PlanAction& action) const;
+    bool chooseUpgrade(const BattleControls& controls, const std::vector<BattleControls::SlotView>& views,
+                       PlanAction& action) const;
 
     // Layers each kind's first level may shoot at, read once per kind.
     mutable std::map<std::string, Layers> m_layers;
@@ -77,7 +80,8 @@ private:
         unsigned cost = 0;
         float covered = 0.f;
     };
-    bool upgradesChanged(const BattleControls& controls) const;
+    bool upgradesChanged(const BattleControls& controls,
+                         const std::vector<BattleControls::SlotView>& views) const;
     mutable std::vector<SlotTower> m_slotTowers;
     mutable std::vector<Upgrade> m_upgrades;
     mutable unsigned m_upgradesRevision = 0;
