@@ -197,6 +197,10 @@ bool GreedyBot::upgradesChanged(const BattleControls& controls,
         m_slotTowers.size() != views.size()) {
         return true;
     }
+    // No tower anywhere changed its level, top level or radius since the last look.
+    if (mlTower::getChangeCount() == m_towerChanges) {
+        return false;
+    }
     for (size_t i = 0; i < views.size(); ++i) {
         const mlTower* tower = views[i].tower;
         const SlotTower& seen = m_slotTowers[i];
@@ -205,6 +209,7 @@ bool GreedyBot::upgradesChanged(const BattleControls& controls,
             return true;
         }
     }
+    m_towerChanges = mlTower::getChangeCount();
     return false;
 }
 
@@ -233,6 +238,7 @@ bool GreedyBot::chooseUpgrade(const BattleControls& controls,
             m_cheapestUpgrade = std::min(m_cheapestUpgrade, upgrade.cost);
         }
         m_upgradesRevision = controls.getSlotViewsRevision();
+        m_towerChanges = mlTower::getChangeCount();
         m_upgradesKnown = true;
     }
     long long money = controls.getMoney();
