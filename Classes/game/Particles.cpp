@@ -5,6 +5,7 @@
 
 #include "consts.h"
 #include "engine/actions/ActionInterval.h"
+#include "engine/scene/Engine.h"
 #include "game/BattleView.h"
 #include "resources.h"
 #include "support/Assert.h"
@@ -151,9 +152,12 @@ Smoke::~Smoke() {
 void Smoke::update(float dt) {
     ML_ASSERT(m_target);
     if (m_target->isRunning()) {
-        // 20 units behind the rocket along its heading.
-        float r = -m_target->getRotation() * kPi / 180.f;
-        emitter->setPosition(m_target->getPosition() - eng::Point(std::cos(r), std::sin(r)) * 20.f);
+        // 20 units behind the rocket along its heading; where an unseen emitter
+        // stands does not matter, as it emits nothing.
+        if (!eng::Engine::shared().areFramesUnseen()) {
+            float r = -m_target->getRotation() * kPi / 180.f;
+            emitter->setPosition(m_target->getPosition() - eng::Point(std::cos(r), std::sin(r)) * 20.f);
+        }
     } else {
         lifeLeft -= dt;
         emitter->setOpacity(0);
@@ -265,6 +269,12 @@ void Fragment::onExit() {
 }
 
 void Fragment::update(float dt) {
+    // The flight only shows (its draws were made when the debris was thrown); a
+    // run nobody watches leaves the pieces where they are.
+    if (eng::Engine::shared().areFramesUnseen()) {
+        unscheduleUpdate();
+        return;
+    }
     // The shadow falls further from a higher piece, down and to the right.
     static const eng::Point light = eng::Point(10.f, -5.f).getNormalized();
     for (size_t i = 0; i < pieces.size(); ++i) {

@@ -10,6 +10,7 @@
 #include "engine/platform/FileService.h"
 #include "engine/render/Animation.h"
 #include "engine/render/Sprite.h"
+#include "engine/scene/Engine.h"
 #include "game/BattleView.h"
 #include "game/creep.h"
 #include "game/effects.h"
@@ -123,7 +124,10 @@ void mlTower::updateRadar(float dt) {
     if (!m_radar) {
         return;
     }
-    m_radar->setRotation(m_radar->getRotation() + 60.f * dt);
+    // The circle's spin only shows; a run nobody watches skips it.
+    if (!eng::Engine::shared().areFramesUnseen()) {
+        m_radar->setRotation(m_radar->getRotation() + 60.f * dt);
+    }
     bool show = getDrawRadiusDamage();
     if (show == m_radar->isVisible()) {
         return;
