@@ -8,6 +8,7 @@
 #include "engine/actions/ActionInterval.h"
 #include "engine/render/Animation.h"
 #include "engine/render/Sprite.h"
+#include "engine/scene/Engine.h"
 #include "game/BattleView.h"
 #include "game/Particles.h"
 #include "game/gameboard.h"
@@ -54,6 +55,15 @@ static void addToScene(eng::Node* node, int z) {
     }
 }
 
+// Motion that only shows (walking frames, bobbing, rolling tracks, spinning
+// rotors, a blinking propeller): a run nobody watches does not start it. Whatever
+// it took at random was drawn before, so the draws stay as they are.
+static void runShown(eng::Node* node, eng::Action* action) {
+    if (!eng::Engine::shared().areFramesUnseen()) {
+        node->runAction(action);
+    }
+}
+
 static void dropShadow(mlCreep* creep) {
     if (eng::Node* shadow = creep->getShadow()) {
         shadow->removeFromParent();
@@ -80,11 +90,11 @@ bool InfantrySecond::init(const std::string& directory) {
                                                    "1", "1", "1", "5", "6", "5"};
     float cycle = 1.2f + 0.1f * randomSigned();
     if (eng::Animation* walk = createAnimation(kPlistCreep + directory + "move", steps, ".png", cycle)) {
-        skin->runAction(eng::RepeatForever::create(eng::Animate::create(walk)));
+        runShown(skin, eng::RepeatForever::create(eng::Animate::create(walk)));
     }
     float breathIn = 0.1f + 0.1f * mlRandomFloat();
-    skin->runAction(eng::RepeatForever::create(
-        eng::Sequence::create(eng::ScaleTo::create(breathIn, 1.05f), eng::ScaleTo::create(0.2f, 0.95f))));
+    runShown(skin, eng::RepeatForever::create(eng::Sequence::create(eng::ScaleTo::create(breathIn, 1.05f),
+                                                                    eng::ScaleTo::create(0.2f, 0.95f))));
     if (getHealthIndicator()) {
         getHealthIndicator()->setScale(1.f);
     }
@@ -178,8 +188,8 @@ bool Car::init(const std::string& directory) {
     eng::Sprite* skin = creepSprite(directory, "car.png");
     setSkin(skin);
     addToScene(skin, isAir(this) ? kZSkinAir : kZSkinGround);
-    skin->runAction(eng::RepeatForever::create(eng::Sequence::create(
-        eng::ScaleTo::create(0.4f, 0.83f, 0.77f), eng::ScaleTo::create(0.3f, 0.8f, 0.8f))));
+    runShown(skin, eng::RepeatForever::create(eng::Sequence::create(eng::ScaleTo::create(0.4f, 0.83f, 0.77f),
+                                                                    eng::ScaleTo::create(0.3f, 0.8f, 0.8f))));
     return true;
 }
 
@@ -217,7 +227,7 @@ bool Tank::init(const std::string& directory) {
     std::vector<std::string> frames = {kPlistCreep + directory + "track0.png",
                                        kPlistCreep + directory + "track1.png"};
     if (eng::Animation* rolling = createAnimation(frames, 0.2f)) {
-        track->runAction(eng::RepeatForever::create(eng::Animate::create(rolling)));
+        runShown(track, eng::RepeatForever::create(eng::Animate::create(rolling)));
     }
 
     // Each tank keeps its own rhythm.
@@ -231,7 +241,7 @@ void Tank::tick(float) {
         return;
     }
     auto* swing = eng::RotateTo::create(1.5f, 20.f * randomSigned());
-    m_turret->runAction(eng::EaseInOut::create(eng::EaseBackInOut::create(swing), 2.f));
+    runShown(m_turret, eng::EaseInOut::create(eng::EaseBackInOut::create(swing), 2.f));
 }
 
 // ---------------------------------------------------------------------------
@@ -255,10 +265,10 @@ bool Rotorplan::init(const std::string& directory) {
     glow->setPosition(hub);
     skin->addChild(glow, 0);
     const float turn = 0.1111f;
-    rotor->runAction(
-        eng::RepeatForever::create(eng::EaseInOut::create(eng::RotateBy::create(turn, 360.f), 1.f)));
-    glow->runAction(
-        eng::RepeatForever::create(eng::EaseInOut::create(eng::RotateBy::create(turn / 0.91f, 360.f), 1.f)));
+    runShown(rotor,
+             eng::RepeatForever::create(eng::EaseInOut::create(eng::RotateBy::create(turn, 360.f), 1.f)));
+    runShown(glow, eng::RepeatForever::create(
+                       eng::EaseInOut::create(eng::RotateBy::create(turn / 0.91f, 360.f), 1.f)));
 
     eng::Sprite* shadow = creepSprite(directory, "shadow.png");
     setShadow(shadow);
@@ -279,7 +289,7 @@ bool PlaneCreep::init(const std::string& directory) {
     eng::Sprite* propeller = creepSprite(directory, "vint.png");
     propeller->setPosition(centreOf(skin) + eng::Point(50.f, 0.f) * DesignScale);
     skin->addChild(propeller, 2);
-    propeller->runAction(eng::RepeatForever::create(eng::Blink::create(0.1f, 2)));
+    runShown(propeller, eng::RepeatForever::create(eng::Blink::create(0.1f, 2)));
 
     eng::Sprite* shadow = creepSprite(directory, "shadow.png");
     setShadow(shadow);
