@@ -9,6 +9,7 @@
 #include "consts.h"
 #include "engine/base/Log.h"
 #include "engine/render/Sprite.h"
+#include "engine/scene/Engine.h"
 #include "game/Particles.h"
 #include "game/creeptypes.h"
 #include "game/effects.h"
@@ -388,4 +389,35 @@ TEST_F(Creeps, AHitIsBookedUnderTheShootersNameAfterArmour) {
     board()->update(0.5f);
     EXPECT_FLOAT_EQ(board()->getDamageByName().at("ackack"), 10);
     EXPECT_FLOAT_EQ(target->getHealthCurrent(), 50 - 10 - 3 / 2.f) << "fire resistance 2 halves the rate";
+}
+
+// A run nobody watches starts none of the creeps' motion that only shows, yet
+// draws the same random numbers: the battle after it is the same battle.
+TEST_F(Creeps, AnUnwatchedRunSkipsTheirShownMotionButDrawsTheSameNumbers) {
+    struct Run {
+        long nextDraw = 0;
+        size_t skinActions = 0;
+    };
+    auto run = [&](bool unseen) {
+        loadThreeLanes();
+        eng::Engine::shared().setFramesUnseen(unseen);
+        srand48(42);
+        Run result;
+        for (const char* id : {"infantry", "car0", "tank0", "rotorplane0", "plane"}) {
+            mlCreep* creep = make(id);
+            result.skinActions += creep->getSkin()->getNumberOfRunningActions();
+            for (eng::Node* part : creep->getSkin()->getChildren()) {
+                result.skinActions += part->getNumberOfRunningActions();
+            }
+        }
+        result.nextDraw = lrand48();
+        board()->clear();
+        eng::Engine::shared().setFramesUnseen(false);
+        return result;
+    };
+    Run watched = run(false);
+    Run unwatched = run(true);
+    EXPECT_GT(watched.skinActions, 0u);
+    EXPECT_EQ(unwatched.skinActions, 0u);
+    EXPECT_EQ(unwatched.nextDraw, watched.nextDraw);
 }
