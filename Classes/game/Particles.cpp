@@ -270,8 +270,17 @@ void Fragment::onExit() {
 
 void Fragment::update(float dt) {
     // The flight only shows (its draws were made when the debris was thrown); a
-    // run nobody watches leaves the pieces where they are.
+    // run nobody watches lands the pieces where they are at once, their shadows
+    // gone as after a landing, and does not slide them.
     if (eng::Engine::shared().areFramesUnseen()) {
+        for (eng::Sprite*& shadow : shadows) {
+            if (shadow) {
+                shadow->removeFromParent();
+                shadow->release();
+                shadow = nullptr;
+            }
+        }
+        inFlight = 0;
         unscheduleUpdate();
         return;
     }

@@ -216,7 +216,7 @@ TEST_F(Visuals, ADestroyedVehicleLeavesDebrisAndOnlyTheLatestStays) {
     EXPECT_EQ(pieces, 20 * 10 * 2) << "pieces and shadows of the kept debris only";
 }
 
-// A run nobody watches skips what only shows: debris stays where it was thrown
+// A run nobody watches skips what only shows: debris lands where it was thrown
 // and stops asking for updates, a trail does not follow its rocket; but a trail
 // still goes a second after its rocket, so nothing piles up.
 TEST_F(Visuals, AnUnwatchedRunLeavesDebrisInPlaceAndStillEndsTrails) {
@@ -228,9 +228,11 @@ TEST_F(Visuals, AnUnwatchedRunLeavesDebrisInPlaceAndStillEndsTrails) {
     Fragment* debris = Fragment::create(centre, 4, 0.9f, 50, 200, 5);
     scene()->getObjectsNode()->addChild(debris);
     step(10, 0.01f);
-    for (eng::Sprite* piece : debris->getPieces()) {
-        EXPECT_EQ(piece->getPosition(), centre);
+    for (size_t i = 0; i < debris->getPieces().size(); ++i) {
+        EXPECT_EQ(debris->getPieces()[i]->getPosition(), centre);
+        EXPECT_EQ(debris->getShadows()[i], nullptr) << "landed at once";
     }
+    EXPECT_EQ(debris->getInFlight(), 0);
     EXPECT_FALSE(debris->isUpdateScheduled());
 
     eng::Node* rocket = eng::Node::create();
