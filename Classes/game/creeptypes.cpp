@@ -55,9 +55,9 @@ static void addToScene(eng::Node* node, int z) {
     }
 }
 
-// Motion that only shows (walking frames, bobbing, rolling tracks, spinning
-// rotors, a blinking propeller): a run nobody watches does not start it. Whatever
-// it took at random was drawn before, so the draws stay as they are.
+// A one-off motion that only shows (a turret's idle swing): a run nobody watches
+// does not start it. What it took at random was drawn before, so the draws stay
+// as they are. Endless loops are marked as decorations instead.
 static void runShown(eng::Node* node, eng::Action* action) {
     if (!eng::Engine::shared().areFramesUnseen()) {
         node->runAction(action);
@@ -90,11 +90,12 @@ bool InfantrySecond::init(const std::string& directory) {
                                                    "1", "1", "1", "5", "6", "5"};
     float cycle = 1.2f + 0.1f * randomSigned();
     if (eng::Animation* walk = createAnimation(kPlistCreep + directory + "move", steps, ".png", cycle)) {
-        runShown(skin, eng::RepeatForever::create(eng::Animate::create(walk)));
+        skin->runAction(eng::RepeatForever::create(eng::Animate::create(walk))->setDecoration(true));
     }
     float breathIn = 0.1f + 0.1f * mlRandomFloat();
-    runShown(skin, eng::RepeatForever::create(eng::Sequence::create(eng::ScaleTo::create(breathIn, 1.05f),
-                                                                    eng::ScaleTo::create(0.2f, 0.95f))));
+    skin->runAction(eng::RepeatForever::create(eng::Sequence::create(eng::ScaleTo::create(breathIn, 1.05f),
+                                                                     eng::ScaleTo::create(0.2f, 0.95f)))
+                        ->setDecoration(true));
     if (getHealthIndicator()) {
         getHealthIndicator()->setScale(1.f);
     }
@@ -188,8 +189,9 @@ bool Car::init(const std::string& directory) {
     eng::Sprite* skin = creepSprite(directory, "car.png");
     setSkin(skin);
     addToScene(skin, isAir(this) ? kZSkinAir : kZSkinGround);
-    runShown(skin, eng::RepeatForever::create(eng::Sequence::create(eng::ScaleTo::create(0.4f, 0.83f, 0.77f),
-                                                                    eng::ScaleTo::create(0.3f, 0.8f, 0.8f))));
+    skin->runAction(eng::RepeatForever::create(eng::Sequence::create(eng::ScaleTo::create(0.4f, 0.83f, 0.77f),
+                                                                     eng::ScaleTo::create(0.3f, 0.8f, 0.8f)))
+                        ->setDecoration(true));
     return true;
 }
 
@@ -227,7 +229,7 @@ bool Tank::init(const std::string& directory) {
     std::vector<std::string> frames = {kPlistCreep + directory + "track0.png",
                                        kPlistCreep + directory + "track1.png"};
     if (eng::Animation* rolling = createAnimation(frames, 0.2f)) {
-        runShown(track, eng::RepeatForever::create(eng::Animate::create(rolling)));
+        track->runAction(eng::RepeatForever::create(eng::Animate::create(rolling))->setDecoration(true));
     }
 
     // Each tank keeps its own rhythm.
@@ -265,10 +267,12 @@ bool Rotorplan::init(const std::string& directory) {
     glow->setPosition(hub);
     skin->addChild(glow, 0);
     const float turn = 0.1111f;
-    runShown(rotor,
-             eng::RepeatForever::create(eng::EaseInOut::create(eng::RotateBy::create(turn, 360.f), 1.f)));
-    runShown(glow, eng::RepeatForever::create(
-                       eng::EaseInOut::create(eng::RotateBy::create(turn / 0.91f, 360.f), 1.f)));
+    rotor->runAction(
+        eng::RepeatForever::create(eng::EaseInOut::create(eng::RotateBy::create(turn, 360.f), 1.f))
+            ->setDecoration(true));
+    glow->runAction(
+        eng::RepeatForever::create(eng::EaseInOut::create(eng::RotateBy::create(turn / 0.91f, 360.f), 1.f))
+            ->setDecoration(true));
 
     eng::Sprite* shadow = creepSprite(directory, "shadow.png");
     setShadow(shadow);
@@ -289,7 +293,7 @@ bool PlaneCreep::init(const std::string& directory) {
     eng::Sprite* propeller = creepSprite(directory, "vint.png");
     propeller->setPosition(centreOf(skin) + eng::Point(50.f, 0.f) * DesignScale);
     skin->addChild(propeller, 2);
-    runShown(propeller, eng::RepeatForever::create(eng::Blink::create(0.1f, 2)));
+    propeller->runAction(eng::RepeatForever::create(eng::Blink::create(0.1f, 2))->setDecoration(true));
 
     eng::Sprite* shadow = creepSprite(directory, "shadow.png");
     setShadow(shadow);

@@ -128,8 +128,11 @@ eng::Node* GameGS::createTree(int index) {
         const float d = 7.f + (2.f * mlRandomFloat() - 1.f) * 3.5f;
         const float dx = static_cast<float>(mlRandom() % 7) - 3.5f;
         const float dy = static_cast<float>(mlRandom() % 7) - 3.5f;
-        sprite->runAction(eng::RepeatForever::create(eng::Sequence::create(
-            eng::MoveBy::create(d, eng::Point(dx, dy)), eng::MoveBy::create(d, eng::Point(-dx, -dy)))));
+        // The sway is looks only: nothing reads where a tree stands.
+        sprite->runAction(
+            eng::RepeatForever::create(eng::Sequence::create(eng::MoveBy::create(d, eng::Point(dx, dy)),
+                                                             eng::MoveBy::create(d, eng::Point(-dx, -dy))))
+                ->setDecoration(true));
         group->addChild(sprite);
     }
     return group;

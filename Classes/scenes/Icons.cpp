@@ -107,7 +107,8 @@ void MoneyIcon::runOnce() {
         return;
     }
     runAction(eng::RepeatForever::create(
-        eng::Sequence::create(eng::Animate::create(m_animation.get()), eng::DelayTime::create(5.f))));
+                  eng::Sequence::create(eng::Animate::create(m_animation.get()), eng::DelayTime::create(5.f)))
+                  ->setDecoration(true));
 }
 
 // --- HeartIcon -------------------------------------------------------------------------------
@@ -139,13 +140,19 @@ bool HeartIcon::init() {
 void HeartIcon::run() {
     // Both loops last 3.5 s, so the beat and the trace stay in step.
     const float loop = 3.5f;
-    eng::ProgressBar* cardiogram = m_cardiogram;
-    m_cardiogram->runAction(eng::RepeatForever::create(eng::Sequence::create(
-        eng::DelayTime::create(2.f), eng::CallFunc::create([cardiogram] { cardiogram->setOpacity(128); }),
-        eng::ProgressFromTo::create(1.f, 0, 100), eng::FadeOut::create(0.5f))));
-    m_heart->runAction(eng::RepeatForever::create(eng::Sequence::create(
-        eng::ScaleTo::create(0.15f, 1.2f), eng::ScaleTo::create(0.15f, 1.f), eng::ScaleTo::create(0.1f, 1.1f),
-        eng::ScaleTo::create(0.1f, 1.f), eng::DelayTime::create(loop - 0.3f - 0.2f))));
+    // Looks only, so frames nobody sees skip them; the half-transparent trace is
+    // a fade of no time rather than a call-back for that reason.
+    m_cardiogram->runAction(
+        eng::RepeatForever::create(
+            eng::Sequence::create(eng::DelayTime::create(2.f), eng::FadeTo::create(0.f, 128),
+                                  eng::ProgressFromTo::create(1.f, 0, 100), eng::FadeOut::create(0.5f)))
+            ->setDecoration(true));
+    m_heart->runAction(
+        eng::RepeatForever::create(
+            eng::Sequence::create(eng::ScaleTo::create(0.15f, 1.2f), eng::ScaleTo::create(0.15f, 1.f),
+                                  eng::ScaleTo::create(0.1f, 1.1f), eng::ScaleTo::create(0.1f, 1.f),
+                                  eng::DelayTime::create(loop - 0.3f - 0.2f)))
+            ->setDecoration(true));
 }
 
 // --- WaveIcon --------------------------------------------------------------------------------

@@ -9,9 +9,11 @@ eng::RepeatForever* actionMenuItemEnabled(float strength) {
     const float scale = 1.f - strength * 0.02f;
     const float down = 0.4f + 0.2f * mlRandomFloat();
     const float up = 0.4f + 0.2f * mlRandomFloat();
+    // Looks only: frames nobody sees (and so no finger taps) skip the breathing.
     return eng::RepeatForever::create(
-        eng::Sequence::create(eng::EaseInOut::create(eng::ScaleTo::create(down, scale), 1.5f),
-                              eng::EaseInOut::create(eng::ScaleTo::create(up, 1.f), 1.5f)));
+               eng::Sequence::create(eng::EaseInOut::create(eng::ScaleTo::create(down, scale), 1.5f),
+                                     eng::EaseInOut::create(eng::ScaleTo::create(up, 1.f), 1.5f)))
+        ->setDecoration(true);
 }
 
 MenuItemImageWithText* MenuItemImageWithText::create(const std::string& normalFrame,

@@ -108,9 +108,11 @@ bool Tutorial::initWithText(const std::string& text, const eng::Point& arrow, bo
     arrowSprite->setAnchorPoint(eng::Point(1.5f, 0.5f));
     fadeIn(arrowSprite, 0.5f);
     const float bob = 15 * DesignScale;
-    arrowSprite->runAction(eng::RepeatForever::create(
-        eng::Sequence::create(eng::EaseBackOut::create(eng::MoveBy::create(0.5f, eng::Point(bob, 0))),
-                              eng::EaseBackIn::create(eng::MoveBy::create(0.5f, eng::Point(-bob, 0))))));
+    arrowSprite->runAction(
+        eng::RepeatForever::create(
+            eng::Sequence::create(eng::EaseBackOut::create(eng::MoveBy::create(0.5f, eng::Point(bob, 0))),
+                                  eng::EaseBackIn::create(eng::MoveBy::create(0.5f, eng::Point(-bob, 0)))))
+            ->setDecoration(true));
     addChild(arrowSprite);
 
     if (closable) {
@@ -121,8 +123,10 @@ bool Tutorial::initWithText(const std::string& text, const eng::Point& arrow, bo
             m_closeHint->setPosition(eng::Point(cloudSize.width / 2, 25 * DesignScale));
             cloudImage->addChild(m_closeHint, 1);
             fadeIn(m_closeHint, 0.6f);
-            m_closeHint->runAction(eng::RepeatForever::create(
-                eng::Sequence::create(eng::ScaleTo::create(0.5f, 1.05f), eng::ScaleTo::create(0.5f, 1.f))));
+            m_closeHint->runAction(
+                eng::RepeatForever::create(
+                    eng::Sequence::create(eng::ScaleTo::create(0.5f, 1.05f), eng::ScaleTo::create(0.5f, 1.f)))
+                    ->setDecoration(true));
         }
     }
     return true;

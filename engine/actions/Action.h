@@ -39,12 +39,23 @@ public:
     // action it belongs to changes it, which tells composites to stop stepping.
     uint64_t getRunId() const { return m_runId; }
 
+    // True when a run of this action may call game code or change the node tree
+    // (call-backs, RemoveSelf), itself or through its inner actions. Actions that
+    // only use the node's setters answer false.
+    virtual bool runsCode() const { return false; }
+
+    // A decoration only changes how its node looks, and nothing reads what it
+    // changes; in frames nobody sees the manager does not step it (see
+    // RepeatForever::setDecoration, the one way to make one).
+    bool isDecoration() const { return m_decoration; }
+
 protected:
     Action() = default;
 
     Node* m_target = nullptr;
     int m_tag = kInvalidTag;
     uint64_t m_runId = 0;
+    bool m_decoration = false;
 };
 
 // An action of known duration (seconds); instants have duration 0.

@@ -12,6 +12,7 @@ public:
     void update(float t) override;
     void stop() override;
     ActionInterval* getInnerAction() const { return m_inner.get(); }
+    bool runsCode() const override { return m_inner && m_inner->runsCode(); }
 
     // The curve, also usable on its own.
     virtual float ease(float t) const = 0;

@@ -27,6 +27,7 @@ public:
     static CallFunc* create(std::function<void()> function);
     CallFunc* clone() const override;
     void update(float t) override;
+    bool runsCode() const override { return true; }
 
 protected:
     explicit CallFunc(std::function<void()> f) : m_function(std::move(f)) {}
@@ -39,6 +40,7 @@ public:
     static CallFuncN* create(std::function<void(Node*)> function);
     CallFuncN* clone() const override;
     void update(float t) override;
+    bool runsCode() const override { return true; }
 
 protected:
     explicit CallFuncN(std::function<void(Node*)> f) : m_function(std::move(f)) {}
@@ -52,6 +54,7 @@ public:
     static RemoveSelf* create(bool cleanup = true);
     RemoveSelf* clone() const override;
     void update(float t) override;
+    bool runsCode() const override { return true; }
 
 protected:
     explicit RemoveSelf(bool cleanup) : m_cleanup(cleanup) {}

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 namespace eng {
 
@@ -244,9 +245,15 @@ void Blink::stop() {
 // --- Sequence ----------------------------------------------------------------------------------------
 
 Sequence* Sequence::createWithVector(const std::vector<FiniteTimeAction*>& actions) {
+    return createFromList(actions.data(), actions.size());
+}
+
+Sequence* Sequence::createFromList(FiniteTimeAction* const* actions, size_t count) {
     auto* sequence = new Sequence();
+    sequence->m_actions.reserve(count);
+    sequence->m_starts.reserve(count);
     double total = 0.0;
-    for (FiniteTimeAction* action : actions) {
+    for (FiniteTimeAction* action : std::span(actions, count)) {
         if (!action)
             continue;
         sequence->m_actions.emplace_back(action);
@@ -272,7 +279,19 @@ void Sequence::startWithTarget(Node* target) {
 
 void Sequence::step(float dt) {
     m_elapsed += dt;
-    advanceTo(m_elapsed, isDone());
+    const bool final = isDone();
+    // Most steps land inside the running action: the same update advanceTo()
+    // would make, without its loop.
+    if (!final && m_current && m_index < m_actions.size()) {
+        FiniteTimeAction* action = m_actions[m_index].get();
+        const double start = m_starts[m_index];
+        const double duration = action->getDuration();
+        if (m_elapsed + kActionTimeEpsilon < start + duration) {
+            action->update(static_cast<float>(std::clamp((m_elapsed - start) / duration, 0.0, 1.0)));
+            return;
+        }
+    }
+    advanceTo(m_elapsed, final);
 }
 
 void Sequence::update(float t) {
@@ -304,6 +323,10 @@ void Sequence::advanceTo(double time, bool final) {
         action->update(static_cast<float>(std::clamp((time - start) / duration, 0.0, 1.0)));
         return;
     }
+}
+
+bool Sequence::runsCode() const {
+    return std::any_of(m_actions.begin(), m_actions.end(), [](const auto& a) { return a->runsCode(); });
 }
 
 void Sequence::stop() {
@@ -388,7 +411,17 @@ RepeatForever* RepeatForever::create(ActionInterval* action) {
 }
 
 RepeatForever* RepeatForever::clone() const {
-    return create(m_inner->clone());
+    RepeatForever* copy = create(m_inner->clone());
+    copy->m_decoration = m_decoration;
+    return copy;
+}
+
+RepeatForever* RepeatForever::setDecoration(bool decoration) {
+    // The manager notes what a running action is when it starts.
+    if (m_target)
+        return this;
+    m_decoration = decoration && !runsCode();
+    return this;
 }
 
 void RepeatForever::startWithTarget(Node* target) {
@@ -431,9 +464,14 @@ void RepeatForever::stop() {
 // ----------------------------------------------------------------------------------------------------
 
 Spawn* Spawn::createWithVector(const std::vector<FiniteTimeAction*>& actions) {
+    return createFromList(actions.data(), actions.size());
+}
+
+Spawn* Spawn::createFromList(FiniteTimeAction* const* actions, size_t count) {
     auto* spawn = new Spawn();
+    spawn->m_actions.reserve(count);
     float longest = 0.f;
-    for (FiniteTimeAction* action : actions) {
+    for (FiniteTimeAction* action : std::span(actions, count)) {
         if (!action)
             continue;
         spawn->m_actions.emplace_back(action);
@@ -474,6 +512,10 @@ void Spawn::update(float t) {
             action->stop();
         }
     }
+}
+
+bool Spawn::runsCode() const {
+    return std::any_of(m_actions.begin(), m_actions.end(), [](const auto& a) { return a->runsCode(); });
 }
 
 void Spawn::stop() {

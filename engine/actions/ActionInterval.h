@@ -183,16 +183,21 @@ class Sequence : public ActionInterval {
 public:
     template <class... Actions>
     static Sequence* create(Actions*... actions) {
-        return createWithVector({static_cast<FiniteTimeAction*>(actions)...});
+        // One spare slot, so that an empty list still makes an array.
+        FiniteTimeAction* const list[sizeof...(Actions) + 1] = {static_cast<FiniteTimeAction*>(actions)...,
+                                                                nullptr};
+        return createFromList(list, sizeof...(Actions));
     }
     // Null entries are skipped.
     static Sequence* createWithVector(const std::vector<FiniteTimeAction*>& actions);
+    static Sequence* createFromList(FiniteTimeAction* const* actions, size_t count);
     Sequence* clone() const override;
 
     void startWithTarget(Node* target) override;
     void step(float dt) override;
     void update(float t) override;
     void stop() override;
+    bool runsCode() const override;
 
     size_t getActionCount() const { return m_actions.size(); }
 
@@ -217,6 +222,7 @@ public:
     void step(float dt) override;
     void update(float t) override;
     void stop() override;
+    bool runsCode() const override { return m_inner->runsCode(); }
 
 protected:
     Repeat(FiniteTimeAction* action, unsigned times);
@@ -241,6 +247,15 @@ public:
     void step(float dt) override;
     void update(float) override {}
     void stop() override;
+    bool runsCode() const override { return m_inner->runsCode(); }
+
+    // Marks a loop that only changes how its node looks (an idle decoration whose
+    // position, scale, opacity or frame nothing reads): frames nobody sees skip
+    // it, and it goes on from where it stood when frames are seen again. A loop
+    // that runs code (call-backs, RemoveSelf) is never a decoration: the mark is
+    // refused (isDecoration() stays false), and so is any change while the loop
+    // runs: mark it before running it. Returns this.
+    RepeatForever* setDecoration(bool decoration);
 
     ActionInterval* getInnerAction() const { return m_inner.get(); }
 
@@ -255,14 +270,19 @@ class Spawn : public ActionInterval {
 public:
     template <class... Actions>
     static Spawn* create(Actions*... actions) {
-        return createWithVector({static_cast<FiniteTimeAction*>(actions)...});
+        // One spare slot, so that an empty list still makes an array.
+        FiniteTimeAction* const list[sizeof...(Actions) + 1] = {static_cast<FiniteTimeAction*>(actions)...,
+                                                                nullptr};
+        return createFromList(list, sizeof...(Actions));
     }
     static Spawn* createWithVector(const std::vector<FiniteTimeAction*>& actions);
+    static Spawn* createFromList(FiniteTimeAction* const* actions, size_t count);
     Spawn* clone() const override;
 
     void startWithTarget(Node* target) override;
     void update(float t) override;
     void stop() override;
+    bool runsCode() const override;
 
 protected:
     Spawn() : ActionInterval(0.f) {}

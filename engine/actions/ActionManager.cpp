@@ -37,7 +37,14 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
         m_elements.push_back(std::move(created));
     }
     element->actions.push_back(hold);
+    element->allDecorations = element->allDecorations && action->isDecoration();
     action->startWithTarget(target);
+}
+
+void ActionManager::retire(RefPtr<Action>& slot) {
+    if (m_updating && slot)
+        m_retired.push_back(std::move(slot));
+    slot.reset();
 }
 
 void ActionManager::removeAction(Action* action) {
@@ -49,7 +56,7 @@ void ActionManager::removeAction(Action* action) {
     for (auto& slot : element->actions) {
         if (slot.get() == action) {
             RefPtr<Action> hold = slot;
-            slot.reset();
+            retire(slot);
             element->hasHoles = true;
             m_sweepNeeded = true;
             hold->stop();
@@ -64,7 +71,7 @@ void ActionManager::stopAll(Element& element) {
     for (auto& slot : element.actions) {
         if (slot)
             actions.push_back(slot);
-        slot.reset();
+        retire(slot);
     }
     element.hasHoles = true;
     m_sweepNeeded = true;
@@ -93,7 +100,7 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
     for (auto& slot : element->actions) {
         if (slot && slot->getTag() == tag) {
             RefPtr<Action> hold = slot;
-            slot.reset();
+            retire(slot);
             element->hasHoles = true;
             m_sweepNeeded = true;
             hold->stop();
@@ -110,7 +117,7 @@ void ActionManager::removeAllActionsByTag(int tag, Node* target) {
     for (auto& slot : element->actions) {
         if (slot && slot->getTag() == tag) {
             stopped.push_back(slot);
-            slot.reset();
+            retire(slot);
         }
     }
     element->hasHoles = true;
@@ -158,29 +165,43 @@ void ActionManager::update(float dt) {
     const size_t elementCount = m_elements.size();
     for (size_t e = 0; e < elementCount; ++e) {
         Element* element = m_elements[e].get();
-        if (element->paused || !element->target)
+        if (element->paused || !element->target || (m_skipDecorations && element->allDecorations))
             continue;
-        // Call-backs may remove the node; it lives until its step is over.
-        RefPtr<Node> holdTarget(element->target);
+        // Call-backs may remove the node; it lives until its step is over. Taken
+        // on the first action that is stepped, given back after the last.
+        Node* held = nullptr;
         const size_t actionCount = element->actions.size();
         for (size_t i = 0; i < actionCount && !element->paused; ++i) {
-            RefPtr<Action> action = element->actions[i];
-            if (!action)
+            // A plain pointer: an action emptied from its slot during the update
+            // waits in m_retired, so it outlives its step.
+            Action* action = element->actions[i].get();
+            if (!action || (m_skipDecorations && action->isDecoration()))
                 continue;
+            if (!held) {
+                held = element->target;
+                held->retain();
+            }
             action->step(dt);
             ++m_lastSteps;
             // Stopped, restarted elsewhere or still going: only a finished action in
             // its own slot is retired here.
-            if (element->actions[i] == action && action->isDone()) {
-                element->actions[i].reset();
+            if (element->actions[i].get() == action && action->isDone()) {
+                retire(element->actions[i]);
                 element->hasHoles = true;
                 m_sweepNeeded = true;
                 action->stop();
             }
         }
+        if (held)
+            held->release();
     }
     m_updating = false;
     compact();
+    // Releasing may destroy actions, and with them nodes whose clean-up comes
+    // back here; the update is over, so that goes straight through.
+    for (auto& action : m_retired)
+        action.reset();
+    m_retired.clear();
 }
 
 bool ActionManager::hasLiveAction(const Element& element) {
@@ -204,6 +225,7 @@ void ActionManager::compact() {
     if (!m_sweepNeeded)
         return;
     m_sweepNeeded = false;
+    bool emptied = false;
     for (auto& element : m_elements) {
         // Only elements that lost an action have empty slots to close.
         if (!element->hasHoles)
@@ -213,7 +235,12 @@ void ActionManager::compact() {
         actions.erase(
             std::remove_if(actions.begin(), actions.end(), [](const RefPtr<Action>& a) { return !a; }),
             actions.end());
+        emptied = emptied || actions.empty();
+        element->allDecorations = std::all_of(actions.begin(), actions.end(),
+                                              [](const RefPtr<Action>& a) { return a->isDecoration(); });
     }
+    if (!emptied)
+        return;
     m_elements.erase(std::remove_if(m_elements.begin(), m_elements.end(),
                                     [this](const std::unique_ptr<Element>& element) {
                                         if (!element->actions.empty())
@@ -233,9 +260,14 @@ void ActionManager::reset() {
                 actions.push_back(std::move(slot));
     for (auto& action : actions)
         action->stop();
+    // Called from a step, the stepping action must outlive it.
+    if (m_updating)
+        for (auto& action : actions)
+            m_retired.push_back(std::move(action));
     actions.clear();
+    // The slots are empty now; the sweep closes them (after the update, when in one).
     for (auto& element : m_elements)
-        element->actions.clear();
+        element->hasHoles = true;
     m_sweepNeeded = true;
     if (!m_updating)
         compact();

@@ -49,6 +49,11 @@ public:
     // How many actions the last update() stepped (0: no action moved anything).
     size_t getLastStepCount() const { return m_lastSteps; }
 
+    // For frames nobody sees: decorations (RepeatForever::setDecoration) are not
+    // stepped. Every other action runs as always. Off by default.
+    void setSkipDecorations(bool skip) { m_skipDecorations = skip; }
+    bool getSkipDecorations() const { return m_skipDecorations; }
+
     // Drops everything (engine shutdown).
     void reset();
 
@@ -58,6 +63,9 @@ private:
         std::vector<RefPtr<Action>> actions;  // null slots are stopped actions
         bool paused = false;
         bool hasHoles = false;  // a slot was emptied since the last sweep
+        // Every action in it is a decoration (exact after a sweep; between sweeps
+        // it may be false where it could be true, never the other way round).
+        bool allDecorations = true;
     };
 
     Element* find(const Node* target) const;
@@ -66,12 +74,17 @@ private:
     void dropElement(Element* element);
     // Stops and drops every action of one target.
     void stopAll(Element& element);
+    // Empties a slot. During update() the action is kept alive until the update
+    // ends, so that the step loop may use plain pointers.
+    void retire(RefPtr<Action>& slot);
 
     std::vector<std::unique_ptr<Element>> m_elements;
     std::unordered_map<const Node*, Element*> m_byTarget;
     bool m_updating = false;
     size_t m_lastSteps = 0;
     bool m_sweepNeeded = false;  // a slot was emptied since the last sweep
+    bool m_skipDecorations = false;
+    std::vector<RefPtr<Action>> m_retired;  // emptied during update(), released after it
 };
 
 }  // namespace eng

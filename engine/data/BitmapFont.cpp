@@ -1,5 +1,6 @@
 #include "engine/data/BitmapFont.h"
 
+#include <charconv>
 #include <cstdlib>
 #include <map>
 #include <string_view>
@@ -39,6 +40,13 @@ struct FntLine {
         const std::string_view* value = find(key);
         if (!value)
             return fallback;
+        // Plain numbers (the usual case) are read in place; anything else (a plus,
+        // an overflow, trailing text) goes the way strtol reads it.
+        long number = 0;
+        const char* end = value->data() + value->size();
+        auto [stop, error] = std::from_chars(value->data(), end, number, 10);
+        if (error == std::errc() && stop == end)
+            return number;
         const std::string copy(*value);  // short: no allocation; strtol needs the end
         return std::strtol(copy.c_str(), nullptr, 10);
     }

@@ -69,12 +69,27 @@ int Audio::playEffect(const std::string& name, bool loop, float pitch, float pan
     if (!m_backend) {
         return -1;
     }
-    const FileService& files = FileService::shared();
-    if (!files.isFileExist(name)) {
+    const std::string& path = effectPath(name);
+    if (path.empty()) {
         return -1;
     }
-    const int id = m_backend->playEffect(files.fullPathForFilename(name), loop, pitch, pan, gain);
+    const int id = m_backend->playEffect(path, loop, pitch, pan, gain);
     return id > 0 ? id : -1;
+}
+
+const std::string& Audio::effectPath(const std::string& name) {
+    const FileService& files = FileService::shared();
+    if (!m_effectPathsKept || files.getRevision() != m_effectPathsRevision) {
+        m_effectPaths.clear();
+        m_effectPathsRevision = files.getRevision();
+        m_effectPathsKept = true;
+    }
+    auto it = m_effectPaths.find(name);
+    if (it == m_effectPaths.end()) {
+        std::string path = files.isFileExist(name) ? files.fullPathForFilename(name) : std::string();
+        it = m_effectPaths.emplace(name, std::move(path)).first;
+    }
+    return it->second;
 }
 
 void Audio::stopEffect(int id) {

@@ -6,8 +6,13 @@
 // are ignored by stop, pause and resume, so a missing sound can be "stopped"
 // safely without touching the effects that do play.
 //
+// An effect's file is looked up once per name: what was found (or not) holds
+// until the file service's revision changes (a new root, a test override), so
+// that effects fired every frame cost no file-system check.
+//
 // Volumes set before a backend is installed are kept and applied on install.
 #include <string>
+#include <unordered_map>
 
 namespace eng {
 
@@ -42,7 +47,13 @@ public:
     float getEffectsVolume() const { return m_effectsVolume; }
 
 private:
+    // The full path of an effect's file, or "" when it does not exist.
+    const std::string& effectPath(const std::string& name);
+
     SoundBackend* m_backend = nullptr;  // borrowed from the installed backend
+    std::unordered_map<std::string, std::string> m_effectPaths;
+    unsigned m_effectPathsRevision = 0;
+    bool m_effectPathsKept = false;
     float m_musicVolume = 1.0f;
     float m_effectsVolume = 1.0f;
 };

@@ -78,7 +78,7 @@ void Engine::shutdown() {
     m_ended = false;
     m_inSwitch = false;
     m_designSet = false;
-    m_framesUnseen = false;
+    setFramesUnseen(false);
     m_designSize = Size();
     m_animationInterval = 1.0 / 60.0;
     m_displayStats = false;
@@ -89,6 +89,11 @@ void Engine::shutdown() {
     m_needsRedraw = true;
     m_skippedFrames = 0;
     m_frameCount = 0;
+}
+
+void Engine::setFramesUnseen(bool unseen) {
+    m_framesUnseen = unseen;
+    m_actions->setSkipDecorations(unseen);
 }
 
 // --- view -----------------------------------------------------------------------------------

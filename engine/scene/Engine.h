@@ -78,7 +78,8 @@ public:
     // For runs whose frames nobody looks at (simulation): emitters keep their
     // life cycle but emit and move no particles, and the game may skip other
     // work that only changes what would be seen. Off by default.
-    void setFramesUnseen(bool unseen) { m_framesUnseen = unseen; }
+    // Decoration loops (RepeatForever::setDecoration) are not stepped then.
+    void setFramesUnseen(bool unseen);
     bool areFramesUnseen() const { return m_framesUnseen; }
 
     // --- scene stack ----------------------------------------------------------------

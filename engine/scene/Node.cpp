@@ -75,10 +75,22 @@ void Node::insertChild(Node* child) {
     m_children.insert(it, child);
 }
 
+std::vector<Node*>::iterator Node::findChild(const Node* child) {
+    if (!child || child->m_parent != this)
+        return m_children.end();
+    auto it = std::lower_bound(m_children.begin(), m_children.end(), child, [](const Node* a, const Node* b) {
+        return a->m_localZOrder != b->m_localZOrder ? a->m_localZOrder < b->m_localZOrder
+                                                    : a->m_orderOfArrival < b->m_orderOfArrival;
+    });
+    if (it != m_children.end() && *it == child)
+        return it;
+    return std::find(m_children.begin(), m_children.end(), child);  // never expected: order broken
+}
+
 void Node::removeChild(Node* child, bool cleanup) {
     if (!child)
         return;
-    auto it = std::find(m_children.begin(), m_children.end(), child);
+    auto it = findChild(child);
     if (it == m_children.end())
         return;
     detachChild(static_cast<size_t>(it - m_children.begin()), cleanup);
@@ -92,8 +104,8 @@ void Node::detachChild(size_t index, bool cleanupChild) {
         child->onExit();
     if (cleanupChild)
         child->cleanup();
-    auto it = std::find(m_children.begin(), m_children.end(), child);
-    if (it == m_children.end() || child->m_parent != this)
+    auto it = findChild(child);
+    if (it == m_children.end())
         return;  // a hook removed it already
     m_children.erase(it);
     child->m_parent = nullptr;
@@ -140,7 +152,7 @@ void Node::setLocalZOrder(int z) {
 }
 
 void Node::reorderChild(Node* child, int localZOrder) {
-    auto it = std::find(m_children.begin(), m_children.end(), child);
+    auto it = findChild(child);
     if (it == m_children.end())
         return;
     m_children.erase(it);

@@ -180,6 +180,10 @@ protected:
 private:
     void insertChild(Node* child);
     void detachChild(size_t index, bool cleanup);
+    // Where `child` is in m_children, or end(). Children are kept sorted by
+    // (z-order, order of arrival), and no two share an arrival stamp, so this is
+    // a binary search, not a scan.
+    std::vector<Node*>::iterator findChild(const Node* child);
 
     Node* m_parent = nullptr;
     std::vector<Node*> m_children;  // retained

@@ -57,6 +57,10 @@ void Scheduler::update(float dt) {
 }
 
 void Scheduler::compact() {
+    // Entries are only ever marked; nothing marked since the last sweep, nothing to do.
+    if (!m_marked)
+        return;
+    m_marked = false;
     m_updates.erase(
         std::remove_if(m_updates.begin(), m_updates.end(), [](const auto& e) { return e->removed; }),
         m_updates.end());
@@ -67,34 +71,34 @@ void Scheduler::compact() {
 void Scheduler::scheduleUpdate(Node* node, bool paused) {
     if (!node)
         return;
-    auto it = m_updateByNode.find(node);
+    const Ref* key = node;
+    auto it = m_updateByNode.find(key);
     if (it != m_updateByNode.end())
         return;  // already scheduled: keeps its state
     auto entry = std::make_unique<UpdateEntry>(UpdateEntry{node, paused, false});
-    m_updateByNode[node] = entry.get();
+    m_updateByNode[key] = entry.get();
     m_updates.push_back(std::move(entry));
 }
 
 void Scheduler::unscheduleUpdate(Node* node) {
-    auto it = m_updateByNode.find(node);
+    auto it = m_updateByNode.find(static_cast<const Ref*>(node));
     if (it == m_updateByNode.end())
         return;
     it->second->removed = true;
+    m_marked = true;
     m_updateByNode.erase(it);
     if (!m_updating)
         compact();
 }
 
 Scheduler::UpdateEntry* Scheduler::findUpdate(const Ref* target) const {
-    const Node* node = dynamic_cast<const Node*>(target);
-    if (!node)
-        return nullptr;
-    auto it = m_updateByNode.find(node);
+    // Keyed by the node's Ref, so any target can be looked up without a cast.
+    auto it = m_updateByNode.find(target);
     return it == m_updateByNode.end() ? nullptr : it->second;
 }
 
 bool Scheduler::isUpdateScheduled(const Node* node) const {
-    return m_updateByNode.count(node) != 0;
+    return m_updateByNode.count(static_cast<const Ref*>(node)) != 0;
 }
 
 Scheduler::TimerEntry* Scheduler::findTimer(const std::string& key, const Ref* target) const {
@@ -122,17 +126,21 @@ void Scheduler::schedule(Callback callback, Ref* target, float interval, const s
 void Scheduler::unschedule(const std::string& key, Ref* target) {
     if (TimerEntry* entry = findTimer(key, target)) {
         entry->removed = true;
+        m_marked = true;
         if (!m_updating)
             compact();
     }
 }
 
 void Scheduler::unscheduleAllForTarget(Ref* target) {
-    for (auto& entry : m_timers)
-        if (entry->target == target)
+    for (auto& entry : m_timers) {
+        if (entry->target == target) {
             entry->removed = true;
-    if (Node* node = dynamic_cast<Node*>(target))
-        unscheduleUpdate(node);
+            m_marked = true;
+        }
+    }
+    if (UpdateEntry* entry = findUpdate(target))
+        unscheduleUpdate(entry->node);
     if (!m_updating)
         compact();
 }
@@ -196,6 +204,7 @@ void Scheduler::reset() {
         entry->removed = true;
     for (auto& entry : m_timers)
         entry->removed = true;
+    m_marked = true;
     m_updateByNode.clear();
     if (!m_updating)
         compact();

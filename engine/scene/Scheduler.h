@@ -98,8 +98,9 @@ private:
     size_t m_lastCalls = 0;
     float m_timeScale = 1.f;
     bool m_updating = false;
+    bool m_marked = false;  // an entry was marked removed since the last sweep
     std::vector<std::unique_ptr<UpdateEntry>> m_updates;
-    std::unordered_map<const Node*, UpdateEntry*> m_updateByNode;
+    std::unordered_map<const Ref*, UpdateEntry*> m_updateByNode;  // by the node as a Ref
     std::vector<std::unique_ptr<TimerEntry>> m_timers;
 };
 

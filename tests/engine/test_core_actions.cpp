@@ -336,3 +336,124 @@ TEST_F(ActionsTest, CallBacksDueTogetherRunInTheOrderTheirNodesLastStartedAction
         step(kDt, 3);
     }
 }
+
+TEST_F(ActionsTest, DecorationLoopsRestInFramesNobodySees) {
+    Node* tree = Node::create();
+    engine().getRunningScene()->addChild(tree);
+    RepeatForever* sway = RepeatForever::create(
+        Sequence::create(MoveBy::create(0.25f, {8, 0}), MoveBy::create(0.25f, {-8, 0})));
+    ASSERT_EQ(sway->setDecoration(true), sway);
+    EXPECT_TRUE(sway->isDecoration());
+    tree->runAction(sway);
+    // Everything else on the same node and elsewhere runs as always.
+    Action* grow = tree->runAction(RepeatForever::create(ScaleBy::create(0.125f, 2.f)));
+    int calls = 0;
+    node->runAction(Sequence::create(MoveBy::create(0.125f, {0, 4}), CallFunc::create([&] { ++calls; })));
+
+    engine().setFramesUnseen(true);
+    step(kDt, 3);
+    EXPECT_FLOAT_EQ(tree->getPositionX(), 0.f);
+    EXPECT_FLOAT_EQ(tree->getScale(), 3.f);  // one doubling, then half of the next
+    EXPECT_EQ(calls, 1);
+    EXPECT_FLOAT_EQ(node->getPositionY(), 4.f);
+    EXPECT_EQ(tree->getNumberOfRunningActions(), 2u);
+
+    // Left with decorations only, the node rests; whatever it is given next runs.
+    tree->stopAction(grow);
+    Node* bush = Node::create();
+    engine().getRunningScene()->addChild(bush);
+    bush->runAction(RepeatForever::create(RotateBy::create(0.5f, 90.f))->setDecoration(true));
+    step(kDt, 2);
+    EXPECT_FLOAT_EQ(tree->getPositionX(), 0.f);
+    EXPECT_FLOAT_EQ(bush->getRotation(), 0.f);
+    tree->runAction(MoveBy::create(0.125f, {0, 6}));
+    bush->runAction(RotateBy::create(0.125f, 10.f));
+    step(kDt, 2);
+    EXPECT_FLOAT_EQ(tree->getPositionY(), 6.f);
+    EXPECT_FLOAT_EQ(tree->getPositionX(), 0.f);
+    EXPECT_FLOAT_EQ(bush->getRotation(), 10.f);
+    // A running loop keeps what it was.
+    EXPECT_TRUE(sway->setDecoration(false)->isDecoration());
+
+    // Seen again, the loop goes on from where it stood.
+    engine().setFramesUnseen(false);
+    step(kDt);
+    EXPECT_FLOAT_EQ(tree->getPositionX(), 2.f);
+    step(kDt, 5);
+    EXPECT_FLOAT_EQ(tree->getPositionX(), 4.f);  // 0.375 s: on the way back
+
+    // A copy is a decoration too.
+    EXPECT_TRUE(sway->clone()->isDecoration());
+}
+
+TEST_F(ActionsTest, LoopsThatRunCodeAreNeverDecorations) {
+    struct Case {
+        const char* what;
+        ActionInterval* inner;
+        bool runsCode;
+    };
+    const Case cases[] = {
+        {"call-back", Sequence::create(DelayTime::create(0.1f), CallFunc::create([] {})), true},
+        {"call-back with node", Sequence::create(DelayTime::create(0.1f), CallFuncN::create([](Node*) {})),
+         true},
+        {"remove self", Sequence::create(DelayTime::create(0.1f), RemoveSelf::create()), true},
+        {"eased spawn with a call-back",
+         EaseIn::create(Spawn::create(ScaleTo::create(0.1f, 2.f), CallFunc::create([] {})), 2.f), true},
+        {"repeat of a call-back", Repeat::create(CallFunc::create([] {}), 2), true},
+        {"looks only",
+         Spawn::create(FadeTo::create(0.1f, 10), Sequence::create(Hide::create(), Show::create())), false},
+    };
+    for (const Case& c : cases) {
+        RepeatForever* loop = RepeatForever::create(c.inner);
+        EXPECT_EQ(loop->runsCode(), c.runsCode) << c.what;
+        EXPECT_EQ(loop->setDecoration(true)->isDecoration(), !c.runsCode) << c.what;
+    }
+
+    // A refused mark keeps the call-backs running in frames nobody sees.
+    int calls = 0;
+    node->runAction(RepeatForever::create(
+                        Sequence::create(DelayTime::create(0.0625f), CallFunc::create([&] { ++calls; })))
+                        ->setDecoration(true));
+    engine().setFramesUnseen(true);
+    step(kDt, 4);
+    EXPECT_EQ(calls, 4);
+}
+
+TEST_F(ActionsTest, AnActionDroppedFromItsOwnCallBackOutlivesItsStep) {
+    // Each call-back drops the last reference to the action that is running it;
+    // the step must still finish on a live object (the sanitizer build checks).
+    const long before = Ref::liveObjectCount();
+    int calls = 0;
+    Node* a = Node::create();
+    Node* b = Node::create();
+    Node* c = Node::create();
+    for (Node* n : {a, b, c})
+        engine().getRunningScene()->addChild(n);
+    a->runAction(RepeatForever::create(Sequence::create(DelayTime::create(0.0625f), CallFunc::create([&, a] {
+                                                            ++calls;
+                                                            a->stopAllActions();
+                                                        }))));
+    b->runAction(Sequence::create(DelayTime::create(0.0625f), CallFunc::create([&, b] {
+                                      ++calls;
+                                      b->removeFromParent();  // the node and its actions go
+                                  }),
+                                  MoveBy::create(1.f, {1, 0})));
+    c->runAction(
+        RepeatForever::create(Sequence::create(DelayTime::create(0.0625f), CallFunc::create([&] {
+                                                   ++calls;
+                                                   engine().getActionManager().reset();  // everything stops
+                                               }))));
+    node->runAction(MoveBy::create(1.f, {16, 0}));
+    step(kDt);
+    EXPECT_EQ(calls, 3);
+    EXPECT_EQ(a->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(c->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
+    step(kDt, 3);
+    EXPECT_EQ(calls, 3);
+    // Nothing of it is left once the frame is over (b went with its removal).
+    a->removeFromParent();
+    c->removeFromParent();
+    step(kDt);
+    EXPECT_EQ(Ref::liveObjectCount(), before);
+}

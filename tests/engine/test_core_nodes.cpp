@@ -1,5 +1,6 @@
 // The scene graph: child order, drawing order, removal, geometry, appearance and
 // the running state.
+#include <algorithm>
 #include <cmath>
 
 #include "core_env.h"
@@ -142,6 +143,40 @@ TEST_F(CoreTest, RemovalWithAndWithoutCleanup) {
     EXPECT_FLOAT_EQ(b->getPositionX(), 40.f);
     EXPECT_FLOAT_EQ(a->getPosition().y, 10.f);
     EXPECT_FLOAT_EQ(a->getPositionX(), 10.f);
+}
+
+TEST_F(CoreTest, RemovalFindsTheChildAmongEqualAndReorderedZOrders) {
+    Hold<Node> parent(Node::create());
+    std::vector<Node*> kids;
+    for (int i = 0; i < 30; ++i) {
+        kids.push_back(named("n" + std::to_string(i)));
+        parent->addChild(kids.back(), i % 3 - 1);
+    }
+    // Some move to another z-order, some back to the one they had.
+    kids[4]->setLocalZOrder(-1);
+    kids[7]->setLocalZOrder(7);
+    kids[12]->setLocalZOrder(kids[12]->getLocalZOrder());
+    kids[20]->setLocalZOrder(-5);
+
+    // A node with another parent, and one with none, are not removed from here.
+    Hold<Node> stranger(Node::create());
+    Node* other = named("other");
+    stranger->addChild(other, 0);
+    parent->removeChild(other);
+    parent->removeChild(named("loose"));
+    EXPECT_EQ(other->getParent(), stranger.get());
+    EXPECT_EQ(parent->getChildrenCount(), 30u);
+
+    // Removing in a scrambled order takes out exactly that child each time and
+    // keeps the others in their order.
+    for (int k = 0; k < 30; ++k) {
+        Node* victim = kids[static_cast<size_t>((k * 7) % 30)];
+        std::vector<std::string> expected = names(parent.get());
+        expected.erase(std::find(expected.begin(), expected.end(), victim->getName()));
+        parent->removeChild(victim);
+        EXPECT_EQ(names(parent.get()), expected) << victim->getName();
+    }
+    EXPECT_EQ(parent->getChildrenCount(), 0u);
 }
 
 TEST_F(CoreTest, RemoveChildrenByTagUntilNoneIsLeft) {

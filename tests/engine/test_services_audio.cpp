@@ -3,7 +3,10 @@
 // recording backend's own bookkeeping that game tests read.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
 
 #include "engine/backend/headless/RecordingSound.h"
 #include "engine/base/Log.h"
@@ -155,6 +158,32 @@ TEST_F(ServicesAudio, VolumesAreClampedAndSurviveReinstalling) {
     audio().setBackend(&other);
     EXPECT_EQ(other.getMusicVolume(), 0.25f);
     EXPECT_EQ(other.getEffectsVolume(), 0.0f);
+}
+
+TEST_F(ServicesAudio, AnEffectsFileIsLookedUpOncePerRevision) {
+    // A root of its own, so that a file can appear and go without a new revision.
+    const fs::path dir = fs::temp_directory_path() / ("eng-audio-" + std::to_string(::getpid()));
+    fs::create_directories(dir / "sfx");
+    eng::FileService::shared().setResourceRoot(dir.string());
+    const std::string file = (dir / "sfx" / "late.ogg").string();
+
+    EXPECT_EQ(audio().playEffect("sfx/late.ogg"), -1);
+    std::ofstream(file) << "x";
+    EXPECT_EQ(audio().playEffect("sfx/late.ogg"), -1) << "the miss holds until the revision changes";
+    eng::FileService::shared().setResourceRoot(dir.string());
+    EXPECT_GT(audio().playEffect("sfx/late.ogg"), 0);
+    ASSERT_NE(m_sound.lastCall("playEffect"), nullptr);
+    EXPECT_EQ(m_sound.lastCall("playEffect")->path, file);
+
+    // Found once, the path is handed on without another look; a test override
+    // is a new revision and is seen at once.
+    fs::remove(file);
+    EXPECT_GT(audio().playEffect("sfx/late.ogg"), 0);
+    eng::FileService::shared().setHiddenForTest("sfx/late.ogg", true);
+    EXPECT_EQ(audio().playEffect("sfx/late.ogg"), -1);
+    eng::FileService::shared().clearTestOverrides();
+    EXPECT_EQ(audio().playEffect("sfx/late.ogg"), -1);
+    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -391,33 +391,29 @@ TEST_F(Creeps, AHitIsBookedUnderTheShootersNameAfterArmour) {
     EXPECT_FLOAT_EQ(target->getHealthCurrent(), 50 - 10 - 3 / 2.f) << "fire resistance 2 halves the rate";
 }
 
-// A run nobody watches starts none of the creeps' motion that only shows, yet
-// draws the same random numbers: the battle after it is the same battle.
-TEST_F(Creeps, AnUnwatchedRunSkipsTheirShownMotionButDrawsTheSameNumbers) {
-    struct Run {
-        long nextDraw = 0;
-        size_t skinActions = 0;
-    };
-    auto run = [&](bool unseen) {
+// A run nobody watches skips motion that only shows (a tank's idle turret swing)
+// yet draws the same random numbers: the battle after it is the same battle.
+TEST_F(Creeps, AnUnwatchedRunSkipsShownMotionButDrawsTheSameNumbers) {
+    auto drawAfterBuilding = [&](bool unseen) {
         loadThreeLanes();
         eng::Engine::shared().setFramesUnseen(unseen);
         srand48(42);
-        Run result;
         for (const char* id : {"infantry", "car0", "tank0", "rotorplane0", "plane"}) {
-            mlCreep* creep = make(id);
-            result.skinActions += creep->getSkin()->getNumberOfRunningActions();
-            for (eng::Node* part : creep->getSkin()->getChildren()) {
-                result.skinActions += part->getNumberOfRunningActions();
-            }
+            make(id);
         }
-        result.nextDraw = lrand48();
+        long next = lrand48();
         board()->clear();
         eng::Engine::shared().setFramesUnseen(false);
-        return result;
+        return next;
     };
-    Run watched = run(false);
-    Run unwatched = run(true);
-    EXPECT_GT(watched.skinActions, 0u);
-    EXPECT_EQ(unwatched.skinActions, 0u);
-    EXPECT_EQ(unwatched.nextDraw, watched.nextDraw);
+    long watched = drawAfterBuilding(false);
+    EXPECT_EQ(drawAfterBuilding(true), watched);
+
+    loadThreeLanes();
+    eng::Engine::shared().setFramesUnseen(true);
+    auto* tank = static_cast<Tank*>(make("tank0"));
+    step(static_cast<int>(tank->getTickInterval() * 16) + 2);
+    eng::Engine::shared().setFramesUnseen(false);
+    EXPECT_FLOAT_EQ(tank->getTurret()->getRotation(), 0) << "no swing";
+    EXPECT_EQ(tank->getTurret()->getNumberOfRunningActions(), 0u);
 }
