@@ -819,4 +819,4 @@ def frames():
 
 
 if __name__ == "__main__":
-    write_sheet(res("plist/creep.plist"), frames())
+    write_sheet(res("plist/creep.plist"), frames(), keep_size=("fire.png",))

@@ -366,6 +366,79 @@ def trim(img):
     return img.crop((x0, y0, x1, y1)), (int(round(ox)), int(round(oy)))
 
 
+# Alpha this low (out of 255) cannot be seen on any background; it only widens the
+# rectangle a frame is drawn in, so it becomes fully transparent.
+ALPHA_FLOOR = 6
+
+
+def floor_alpha(img):
+    """Copy with every alpha below ALPHA_FLOOR set to 0 (colours kept)."""
+    a = img.getchannel("A").point(lambda v: 0 if v < ALPHA_FLOOR else v)
+    out = img.copy()
+    out.putalpha(a)
+    return out
+
+
+# A frame's outline costs one more quad per two corners beyond four; each extra
+# quad has to leave out about this many pixels to be worth drawing.
+OUTLINE_QUAD_COST = 96
+
+
+def _kdop(points, k):
+    """Corners of the smallest polygon with edges in k evenly spaced directions
+    (the axes among them) that holds every point."""
+    dirs = [(math.cos(2 * math.pi * i / k), math.sin(2 * math.pi * i / k)) for i in range(k)]
+    sup = [max(px * dx + py * dy for px, py in points) for dx, dy in dirs]
+    corners = []
+    for i in range(k):
+        (ax, ay), (bx, by) = dirs[i], dirs[(i + 1) % k]
+        det = ax * by - ay * bx
+        ma, mb = sup[i], sup[(i + 1) % k]
+        x = (ma * by - mb * ay) / det
+        y = (ax * mb - bx * ma) / det
+        if corners and abs(corners[-1][0] - x) < 0.01 and abs(corners[-1][1] - y) < 0.01:
+            continue
+        corners.append((x, y))
+    while len(corners) > 1 and abs(corners[0][0] - corners[-1][0]) < 0.01 and abs(corners[0][1] - corners[-1][1]) < 0.01:
+        corners.pop()
+    return corners
+
+
+def _area(poly):
+    return abs(sum(poly[i][0] * poly[(i + 1) % len(poly)][1] - poly[(i + 1) % len(poly)][0] * poly[i][1]
+                   for i in range(len(poly)))) / 2
+
+
+def outline(img):
+    """A convex polygon around every visible pixel of a trimmed frame (pixel
+    corners, origin top-left, y down), or None when the rectangle is as good."""
+    w, h = img.size
+    data = img.getchannel("A").tobytes()
+    points = []
+    for y in range(h):
+        row = data[y * w:(y + 1) * w]
+        right = len(row.rstrip(b"\x00"))
+        if right == 0:
+            continue
+        left = w - len(row.lstrip(b"\x00"))
+        points += [(left, y), (left, y + 1), (right, y), (right, y + 1)]
+    if not points:
+        return None
+    best, best_cost = None, float(w * h)
+    for k in (8, 16):
+        poly = [(min(max(x, 0.0), w), min(max(y, 0.0), h)) for x, y in _kdop(points, k)]
+        if len(poly) < 3:
+            continue
+        quads = (len(poly) - 1) // 2
+        cost = _area(poly) + OUTLINE_QUAD_COST * (quads - 1)
+        if cost < best_cost:
+            best, best_cost = poly, cost
+    # Worth it only when it leaves out a tenth of the rectangle.
+    if best is None or _area(best) > 0.9 * w * h:
+        return None
+    return best
+
+
 def _pack(sizes, width):
     """Shelf packing of (w, h) items, tallest first; returns positions and height."""
     order = sorted(range(len(sizes)), key=lambda i: (-sizes[i][1], -sizes[i][0], i))
@@ -385,25 +458,25 @@ def _pack(sizes, width):
     return pos, y + shelf + PAD
 
 
-def _pow2(v):
-    p = 1
-    while p < v:
-        p *= 2
-    return p
-
-
-def write_sheet(plist_path, frames):
-    """frames: ordered dict name -> RGBA source image. Writes the .plist and its .png."""
+def write_sheet(plist_path, frames, keep_size=()):
+    """frames: ordered dict name -> RGBA source image. Writes the .plist and its .png.
+    Frames named in keep_size are stored untrimmed and without an outline
+    (particles: drawn at a size given for the whole picture)."""
     names = list(frames.keys())
     assert len(set(names)) == len(names)
-    trimmed = [trim(frames[n]) for n in names]
+    trimmed = []
+    for n in names:
+        pic = floor_alpha(frames[n])
+        trimmed.append((pic, (0, 0)) if n in keep_size else trim(pic))
     sizes = [t[0].size for t in trimmed]
     best = None
     for width in (128, 256, 512, 1024, 2048):
         pos, height = _pack(sizes, width)
         if pos is None:
             continue
-        th = _pow2(height)
+        # Any height: every backend samples pictures of any size (clamped, no
+        # mipmaps), and the rows below the last frame would only take memory.
+        th = height
         if th > MAX_SHEET:
             continue
         area = width * th
@@ -426,8 +499,12 @@ def write_sheet(plist_path, frames):
                 "            <key>frame</key>", "            <string>{{%d,%d},{%d,%d}}</string>" % (p[0], p[1], w, h),
                 "            <key>offset</key>", "            <string>{%d,%d}</string>" % off,
                 "            <key>rotated</key>", "            <false/>",
-                "            <key>sourceSize</key>", "            <string>{%d,%d}</string>" % (sw, sh),
-                "        </dict>"]
+                "            <key>sourceSize</key>", "            <string>{%d,%d}</string>" % (sw, sh)]
+        poly = outline(img)
+        if poly:
+            out += ["            <key>outline</key>",
+                    "            <string>{%s}</string>" % ",".join("{%s,%s}" % (_num(x), _num(y)) for x, y in poly)]
+        out += ["        </dict>"]
     out += ["    </dict>", "    <key>metadata</key>", "    <dict>",
             "        <key>format</key>", "        <integer>2</integer>",
             "        <key>size</key>", "        <string>{%d,%d}</string>" % (tw, th),
@@ -437,6 +514,10 @@ def write_sheet(plist_path, frames):
     with open(plist_path, "w", encoding="utf-8", newline="\n") as f:
         f.write("\n".join(out))
     return tw, th
+
+
+def _num(v):
+    return ("%.2f" % v).rstrip("0").rstrip(".")
 
 
 def xml_escape(s):

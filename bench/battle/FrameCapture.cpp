@@ -1,5 +1,8 @@
 #include "FrameCapture.h"
 
+#include "engine/backend/sdl/SdlClipBottom.h"
+
+#include <algorithm>
 #include <cmath>
 
 namespace bench {
@@ -13,6 +16,12 @@ eng::TextureId CapturingRender::createRenderTarget(int w, int h) {
 }
 
 void CapturingRender::destroyTexture(eng::TextureId id) {
+    // The raw contender draws the captured frame later, after more engine frames:
+    // a texture it uses (a label's, an effect's) stays alive until the next capture.
+    if (m_used.count(id) != 0) {
+        m_deferred.push_back(id);
+        return;
+    }
     m_inner.destroyTexture(id);
 }
 
@@ -26,6 +35,7 @@ void CapturingRender::setTarget(eng::TextureId t) {
 void CapturingRender::drawQuads(eng::TextureId texture, eng::BlendMode blend, const eng::Quad* quads,
                                 size_t count) {
     if (m_capturing && count > 0) {
+        m_used.insert(texture);
         m_batches.push_back(Batch{texture, blend, m_quads.size(), count});
         m_quads.insert(m_quads.end(), quads, quads + count);
     }
@@ -37,6 +47,11 @@ bool CapturingRender::readPixels(eng::TextureId t, int& w, int& h, std::vector<u
 }
 
 void CapturingRender::startCapture() {
+    m_used.clear();
+    for (eng::TextureId id : m_deferred) {
+        m_inner.destroyTexture(id);
+    }
+    m_deferred.clear();
     m_quads.clear();
     m_batches.clear();
     m_targetSwitches = 0;
@@ -74,8 +89,12 @@ void RawFrame::build(const CapturingRender& capture, eng::SdlRenderBackend& sdl)
     m_calls.clear();
     m_pieces.clear();
     m_copies = 0;
+    m_quadCount = 0;
     m_covered = 0;
     const std::vector<eng::Quad>& quads = capture.quads();
+    const bool software = !sdl.drawsCutPicturesSeamlessly();
+    const float limit = eng::sdl::safeBottom(sdl.screenHeight());
+    std::vector<eng::Quad> cut;
     for (const Batch& batch : capture.batches()) {
         Call call;
         call.texture = batch.texture ? sdl.getSdlTexture(batch.texture) : nullptr;
@@ -92,27 +111,39 @@ void RawFrame::build(const CapturingRender& capture, eng::SdlRenderBackend& sdl)
         call.firstPiece = m_pieces.size();
         bool inRun = false;
         for (size_t q = batch.first; q < batch.first + batch.count; ++q) {
-            int base = int(m_vertices.size());
-            for (const eng::Vertex& v : quads[q].v) {
-                m_vertices.push_back(SDL_Vertex{{v.x, v.y}, {v.r, v.g, v.b, v.a}, {v.u, v.v}});
-            }
             m_covered += area(quads[q]);
+            ++m_quadCount;
+            // As the backend does for SDL's software triangles: nothing reaches
+            // the screen's last row.
+            cut.clear();
+            if (software && eng::sdl::reachesBelow(quads[q], limit)) {
+                eng::sdl::clipBelow(quads[q], limit, cut);
+            } else {
+                cut.push_back(quads[q]);
+            }
+            const int firstIndex = int(m_indices.size());
+            for (const eng::Quad& part : cut) {
+                int base = int(m_vertices.size());
+                for (const eng::Vertex& v : part.v) {
+                    m_vertices.push_back(SDL_Vertex{{v.x, v.y}, {v.r, v.g, v.b, v.a}, {v.u, v.v}});
+                }
+                for (int i : {0, 1, 2, 2, 1, 3}) {
+                    m_indices.push_back(base + i);
+                }
+            }
             Piece piece;
             if (call.texture && eng::sdl::quadAsCopy(quads[q], width, height, piece.copy)) {
                 m_pieces.push_back(piece);
                 ++m_copies;
                 inRun = false;
-            } else {
-                if (!inRun) {
-                    piece.firstIndex = int(m_indices.size());
-                    m_pieces.push_back(piece);
-                    inRun = true;
-                }
-                m_pieces.back().indexCount += 6;
+                continue;
             }
-            for (int i : {0, 1, 2, 2, 1, 3}) {
-                m_indices.push_back(base + i);
+            if (!inRun) {
+                piece.firstIndex = firstIndex;
+                m_pieces.push_back(piece);
+                inRun = true;
             }
+            m_pieces.back().indexCount += int(m_indices.size()) - firstIndex;
         }
         call.indexCount = int(m_indices.size()) - call.firstIndex;
         call.pieceCount = m_pieces.size() - call.firstPiece;

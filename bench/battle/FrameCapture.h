@@ -3,6 +3,7 @@
 // so the raw contender can draw the very same quads from the very same textures.
 #include <SDL.h>
 
+#include <set>
 #include <vector>
 
 #include "engine/backend/sdl/SdlBackend.h"
@@ -48,6 +49,8 @@ private:
     std::vector<eng::Quad> m_quads;
     std::vector<Batch> m_batches;
     size_t m_targetSwitches = 0;
+    std::set<eng::TextureId> m_used;         // by the captured frame
+    std::vector<eng::TextureId> m_deferred;  // destroyed since, freed at the next capture
 };
 
 // The SDL backend with the capturing renderer in front; it can skip drawing the
@@ -78,7 +81,7 @@ public:
     void build(const CapturingRender& capture, eng::SdlRenderBackend& sdl);
     void draw(SDL_Renderer* renderer) const;
     void drawWithCopies(SDL_Renderer* renderer) const;
-    size_t quadCount() const { return m_vertices.size() / 4; }
+    size_t quadCount() const { return m_quadCount; }
     size_t callCount() const { return m_calls.size(); }
     size_t copyCount() const { return m_copies; }
     // Screen pixels covered by all the quads together, overlaps counted each time.
@@ -106,6 +109,7 @@ private:
     std::vector<Call> m_calls;
     std::vector<Piece> m_pieces;
     size_t m_copies = 0;
+    size_t m_quadCount = 0;  // captured, before any cut
     double m_covered = 0;
 };
 

@@ -14,6 +14,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -94,6 +98,30 @@ void frameRawCopies(World& w) {
     finishFrame(w.renderer);
 }
 
+// Where the first frame's pixels went, biggest first, in screens.
+void printBreakdown(const std::map<std::string, double>& breakdown) {
+    std::vector<std::pair<double, std::string>> rows;
+    double total = 0;
+    for (const auto& [name, pixels] : breakdown) {
+        rows.emplace_back(pixels, name);
+        total += pixels;
+    }
+    std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    const double screen = double(kWidth) * kHeight;
+    std::printf("pixels of the first frame by picture (screens; %.2f in all):\n", total / screen);
+    double rest = 0;
+    size_t shown = 0;
+    for (const auto& [pixels, name] : rows) {
+        if (shown < 24 && pixels / screen >= 0.005) {
+            std::printf("  %6.3f  %s\n", pixels / screen, name.c_str());
+            ++shown;
+        } else {
+            rest += pixels;
+        }
+    }
+    std::printf("  %6.3f  (%zu others)\n", rest / screen, rows.size() - shown);
+}
+
 void setUpWorld() {
     auto* w = new World;
     eng::FileService::shared().setResourceRoot(ISLEGUARD_SOURCE_RESOURCES);
@@ -124,7 +152,10 @@ void setUpWorld() {
     if (screenshot && *screenshot) {
         w->sdl->sdlRenderer().requestCapture();
     }
+    std::map<std::string, double> breakdown;
+    eng::Renderer::shared().setPixelBreakdown(&breakdown);
     FrameCounts first = frameEngine(*w, true, true, true);
+    eng::Renderer::shared().setPixelBreakdown(nullptr);
     int shotWidth = 0;
     int shotHeight = 0;
     std::vector<uint8_t> pixels;
@@ -154,6 +185,7 @@ void setUpWorld() {
         first.quads, w->raw.quadCount(), w->raw.callCount(), w->raw.copyCount(),
         w->backend->capturing().targetSwitches(), w->raw.coveredPixels() / (kWidth * kHeight), kWidth,
         kHeight, first.screens);
+    printBreakdown(breakdown);
     g_world = w;
 }
 
@@ -251,6 +283,13 @@ void BM_BattleFrameOverRaw(benchmark::State& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef __GLIBC__
+    // SDL's software triangles (the geometry contenders) read a little past some
+    // pictures they draw. Big blocks from the heap instead of their own mappings
+    // keep such a read inside the process's memory, so the run does not depend
+    // on where the pictures happen to be mapped.
+    mallopt(M_MMAP_THRESHOLD, 256 << 20);
+#endif
     benchmark::Initialize(&argc, argv);
     setUpWorld();
     benchmark::RegisterBenchmark("BM_BattleFrameOverRaw", BM_BattleFrameOverRaw)

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/render/Renderer.h"
+#include "engine/render/Sprite.h"
 #include "engine/render/TexCoords.h"
 #include "engine/scene/Engine.h"
 
@@ -66,6 +67,8 @@ void ParticleSystem::setTextureWithRect(Texture* texture, const Rect& rectInPixe
     m_texture = texture;
     m_textureRect = rectInPixels;
     m_textureRotated = rotated;
+    m_outlineAt.clear();
+    m_outlineUV.clear();
     updateUVs();
 }
 
@@ -75,6 +78,18 @@ void ParticleSystem::setSpriteFrame(SpriteFrame* frame) {
         return;
     }
     setTextureWithRect(frame->getTexture(), frame->getRect(), frame->isRotated());
+    const Rect& r = frame->getRect();
+    Texture* texture = frame->getTexture();
+    // Stored turned, the outline would need turning too; such frames draw whole.
+    if (frame->getOutline().empty() || frame->isRotated() || !texture || r.size.width <= 0.f ||
+        r.size.height <= 0.f) {
+        return;
+    }
+    const float tw = float(texture->getPixelsWide()), th = float(texture->getPixelsHigh());
+    for (const Vec2& p : frame->getOutline()) {
+        m_outlineAt.emplace_back(p.x / r.size.width, p.y / r.size.height);
+        m_outlineUV.emplace_back((r.origin.x + p.x) / tw, (r.origin.y + p.y) / th);
+    }
 }
 
 void ParticleSystem::updateUVs() {
@@ -255,6 +270,10 @@ void ParticleSystem::draw(Renderer& renderer, const AffineTransform& world) {
     const float aspect =
         m_textureRect.size.width > 0.f ? m_textureRect.size.height / m_textureRect.size.width : 1.f;
 
+    if (renderer.isBreakingDown())
+        renderer.setSource((m_texture ? m_texture->getName() : std::string("<colour>")) + " particles");
+    // Cut particles only where the pieces meet seamlessly (see Sprite::draw).
+    const bool cut = !m_outlineAt.empty() && renderer.drawsCutPicturesSeamlessly();
     Quad q;
     for (const Particle& p : m_particles) {
         const AffineTransform m = m_positionType == PositionType::Grouped ? toDraw : toDraw.concat(p.birth);
@@ -267,6 +286,20 @@ void ParticleSystem::draw(Renderer& renderer, const AffineTransform& world) {
         const float oy[4] = {hh, -hh, hh, -hh};
         const uint8_t r8 = toByte(p.color.r * tr), g8 = toByte(p.color.g * tg), b8 = toByte(p.color.b * tb);
         const uint8_t a8 = toByte(p.color.a * opacity);
+        if (cut) {
+            m_corners.clear();
+            for (size_t i = 0; i < m_outlineAt.size(); ++i) {
+                const float lx = -hw + 2.f * hw * m_outlineAt[i].x;
+                const float ly = hh - 2.f * hh * m_outlineAt[i].y;
+                Vec2 out = m.apply(Vec2(p.pos.x + lx * c - ly * s, p.pos.y + lx * s + ly * c));
+                m_corners.push_back({out.x, out.y, m_outlineUV[i].x, m_outlineUV[i].y, r8, g8, b8, a8});
+            }
+            m_fan.clear();
+            fanQuads(m_corners.data(), m_corners.size(), m_fan);
+            for (const Quad& piece : m_fan)
+                renderer.addQuad(m_texture.get(), m_blend, piece);
+            continue;
+        }
         for (int i = 0; i < 4; ++i) {
             Vec2 local(p.pos.x + ox[i] * c - oy[i] * s, p.pos.y + ox[i] * s + oy[i] * c);
             Vec2 out = m.apply(local);
@@ -274,6 +307,8 @@ void ParticleSystem::draw(Renderer& renderer, const AffineTransform& world) {
         }
         renderer.addQuad(m_texture.get(), m_blend, q);
     }
+    if (renderer.isBreakingDown())
+        renderer.setSource(std::string());
 }
 
 }  // namespace eng

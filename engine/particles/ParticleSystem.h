@@ -117,7 +117,9 @@ public:
     const Color4F& getEndColorVar() const { return m_endColorVar; }
 
     // Picture of every particle: a whole texture, a rectangle of it, or a frame's
-    // texture and rectangle. Without a texture particles are plain squares.
+    // texture and rectangle. Without a texture particles are plain squares. A
+    // frame with an outline draws each particle as the part of its square inside
+    // the outline (the same picture at the same size, fewer pixels).
     void setTexture(Texture* texture);
     void setTextureWithRect(Texture* texture, const Rect& rectInPixels, bool rotated = false);
     void setSpriteFrame(SpriteFrame* frame);
@@ -218,6 +220,11 @@ private:
     bool m_textureRotated = false;
     float m_u[4] = {0, 0, 1, 1};
     float m_v[4] = {0, 1, 0, 1};
+    // The frame's outline as fractions of the picture (x right, y down) and its uvs.
+    std::vector<Vec2> m_outlineAt;
+    std::vector<Vec2> m_outlineUV;
+    std::vector<Vertex> m_corners;  // scratch for one particle
+    std::vector<Quad> m_fan;        // scratch for one particle
     BlendMode m_blend = BlendMode::Alpha;
 };
 

@@ -181,6 +181,26 @@ void Renderer::addPixelQuad(const Texture* texture, BlendMode blend, const Quad&
     }
     m_pending.push_back(q);
     ++m_batches.back().count;
+    if (m_breakdown) {
+        std::string name = !m_source.empty() ? m_source
+                           : texture         ? texture->getName()
+                                             : std::string("<colour>");
+        if (target.target != 0)
+            name = "[target] " + name;
+        m_sourceNames.push_back(std::move(name));
+    }
+}
+
+void Renderer::setPixelBreakdown(std::map<std::string, double>* out) {
+    flush();
+    m_breakdown = out;
+    m_source.clear();
+    m_sourceNames.clear();
+}
+
+void Renderer::setSource(const std::string& name) {
+    if (m_breakdown)
+        m_source = name;
 }
 
 void Renderer::addQuad(const Texture* texture, BlendMode blend, const Quad& designQuad) {
@@ -321,7 +341,10 @@ void Renderer::flush() {
                 }
                 size_t run = i;
                 while (run < end && !m_dropped[run]) {
-                    m_stats.pixels += visiblePixels(m_pending[run]);
+                    const double pixels = visiblePixels(m_pending[run]);
+                    m_stats.pixels += pixels;
+                    if (m_breakdown && run < m_sourceNames.size())
+                        (*m_breakdown)[m_sourceNames[run]] += pixels;
                     ++run;
                 }
                 m_backend->drawQuads(batch.texture, batch.blend, m_pending.data() + i, run - i);
@@ -335,6 +358,7 @@ void Renderer::flush() {
     }
     m_pending.clear();
     m_batches.clear();
+    m_sourceNames.clear();
 }
 
 }  // namespace eng

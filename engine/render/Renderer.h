@@ -6,6 +6,8 @@
 // Before a target's quads go out, the renderer drops what cannot be seen: quads
 // wholly outside the target, and the parts of upright pictures that an opaque
 // upright picture drawn later covers. It counts the pixels it sends.
+#include <map>
+#include <string>
 #include <vector>
 
 #include "engine/base/Types.h"
@@ -59,6 +61,16 @@ public:
     const RenderStats& getStats() const { return m_stats; }
     void resetStats() { m_stats = {}; }
 
+    // Where the pixels go (measuring tools): while a map is set, the pixels of
+    // every quad sent are added up under the name of what drew it -- the source
+    // named last by setSource (a sprite's frame name, an emitter's picture), else
+    // the texture's name -- with "[target] " in front inside a render target. Off
+    // (null) by default; then setSource costs nothing.
+    void setPixelBreakdown(std::map<std::string, double>* out);
+    bool isBreakingDown() const { return m_breakdown != nullptr; }
+    // Names what draws the quads added next; empty: the texture's name.
+    void setSource(const std::string& name);
+
 private:
     struct TargetState {
         TextureId target;
@@ -86,6 +98,10 @@ private:
     std::vector<Batch> m_batches;
     std::vector<uint8_t> m_dropped;  // per pending quad, set by hideCovered
     RenderStats m_stats;
+
+    std::map<std::string, double>* m_breakdown = nullptr;
+    std::string m_source;
+    std::vector<std::string> m_sourceNames;  // per pending quad, while breaking down
 };
 
 }  // namespace eng

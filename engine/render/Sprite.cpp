@@ -233,10 +233,95 @@ void Sprite::updateLocalQuad() const {
     cutIntoPieces();
 }
 
+namespace {
+// Maps texels of a texture to the node space of a picture's quad, from the
+// quad's corners and uvs (any turn, flip or trim the quad has).
+struct TexelToNode {
+    float t0x, t0y, ox, oy, a, b, c, d;
+    float tw, th;
+    bool init(const Quad& quad, float textureWidth, float textureHeight) {
+        tw = textureWidth;
+        th = textureHeight;
+        const Vertex& v0 = quad.v[0];
+        const Vertex& v1 = quad.v[1];
+        const Vertex& v2 = quad.v[2];
+        t0x = v0.u * tw, t0y = v0.v * th;
+        const float d1x = v1.u * tw - t0x, d1y = v1.v * th - t0y;
+        const float d2x = v2.u * tw - t0x, d2y = v2.v * th - t0y;
+        const float det = d1x * d2y - d2x * d1y;
+        if (det == 0.f)
+            return false;
+        const float p1x = v1.x - v0.x, p1y = v1.y - v0.y;
+        const float p2x = v2.x - v0.x, p2y = v2.y - v0.y;
+        // A = [p1 p2] * inverse([d1 d2]).
+        a = (p1x * d2y - p2x * d1y) / det, b = (p2x * d1x - p1x * d2x) / det;
+        c = (p1y * d2y - p2y * d1y) / det, d = (p2y * d1x - p1y * d2x) / det;
+        ox = v0.x, oy = v0.y;
+        return true;
+    }
+    Vertex at(float tx, float ty) const {
+        const float dx = tx - t0x, dy = ty - t0y;
+        Vertex v;
+        v.x = ox + a * dx + b * dy;
+        v.y = oy + c * dx + d * dy;
+        v.u = tx / tw;
+        v.v = ty / th;
+        v.r = v.g = v.b = v.a = 255;
+        return v;
+    }
+};
+}  // namespace
+
+void fanQuads(const Vertex* corners, size_t count, std::vector<Quad>& out) {
+    // Corners a, b, c, d of each piece go to the quad's top-left, bottom-left,
+    // bottom-right and top-right, so its triangles (0,1,2) and (2,1,3) are abd and
+    // dbc. An odd corner left over makes the last piece the triangle abc, given
+    // as a quad whose fourth corner halves the edge from c back to a: no triangle
+    // of no area (which some rasterisers mishandle).
+    for (size_t j = 1; j + 1 < count; j += 2) {
+        Quad q;
+        q.v[0] = corners[0];
+        q.v[1] = corners[j];
+        q.v[3] = corners[j + 1];
+        if (j + 2 < count) {
+            q.v[2] = corners[j + 2];
+        } else {
+            const Vertex &a = corners[0], &c = corners[j + 1];
+            Vertex m = c;
+            m.x = (a.x + c.x) * 0.5f;
+            m.y = (a.y + c.y) * 0.5f;
+            m.u = (a.u + c.u) * 0.5f;
+            m.v = (a.v + c.v) * 0.5f;
+            q.v[2] = m;
+        }
+        out.push_back(q);
+    }
+}
+
+void Sprite::cutAlongOutline() const {
+    const std::vector<Vec2>& outline = m_frame->getOutline();
+    TexelToNode map;
+    if (!map.init(m_localQuad, float(m_texture->getPixelsWide()), float(m_texture->getPixelsHigh())))
+        return;
+    std::vector<Vertex> corners;
+    corners.reserve(outline.size());
+    for (const Vec2& p : outline)
+        corners.push_back(map.at(m_rect.origin.x + p.x, m_rect.origin.y + p.y));
+    fanQuads(corners.data(), corners.size(), m_pieces);
+    m_outlinePieces = true;
+}
+
 void Sprite::cutIntoPieces() const {
     m_pieces.clear();
+    m_outlinePieces = false;
     const Texture* texture = m_texture.get();
-    if (!texture || !texture->hasCellMap())
+    if (!texture)
+        return;
+    if (m_frame && !m_frame->getOutline().empty() && m_frame->getTexture() == texture) {
+        cutAlongOutline();
+        return;
+    }
+    if (!texture->hasCellMap())
         return;
     // The picture's block in the texture (a rotated picture lies turned there).
     const float rx = m_rect.origin.x;
@@ -300,36 +385,16 @@ void Sprite::cutIntoPieces() const {
     // The whole picture's quad maps texels to node space; each piece takes its
     // corners from the same mapping, so the pieces fall exactly where the picture
     // had them.
-    const float tw = float(texture->getPixelsWide());
-    const float th = float(texture->getPixelsHigh());
-    const Vertex& v0 = m_localQuad.v[0];
-    const Vertex& v1 = m_localQuad.v[1];
-    const Vertex& v2 = m_localQuad.v[2];
-    const float t0x = v0.u * tw, t0y = v0.v * th;
-    const float d1x = v1.u * tw - t0x, d1y = v1.v * th - t0y;
-    const float d2x = v2.u * tw - t0x, d2y = v2.v * th - t0y;
-    const float det = d1x * d2y - d2x * d1y;
-    if (det == 0.f)
+    TexelToNode map;
+    if (!map.init(m_localQuad, float(texture->getPixelsWide()), float(texture->getPixelsHigh())))
         return;
-    const float p1x = v1.x - v0.x, p1y = v1.y - v0.y;
-    const float p2x = v2.x - v0.x, p2y = v2.y - v0.y;
-    // A = [p1 p2] * inverse([d1 d2]).
-    const float a = (p1x * d2y - p2x * d1y) / det, b = (p2x * d1x - p1x * d2x) / det;
-    const float cc = (p1y * d2y - p2y * d1y) / det, d = (p2y * d1x - p1y * d2x) / det;
     m_pieces.reserve(pieces.size());
     for (const Piece& p : pieces) {
         Quad q;
         const float tx[4] = {p.x0, p.x0, p.x1, p.x1};
         const float ty[4] = {p.y0, p.y1, p.y0, p.y1};
-        for (int i = 0; i < 4; ++i) {
-            const float dx = tx[i] - t0x, dy = ty[i] - t0y;
-            Vertex& vert = q.v[i];
-            vert.x = v0.x + a * dx + b * dy;
-            vert.y = v0.y + cc * dx + d * dy;
-            vert.u = tx[i] / tw;
-            vert.v = ty[i] / th;
-            vert.r = vert.g = vert.b = vert.a = 255;
-        }
+        for (int i = 0; i < 4; ++i)
+            q.v[i] = map.at(tx[i], ty[i]);
         m_pieces.push_back(q);
     }
 }
@@ -348,6 +413,16 @@ void Sprite::draw(Renderer& renderer, const AffineTransform& world) {
         updateLocalQuad();
     if (!m_hasPicture || !renderer.hasTarget())
         return;
+    if (renderer.isBreakingDown()) {
+        renderer.setSource(m_resourceName);
+        drawPicture(renderer, world);
+        renderer.setSource(std::string());
+        return;
+    }
+    drawPicture(renderer, world);
+}
+
+void Sprite::drawPicture(Renderer& renderer, const AffineTransform& world) {
     // One matrix from node space straight to target pixels.
     const AffineTransform m = renderer.getToPixels().concat(world);
     const Color3B& color = getColor();
@@ -380,6 +455,13 @@ void Sprite::draw(Renderer& renderer, const AffineTransform& world) {
     if (renderer.drawsCutPicturesSeamlessly()) {
         for (const Quad& piece : m_pieces)
             emit(piece);
+        return;
+    }
+    // The outline's slanted pieces would leave the copy call for SDL's software
+    // triangles, which place pictures differently from its copies and fail on
+    // some shapes: there the picture is drawn whole.
+    if (m_outlinePieces) {
+        emit(m_localQuad);
         return;
     }
     // A renderer that puts each quad on whole pixels by itself: cut only a picture

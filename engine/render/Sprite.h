@@ -13,6 +13,10 @@
 
 namespace eng {
 
+// The convex polygon `corners` (in order around it) as quads that share its
+// first corner: one per two corners beyond the first two.
+void fanQuads(const Vertex* corners, size_t count, std::vector<Quad>& out);
+
 class Sprite : public Node {
 public:
     // An empty sprite: no texture, zero size; frames or textures come later.
@@ -77,8 +81,10 @@ protected:
 private:
     void setPicture(Texture* texture, const Rect& rect, bool rotated, const Vec2& offset,
                     const Size& originalSize);
+    void drawPicture(Renderer& renderer, const AffineTransform& world);
     void updateLocalQuad() const;
     void cutIntoPieces() const;
+    void cutAlongOutline() const;
 
     RefPtr<Texture> m_texture;
     mutable RefPtr<SpriteFrame> m_frame;
@@ -95,6 +101,7 @@ private:
     // The picture cut into the parts of it that are not fully transparent, when
     // that leaves out enough to be worth more quads; empty otherwise.
     mutable std::vector<Quad> m_pieces;
+    mutable bool m_outlinePieces = false;  // m_pieces follow the frame's outline
     mutable bool m_hasPicture = false;
     mutable bool m_quadDirty = true;
 };

@@ -2,6 +2,7 @@
 // A picture inside a texture: the rectangle it occupies, whether it is stored
 // turned 90 degrees clockwise, and how it was trimmed from its original size.
 #include <string>
+#include <vector>
 
 #include "engine/base/Ref.h"
 #include "engine/base/Types.h"
@@ -28,6 +29,14 @@ public:
     const Size& getOriginalSize() const { return m_originalSize; }
     const std::string& getName() const { return m_name; }
 
+    // A convex polygon around every pixel of the picture that is not fully
+    // transparent, in texels from the top-left of the stored block (y down), in
+    // order around it; empty when the rectangle is drawn whole. Sprites and
+    // particles draw only what lies inside it. Three corners at least; a list that
+    // is not a polygon inside the block is refused (false, outline unchanged).
+    bool setOutline(std::vector<Vec2> corners);
+    const std::vector<Vec2>& getOutline() const { return m_outline; }
+
 protected:
     SpriteFrame() = default;
 
@@ -38,6 +47,7 @@ private:
     Vec2 m_offset;
     Size m_originalSize;
     std::string m_name;
+    std::vector<Vec2> m_outline;
 };
 
 }  // namespace eng

@@ -1,11 +1,39 @@
 #include "engine/render/SpriteFrameCache.h"
 
+#include <cstdlib>
+
 #include "engine/base/Log.h"
 #include "engine/data/Plist.h"
 #include "engine/platform/FileService.h"
 #include "engine/render/TextureCache.h"
 
 namespace eng {
+
+namespace {
+// "{{x,y},{x,y},...}": every number in order, paired; false on anything else.
+bool parsePoints(const std::string& text, std::vector<Vec2>& out) {
+    std::vector<float> numbers;
+    const char* p = text.c_str();
+    while (*p) {
+        if (*p == '{' || *p == '}' || *p == ',' || *p == ' ') {
+            ++p;
+            continue;
+        }
+        char* end = nullptr;
+        float v = std::strtof(p, &end);
+        if (end == p)
+            return false;
+        numbers.push_back(v);
+        p = end;
+    }
+    if (numbers.size() % 2 != 0)
+        return false;
+    out.clear();
+    for (size_t i = 0; i < numbers.size(); i += 2)
+        out.emplace_back(numbers[i], numbers[i + 1]);
+    return true;
+}
+}  // namespace
 
 SpriteFrameCache& SpriteFrameCache::shared() {
     // Never destroyed, like the texture cache its frames point into.
@@ -80,8 +108,18 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& sheetName, Tex
             sh = h;
         }
         std::string fullName = fullFrameName(sheetName, frameName);
-        parsed.emplace_back(fullName, SpriteFrame::create(texture, Rect(x, y, w, h), rotated, Vec2(ox, oy),
-                                                          Size(sw, sh), fullName));
+        SpriteFrame* frame =
+            SpriteFrame::create(texture, Rect(x, y, w, h), rotated, Vec2(ox, oy), Size(sw, sh), fullName);
+        // An outline only saves pixels; a broken one leaves the whole rectangle.
+        if (!entry["outline"].isNull()) {
+            std::vector<Vec2> corners;
+            if (!parsePoints(entry["outline"].asString(), corners) ||
+                !frame->setOutline(std::move(corners))) {
+                log("SpriteFrameCache: frame [%s] of [%s] has an outline that is no polygon inside it",
+                    frameName.c_str(), sheetName.c_str());
+            }
+        }
+        parsed.emplace_back(fullName, frame);
     }
     std::vector<std::string>& names = m_sheets[sheetName];
     for (auto& [fullName, frame] : parsed) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include "engine/backend/sdl/SdlClipBottom.h"
 #include "engine/backend/sdl/SdlCopyQuad.h"
 #include "engine/base/Log.h"
 
@@ -54,6 +55,8 @@ void SdlRenderBackend::refreshScreenSize() {
     SDL_GetRendererOutputSize(m_renderer, &m_screenWidth, &m_screenHeight);
     if (current)
         SDL_SetRenderTarget(m_renderer, current);
+    if (m_target == 0)
+        m_targetHeight = m_screenHeight;
 }
 
 TextureId SdlRenderBackend::add(sdl::TexturePtr texture, int width, int height, bool target) {
@@ -131,6 +134,7 @@ void SdlRenderBackend::setTarget(TextureId target) {
     SDL_SetRenderTarget(m_renderer, e ? e->texture.get() : nullptr);
     if (target == 0)
         refreshScreenSize();
+    m_targetHeight = e ? e->height : m_screenHeight;
 }
 
 void SdlRenderBackend::clear(const Color4F& color) {
@@ -168,6 +172,24 @@ const Quad* SdlRenderBackend::avoidSoftwareQuarterTurnBug(const Quad* quads, siz
     return m_scratch.data();
 }
 
+const Quad* SdlRenderBackend::keepSoftwareTrianglesInside(const Quad* quads, size_t& count) {
+    const float limit = sdl::safeBottom(m_targetHeight);
+    size_t first = 0;
+    while (first < count && !sdl::reachesBelow(quads[first], limit))
+        ++first;
+    if (first == count)
+        return quads;
+    m_clipped.assign(quads, quads + first);
+    for (size_t i = first; i < count; ++i) {
+        if (sdl::reachesBelow(quads[i], limit))
+            sdl::clipBelow(quads[i], limit, m_clipped);
+        else
+            m_clipped.push_back(quads[i]);
+    }
+    count = m_clipped.size();
+    return m_clipped.data();
+}
+
 void SdlRenderBackend::drawGeometry(SDL_Texture* texture, const Quad* quads, size_t count) {
     // Batches of at most this many quads keep the index table small and the ints in range.
     constexpr size_t kChunk = 16384;
@@ -182,8 +204,10 @@ void SdlRenderBackend::drawGeometry(SDL_Texture* texture, const Quad* quads, siz
             idx[3] = b + 2, idx[4] = b + 1, idx[5] = b + 3;
         }
     }
-    if (m_software)
+    if (m_software) {
+        quads = keepSoftwareTrianglesInside(quads, count);
         quads = avoidSoftwareQuarterTurnBug(quads, count);
+    }
     for (size_t start = 0; start < count; start += kChunk) {
         size_t n = std::min(kChunk, count - start);
         const Vertex* v = &quads[start].v[0];

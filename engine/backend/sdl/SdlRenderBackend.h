@@ -74,6 +74,9 @@ private:
     void setModulation(Entry& e, const SDL_Color& c);
     void drawGeometry(SDL_Texture* texture, const Quad* quads, size_t count);
     const Quad* avoidSoftwareQuarterTurnBug(const Quad* quads, size_t count);
+    // Cuts what reaches the selected target's last row (see SdlClipBottom.h);
+    // `count` becomes the number of quads returned.
+    const Quad* keepSoftwareTrianglesInside(const Quad* quads, size_t& count);
     void drawWithCopies(Entry& e, const Quad* quads, size_t count);
     bool readCurrent(int width, int height, std::vector<uint8_t>& rgba);
 
@@ -91,6 +94,8 @@ private:
     std::vector<uint8_t> m_capture;
     std::vector<int> m_indices;  // (0,1,2),(2,1,3) per quad, grown on demand
     std::vector<Quad> m_scratch;
+    std::vector<Quad> m_clipped;
+    int m_targetHeight = 0;  // of the selected target, in pixels
 };
 
 }  // namespace eng
