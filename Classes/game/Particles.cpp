@@ -5,6 +5,7 @@
 
 #include "consts.h"
 #include "engine/actions/ActionInterval.h"
+#include "engine/scene/Engine.h"
 #include "game/BattleView.h"
 #include "resources.h"
 #include "support/Assert.h"
@@ -152,9 +153,12 @@ Smoke::~Smoke() {
 void Smoke::update(float dt) {
     ML_ASSERT(m_target);
     if (m_target->isRunning()) {
-        // 20 units behind the rocket along its heading.
-        float r = -m_target->getRotation() * kPi / 180.f;
-        emitter->setPosition(m_target->getPosition() - eng::Point(std::cos(r), std::sin(r)) * 20.f);
+        // 20 units behind the rocket along its heading; where an unseen emitter
+        // stands does not matter, as it emits nothing.
+        if (!eng::Engine::shared().areFramesUnseen()) {
+            float r = -m_target->getRotation() * kPi / 180.f;
+            emitter->setPosition(m_target->getPosition() - eng::Point(std::cos(r), std::sin(r)) * 20.f);
+        }
     } else {
         lifeLeft -= dt;
         emitter->setOpacity(0);
@@ -199,6 +203,7 @@ Fragment::Fragment(const eng::Point& centre, int count, float flightTime, float 
         part.speed = flightTime > 0.f ? part.distance / flightTime : 0.f;
         part.extra = extra;
         parts.push_back(part);
+        flights.push_back({eng::Point(std::cos(part.angle), std::sin(part.angle)), heightGainOf(part)});
 
         const std::string& name = fragmentFrames()[static_cast<size_t>(mlRandom() % 9)];
         eng::Sprite* piece = frameSprite(name);
@@ -235,14 +240,21 @@ Fragment::~Fragment() {
 }
 
 float Fragment::computeSizeFragment(const Part& part, const eng::Point& point) {
+    return sizeAt(part, heightGainOf(part), point);
+}
+
+float Fragment::heightGainOf(const Part& part) {
     // A throw of no length has landed before it started.
+    if (!(part.distance > 0.f)) {
+        return 1.f;
+    }
+    return std::sqrt(std::sqrt(std::sqrt(part.maxDistance / part.distance))) + 1.f;
+}
+
+float Fragment::sizeAt(const Part& part, float heightGain, const eng::Point& point) {
     float t = part.distance > 0.f ? part.start.distance(point) / part.distance : 1.f;
     t = std::min(1.f, std::max(0.f, t));
-    float k = std::sqrt(std::sqrt(std::sqrt(part.maxDistance / part.distance))) + 1.f;
-    if (!(part.distance > 0.f)) {
-        k = 1.f;
-    }
-    return (0.5f - std::fabs(0.5f - t)) * k + 1.f;
+    return (0.5f - std::fabs(0.5f - t)) * heightGain + 1.f;
 }
 
 void Fragment::onEnter() {
@@ -258,8 +270,23 @@ void Fragment::onExit() {
 }
 
 void Fragment::update(float dt) {
+    // The flight only shows (its draws were made when the debris was thrown); a
+    // run nobody watches lands the pieces where they are at once, their shadows
+    // gone as after a landing, and does not slide them.
+    if (eng::Engine::shared().areFramesUnseen()) {
+        for (eng::Sprite*& shadow : shadows) {
+            if (shadow) {
+                shadow->removeFromParent();
+                shadow->release();
+                shadow = nullptr;
+            }
+        }
+        inFlight = 0;
+        unscheduleUpdate();
+        return;
+    }
     // The shadow falls further from a higher piece, down and to the right.
-    const eng::Point light = eng::Point(10.f, -5.f).getNormalized();
+    static const eng::Point light = eng::Point(10.f, -5.f).getNormalized();
     for (size_t i = 0; i < pieces.size(); ++i) {
         if (!shadows[i]) {
             continue;
@@ -267,9 +294,10 @@ void Fragment::update(float dt) {
         eng::Sprite* piece = pieces[i];
         eng::Sprite* shadow = shadows[i];
         const Part& part = parts[i];
-        eng::Point direction(std::cos(part.angle), std::sin(part.angle));
+        const Flight& flight = flights[i];
+        const eng::Point& direction = flight.direction;
         eng::Point next = piece->getPosition() + direction * part.speed * dt;
-        float scale = computeSizeFragment(part, next);
+        float scale = sizeAt(part, flight.heightGain, next);
         piece->setScale(scale);
         shadow->setScale(scale);
         if (scale != 1.f) {

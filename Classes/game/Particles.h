@@ -84,10 +84,19 @@ protected:
     ~Fragment() override;
 
 private:
+    // What stays the same for a piece all its flight, worked out once.
+    struct Flight {
+        eng::Point direction;
+        float heightGain = 1.f;  // the k of computeSizeFragment
+    };
+    static float heightGainOf(const Part& part);
+    static float sizeAt(const Part& part, float heightGain, const eng::Point& point);
+
     int inFlight = 0;
     std::vector<eng::Sprite*> pieces;   // retained
     std::vector<eng::Sprite*> shadows;  // retained; null once the piece landed
     std::vector<Part> parts;
+    std::vector<Flight> flights;
 };
 
 // Full width of a health bar, in design units.

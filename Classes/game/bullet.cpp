@@ -1,5 +1,7 @@
 #include "game/bullet.h"
 
+#include <array>
+#include <map>
 #include <vector>
 
 #include "engine/render/Sprite.h"
@@ -56,6 +58,35 @@ void mlBullet::setBody(eng::Node* body) {
     m_body = body;
 }
 
+namespace {
+
+// "audio/hit.ogg" -> "audio/hit_meat.2.ogg": the hit sound of a body type and a
+// recorded variant. Bullets of a kind share a sound, so each name is made once.
+const std::string& hitSoundVariant(const std::string& sound, BodyType body, int variant) {
+    static std::map<std::string, std::array<std::string, 6>> names;
+    auto found = names.find(sound);
+    if (found == names.end()) {
+        std::array<std::string, 6> made;
+        std::string extension = sound.substr(sound.size() - 4);
+        std::string stem = sound.substr(0, sound.size() - 4);
+        for (int meat = 0; meat < 2; ++meat) {
+            for (int i = 0; i < 3; ++i) {
+                std::string& name = made[static_cast<size_t>(meat * 3 + i)];
+                name = stem;
+                name += meat ? "_meat" : "_equipment";
+                // Appended piece by piece: GCC 12 warns falsely on "." + temporary here.
+                name += '.';
+                name += intToStr(i);
+                name += extension;
+            }
+        }
+        found = names.emplace(sound, std::move(made)).first;
+    }
+    return found->second[static_cast<size_t>((body == BodyType::meat ? 3 : 0) + variant)];
+}
+
+}  // namespace
+
 void mlBullet::update(float dt) {
     mlObject::update(dt);
     BattleView* scene = BattleView::current();
@@ -86,13 +117,8 @@ void mlBullet::update(float dt) {
         }
     }
     if (hit && !m_soundOnDeath.empty() && m_soundOnDeath.size() >= 4) {
-        std::string extension = m_soundOnDeath.substr(m_soundOnDeath.size() - 4);
-        std::string variant = m_soundOnDeath.substr(0, m_soundOnDeath.size() - 4);
-        variant += lastBodyType == BodyType::meat ? "_meat" : "_equipment";
-        // Appended piece by piece: GCC 12 warns falsely on "." + temporary here.
-        variant += '.';
-        variant += intToStr(static_cast<int>(mlRandom() % 3));
-        variant += extension;
+        const std::string& variant =
+            hitSoundVariant(m_soundOnDeath, lastBodyType, static_cast<int>(mlRandom() % 3));
         AudioEngine& audio = mlSinglton<AudioEngine>::shared();
         if (audio.playEffect(variant) == -1) {
             audio.playEffect(m_soundOnDeath);

@@ -8,6 +8,7 @@
 #include "engine/actions/ActionInterval.h"
 #include "engine/render/Animation.h"
 #include "engine/render/Sprite.h"
+#include "engine/scene/Engine.h"
 #include "game/BattleView.h"
 #include "game/Particles.h"
 #include "game/gameboard.h"
@@ -51,6 +52,15 @@ static bool isAir(const mlCreep* creep) {
 static void addToScene(eng::Node* node, int z) {
     if (BattleView* scene = BattleView::current()) {
         scene->addObject(node, z);
+    }
+}
+
+// A one-off motion that only shows (a turret's idle swing): a run nobody watches
+// does not start it. What it took at random was drawn before, so the draws stay
+// as they are. Endless loops are marked as decorations instead.
+static void runShown(eng::Node* node, eng::Action* action) {
+    if (!eng::Engine::shared().areFramesUnseen()) {
+        node->runAction(action);
     }
 }
 
@@ -233,7 +243,7 @@ void Tank::tick(float) {
         return;
     }
     auto* swing = eng::RotateTo::create(1.5f, 20.f * randomSigned());
-    m_turret->runAction(eng::EaseInOut::create(eng::EaseBackInOut::create(swing), 2.f));
+    runShown(m_turret, eng::EaseInOut::create(eng::EaseBackInOut::create(swing), 2.f));
 }
 
 // ---------------------------------------------------------------------------

@@ -80,12 +80,6 @@ void mlEffect::load(const pugi::xml_node& node) {
     iceResist = readResist(positive, "iceResist");
 }
 
-void mlEffect::update(float dt) {
-    extendedDamageTimeLeft = std::max(0.f, extendedDamageTimeLeft - dt);
-    velocityMoveTimeLeft = std::max(0.f, velocityMoveTimeLeft - dt);
-    armorLowTimeLeft = std::max(0.f, armorLowTimeLeft - dt);
-}
-
 float mlEffect::computeDamage(mlObject* damager) {
     ML_ASSERT(damager);
     return std::max(0.f, damager->effects()->damage - armor);
@@ -118,13 +112,6 @@ void mlEffect::applyEffects(mlObject* damager) {
     }
     velocityMoveTimeLeft = std::max(velocityMoveTimeLeft, d.velocityTime);
     velocityMoveRate = std::max(0.f, std::min(velocityMoveRate, d.velocityRate));
-}
-
-float mlEffect::computeExtendedDamage(float dt) {
-    if (extendedDamageTimeLeft > 0.f) {
-        return std::max(0.f, extendedDamageRate * dt);
-    }
-    return 0.f;
 }
 
 float mlEffect::computeMoveVelocity() {

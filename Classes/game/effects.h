@@ -3,6 +3,7 @@
 // damage, fire, ice, electricity, slowing), the defence it opposes to hits
 // (armour, resistances) and the lasting effects acting on it with their times.
 // Member names are those of the XML attributes that fill them.
+#include <algorithm>
 #include <string>
 
 namespace pugi {
@@ -11,7 +12,9 @@ class xml_node;
 
 class mlObject;
 
-class mlEffect {
+// Nothing derives from the record, so calls on it need no dispatch and its small
+// per-frame steps can be inlined into the units' update.
+class mlEffect final {
 public:
     // owner is null for a catalogue template.
     explicit mlEffect(mlObject* owner);
@@ -23,7 +26,11 @@ public:
     // An element with "positive" and "negative" children; absent values read as defaults.
     virtual void load(const pugi::xml_node& node);
     // Counts the lasting effects down.
-    virtual void update(float dt);
+    virtual void update(float dt) {
+        extendedDamageTimeLeft = std::max(0.f, extendedDamageTimeLeft - dt);
+        velocityMoveTimeLeft = std::max(0.f, velocityMoveTimeLeft - dt);
+        armorLowTimeLeft = std::max(0.f, armorLowTimeLeft - dt);
+    }
     // Direct damage of one hit of damager on the owner.
     virtual float computeDamage(mlObject* damager);
     // Takes over the damager's lasting effects; they never weaken what is already there.
@@ -31,7 +38,12 @@ public:
     // kind's rate infinite when the damager carries it, so the burn kills outright.
     virtual void applyEffects(mlObject* damager);
     // Damage over time due for a step of dt seconds.
-    virtual float computeExtendedDamage(float dt);
+    virtual float computeExtendedDamage(float dt) {
+        if (extendedDamageTimeLeft > 0.f) {
+            return std::max(0.f, extendedDamageRate * dt);
+        }
+        return 0.f;
+    }
     // The owner's speed with the slowing acting on it.
     virtual float computeMoveVelocity();
 

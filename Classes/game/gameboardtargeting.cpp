@@ -6,25 +6,52 @@
 #include "game/creep.h"
 #include "game/factory.h"
 
+namespace {
+
+// The shooter's side of the reach test, read once for a walk over many creeps.
+struct Shooter {
+    explicit Shooter(const mlObject* base)
+        : position(base->getPosition()),
+          radius(base->getRadiusDamage()),
+          ground(base->getIsCanShootByNormalTarget()),
+          air(base->getIsCanShootByFlyTarget()) {}
+    eng::Point position;
+    float radius;
+    bool ground;
+    bool air;
+
+    bool reaches(const mlObject* target) const {
+        UnitLayer layer = target->getUnitLayer();
+        if (layer == UnitLayer::ground && !ground) {
+            return false;
+        }
+        if (layer == UnitLayer::air && !air) {
+            return false;
+        }
+        float distance = position.distance(target->getPosition());
+        return distance - (radius + target->getRadiusBody()) <= 0.f;
+    }
+};
+
+}  // namespace
+
 bool GameBoard::checkAvailableTarget(const mlObject* target, const mlObject* base) const {
     if (!target) {
         return false;
     }
     ML_ASSERT_MODULE(GAMEBOARD_MODULE, base);
-    if (target->getUnitLayer() == UnitLayer::ground && !base->getIsCanShootByNormalTarget()) {
-        return false;
-    }
-    if (target->getUnitLayer() == UnitLayer::air && !base->getIsCanShootByFlyTarget()) {
-        return false;
-    }
-    float distance = base->getPosition().distance(target->getPosition());
-    return distance - (base->getRadiusDamage() + target->getRadiusBody()) <= 0.f;
+    return Shooter(base).reaches(target);
 }
 
 void GameBoard::scanAvailableTargets(std::vector<mlObject*>& targets, const mlObject* base) const {
     targets.clear();
+    if (m_creeps.empty()) {
+        return;
+    }
+    ML_ASSERT_MODULE(GAMEBOARD_MODULE, base);
+    const Shooter shooter(base);
     for (mlCreep* creep : m_creeps) {
-        if (checkAvailableTarget(creep, base)) {
+        if (creep && shooter.reaches(creep)) {
             targets.push_back(creep);
         }
     }
@@ -75,7 +102,8 @@ void GameBoard::getAvailableTargets(std::vector<mlObject*>& targets, const mlObj
     targets.clear();
     m_targetCandidates.clear();
     grid->collect(base->getPosition(), reach, m_targetCandidates);
-    auto missed = [&](const auto& candidate) { return !checkAvailableTarget(candidate.second, base); };
+    const Shooter shooter(base);
+    auto missed = [&](const auto& candidate) { return !shooter.reaches(candidate.second); };
     m_targetCandidates.erase(std::remove_if(m_targetCandidates.begin(), m_targetCandidates.end(), missed),
                              m_targetCandidates.end());
     grid->appendInOrder(m_targetCandidates, targets);
@@ -92,8 +120,13 @@ mlCreep* GameBoard::getFirstAvailableTarget(const mlObject* base) const {
     float reach = grid ? base->getRadiusDamage() + grid->getMaxBodyRadius() + kReachSlack : 0.f;
     mlCreep* first = nullptr;
     if (!grid || !finiteQuery(base->getPosition(), reach)) {
+        if (m_creeps.empty()) {
+            return nullptr;
+        }
+        ML_ASSERT_MODULE(GAMEBOARD_MODULE, base);
+        const Shooter shooter(base);
         for (mlCreep* creep : m_creeps) {
-            if (checkAvailableTarget(creep, base)) {
+            if (creep && shooter.reaches(creep)) {
                 return creep;
             }
         }
@@ -102,8 +135,9 @@ mlCreep* GameBoard::getFirstAvailableTarget(const mlObject* base) const {
     m_targetCandidates.clear();
     grid->collect(base->getPosition(), reach, m_targetCandidates);
     uint32_t firstOrdinal = 0;
+    const Shooter shooter(base);
     for (const auto& candidate : m_targetCandidates) {
-        if ((!first || candidate.first < firstOrdinal) && checkAvailableTarget(candidate.second, base)) {
+        if ((!first || candidate.first < firstOrdinal) && shooter.reaches(candidate.second)) {
             first = candidate.second;
             firstOrdinal = candidate.first;
         }

@@ -73,6 +73,8 @@ public:
     virtual void setRouteSubType(RouteSubType value) { m_routeSubType = value; }
     virtual const Route& getRoute() const { return m_route; }
     virtual void setRoute(const Route& value) { m_route = value; }
+    // Moves the last point of the route (which must not be empty) in place.
+    void setRouteEnd(const eng::Point& point) { m_route.back() = point; }
     virtual const std::set<mlObject*>& getPausedObjects() const { return m_pausedObjects; }
     virtual void setPausedObjects(const std::set<mlObject*>& value) { m_pausedObjects = value; }
     virtual bool getIsCanShootByNormalTarget() const final { return m_isCanShootByNormalTarget; }

@@ -10,6 +10,7 @@
 #include "engine/platform/FileService.h"
 #include "engine/render/Animation.h"
 #include "engine/render/Sprite.h"
+#include "engine/scene/Engine.h"
 #include "game/BattleView.h"
 #include "game/creep.h"
 #include "game/effects.h"
@@ -53,6 +54,7 @@ bool mlTower::init(const std::string& imageDirectory, const std::string& iniFile
     doc.load_file(eng::FileService::shared().fullPathForFilename(iniFile).c_str());
     pugi::xml_node root = doc.first_child();
     m_maxLevel = root.attribute("maxlevel").as_int(0);
+    ++s_changes;
     setName(root.attribute("name").as_string());
     load(1);
     return true;
@@ -71,6 +73,7 @@ void mlTower::load(unsigned level) {
     doc.load_file(eng::FileService::shared().fullPathForFilename(m_iniFile).c_str());
     pugi::xml_node element = doc.first_child().child(("level" + std::to_string(level)).c_str());
     m_level = static_cast<int>(level);
+    ++s_changes;
     auto value = [&](const char* name) { return element.child(name).attribute("value"); };
     float delayOneShoot = value("delayoneshoot").as_float(0.f);
     float radius = value("radiusdamage").as_float(0.f) * DesignScale;
@@ -121,7 +124,10 @@ void mlTower::updateRadar(float dt) {
     if (!m_radar) {
         return;
     }
-    m_radar->setRotation(m_radar->getRotation() + 60.f * dt);
+    // The circle's spin only shows; a run nobody watches skips it.
+    if (!eng::Engine::shared().areFramesUnseen()) {
+        m_radar->setRotation(m_radar->getRotation() + 60.f * dt);
+    }
     bool show = getDrawRadiusDamage();
     if (show == m_radar->isVisible()) {
         return;

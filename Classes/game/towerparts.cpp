@@ -9,6 +9,7 @@
 #include "engine/platform/FileService.h"
 #include "engine/render/Animation.h"
 #include "engine/render/Sprite.h"
+#include "engine/scene/Engine.h"
 #include "game/effects.h"
 #include "game/mlObject.h"
 #include "support/ImageManager.h"
@@ -72,8 +73,15 @@ void recoilTowerPart(eng::Node* node, float facingDegrees) {
     }
     float r = facingDegrees * 3.14159265358979f / 180.f;
     eng::Point v = eng::Point(-8.f * std::cos(r), 8.f * std::sin(r)) * DesignScale;
-    node->runAction(eng::Sequence::create(eng::EaseIn::create(eng::MoveBy::create(0.03f, v), 2.f),
-                                          eng::EaseOut::create(eng::MoveBy::create(0.03f, v * -1.f), 2.f)));
+    runShownAction(node,
+                   eng::Sequence::create(eng::EaseIn::create(eng::MoveBy::create(0.03f, v), 2.f),
+                                         eng::EaseOut::create(eng::MoveBy::create(0.03f, v * -1.f), 2.f)));
+}
+
+void runShownAction(eng::Node* node, eng::Action* action) {
+    if (!eng::Engine::shared().areFramesUnseen()) {
+        node->runAction(action);
+    }
 }
 
 void appearanceTowerPart(eng::Node* node) {

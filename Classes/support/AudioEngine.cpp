@@ -48,26 +48,49 @@ void AudioEngine::checkMenus() {
 
 int AudioEngine::playEffect(const std::string& name, bool loop, float pan) {
     // Up to three recorded variants (name.0.ogg ...) are picked at random; a
-    // missing file is silently skipped.
-    std::string variant = m_image_directory(name, 4, 3);
-    if (soundExists(variant)) {
-        return eng::Audio::shared().playEffect(variant, loop, 1.f, pan, 1.f);
+    // missing file is silently skipped. The draw comes first, whatever exists.
+    const Variants& variants = variantsOf(name);
+    long variant = mlRandom() % kVariants;
+    if (variants.exists[variant]) {
+        return eng::Audio::shared().playEffect(variants.names[variant], loop, 1.f, pan, 1.f);
     }
-    if (soundExists(name)) {
+    if (variants.nameExists) {
         return eng::Audio::shared().playEffect(name, loop, 1.f, pan, 1.f);
     }
     return -1;
 }
 
-bool AudioEngine::soundExists(const std::string& name) {
+void AudioEngine::forgetIfFilesChanged() {
     const eng::FileService& files = eng::FileService::shared();
     if (files.getRevision() != m_soundExistsRevision) {
         m_soundExists.clear();
+        m_variants.clear();
         m_soundExistsRevision = files.getRevision();
     }
+}
+
+const AudioEngine::Variants& AudioEngine::variantsOf(const std::string& name) {
+    forgetIfFilesChanged();
+    auto found = m_variants.find(name);
+    if (found != m_variants.end()) {
+        return found->second;
+    }
+    Variants variants;
+    // "audio/x.ogg" -> "audio/x.N.ogg": the number goes before the last four characters.
+    size_t cut = name.size() >= 4 ? name.size() - 4 : 0;
+    for (unsigned i = 0; i < kVariants; ++i) {
+        variants.names[i] = name.substr(0, cut) + "." + std::to_string(i) + name.substr(cut);
+        variants.exists[i] = soundExists(variants.names[i]);
+    }
+    variants.nameExists = soundExists(name);
+    return m_variants.emplace(name, std::move(variants)).first->second;
+}
+
+bool AudioEngine::soundExists(const std::string& name) {
+    forgetIfFilesChanged();
     auto found = m_soundExists.find(name);
     if (found == m_soundExists.end()) {
-        found = m_soundExists.emplace(name, files.isFileExist(name)).first;
+        found = m_soundExists.emplace(name, eng::FileService::shared().isFileExist(name)).first;
     }
     return found->second;
 }

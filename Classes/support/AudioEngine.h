@@ -42,8 +42,20 @@ private:
     // Whether a sound file exists, asked of the disk once per name and resource root.
     bool soundExists(const std::string& name);
 
+    // A name's recorded variants and which files exist, worked out once per name
+    // and resource root: effects are asked for by the same few names all the time.
+    static constexpr unsigned kVariants = 3;
+    struct Variants {
+        std::string names[kVariants];
+        bool exists[kVariants] = {};
+        bool nameExists = false;
+    };
+    const Variants& variantsOf(const std::string& name);
+    void forgetIfFilesChanged();
+
     std::string m_currentMusic;
     std::vector<AudioSwitchListener*> m_menus;
     std::unordered_map<std::string, bool> m_soundExists;
+    std::unordered_map<std::string, Variants> m_variants;
     unsigned m_soundExistsRevision = 0;
 };

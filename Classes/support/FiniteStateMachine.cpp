@@ -14,12 +14,17 @@ bool State::add_transition(Tag eventTag, Tag stateTag) {
     m_machine.state(stateTag);
     auto insertRes = m_transitions.insert(std::make_pair(&event, stateTag));
     ML_ASSERT(insertRes.second == true);
+    m_transitionList.emplace_back(&event, stateTag);
     return true;
 }
 
 Tag State::process(const Event& event) {
-    auto i = m_transitions.find(&event);
-    return i == m_transitions.end() ? -1 : i->second;
+    for (const auto& transition : m_transitionList) {
+        if (transition.first == &event) {
+            return transition.second;
+        }
+    }
+    return -1;
 }
 
 void State::update(void*) {}
@@ -52,6 +57,7 @@ Event& Machine::add_event(Tag nameEvent) {
     // clang-format on
     _events.emplace_back(new Event(*this));
     _events.back()->set_name(nameEvent);
+    _eventIndex.add(nameEvent, _events.size() - 1);
     return *_events.back();
 }
 
@@ -62,6 +68,7 @@ State& Machine::add_state(Tag nameState, const CallBack& callback) {
     // clang-format on
     _states.emplace_back(new State(*this, callback));
     _states.back()->set_name(nameState);
+    _stateIndex.add(nameState, _states.size() - 1);
     return *_states.back();
 }
 
@@ -94,33 +101,62 @@ void Machine::push_event(Tag nameEvent) {
 
 void Machine::process() {
     ML_ASSERT(_currentState);
-    while (!_queue.empty()) {
-        Event* event = _queue.front();
+    // Events pushed by the state changes are taken in the same walk, in order.
+    while (_queueHead < _queue.size()) {
+        Event* event = _queue[_queueHead];
         Tag next = _currentState->process(*event);
         auto i = _state(next);
         if (_isvalid(i)) {
             _change(i->get());
         }
-        _queue.pop_front();
+        ++_queueHead;
     }
+    _queue.clear();
+    _queueHead = 0;
+}
+
+// Tags are unique (add_event and add_state refuse a second one) and given when
+// an entry is added, so the index finds what a walk over the list would.
+void Machine::TagIndex::add(Tag name, size_t place) {
+    if (name < 0 || name >= kIndexedTags) {
+        ++unindexed;
+        return;
+    }
+    if (places.size() <= static_cast<size_t>(name)) {
+        places.resize(static_cast<size_t>(name) + 1, -1);
+    }
+    places[static_cast<size_t>(name)] = static_cast<int>(place);
+}
+
+template <class List>
+typename List::iterator Machine::_find(List& list, const TagIndex& index, Tag name) {
+    if (name >= 0 && name < kIndexedTags) {
+        size_t slot = static_cast<size_t>(name);
+        if (slot < index.places.size() && index.places[slot] >= 0) {
+            auto i = list.begin() + index.places[slot];
+            if ((*i)->name() == name) {
+                return i;
+            }
+        } else {
+            return list.end();
+        }
+    } else if (index.unindexed == 0) {
+        return list.end();
+    }
+    for (auto i = list.begin(); i != list.end(); ++i) {
+        if ((*i)->name() == name) {
+            return i;
+        }
+    }
+    return list.end();
 }
 
 Machine::States::iterator Machine::_state(Tag name) {
-    for (auto i = _states.begin(); i != _states.end(); ++i) {
-        if ((*i)->name() == name) {
-            return i;
-        }
-    }
-    return _states.end();
+    return _find(_states, _stateIndex, name);
 }
 
 Machine::Events::iterator Machine::_event(Tag name) {
-    for (auto i = _events.begin(); i != _events.end(); ++i) {
-        if ((*i)->name() == name) {
-            return i;
-        }
-    }
-    return _events.end();
+    return _find(_events, _eventIndex, name);
 }
 
 void Machine::_change(State* state) {

@@ -2,7 +2,6 @@
 // A small event-driven state machine. The owner builds events and states by tag,
 // pushes events during its frame and lets the machine process them; every state
 // change runs the callbacks of the state left and of the state entered.
-#include <deque>
 #include <functional>
 #include <list>
 #include <map>
@@ -68,6 +67,9 @@ private:
     std::string m_stringName;
     Machine& m_machine;
     std::map<const Event*, Tag> m_transitions;
+    // The same moves as a short list: a state has a move or two, and the walk is
+    // cheaper than the tree for every event of every frame.
+    std::vector<std::pair<const Event*, Tag>> m_transitionList;
     Tag m_name = -1;
     std::list<CallBack> m_onActivate;
     std::list<CallBack> m_onDeactivate;
@@ -92,6 +94,7 @@ public:
         T* state = new T(*this, callback);
         _states.emplace_back(state);
         state->set_name(nameState);
+        _stateIndex.add(nameState, _states.size() - 1);
         return *state;
     }
 
@@ -109,7 +112,7 @@ public:
     void start(Tag nameState);
     void push_event(Tag nameEvent);
     void process();
-    size_t queue_size() const { return _queue.size(); }
+    size_t queue_size() const { return _queue.size() - _queueHead; }
 
 private:
     using States = std::vector<std::unique_ptr<State>>;
@@ -121,10 +124,25 @@ private:
     bool _isvalid(Events::iterator i) const { return i != _events.end(); }
     void _change(State* state);
 
+    // Small non-negative tags (the usual enums) are found by index: the place of
+    // the entry in its list, -1 for none. Others are looked for along the list.
+    static constexpr Tag kIndexedTags = 64;
+    struct TagIndex {
+        std::vector<int> places;
+        size_t unindexed = 0;  // entries whose tag is outside the index
+        void add(Tag name, size_t place);
+    };
+    template <class List>
+    static typename List::iterator _find(List& list, const TagIndex& index, Tag name);
+
     State* _currentState = nullptr;
     States _states;
     Events _events;
-    std::deque<Event*> _queue;
+    TagIndex _stateIndex;
+    TagIndex _eventIndex;
+    // Pending events from _queueHead on; the room is kept from frame to frame.
+    std::vector<Event*> _queue;
+    size_t _queueHead = 0;
 };
 
 }  // namespace FiniteState

@@ -92,47 +92,127 @@ eng::Sprite* ImageManager::sprite(const std::string& name) {
     return sprite;
 }
 
-eng::Animation* createAnimation(const std::vector<std::string>& names, float duration) {
-    std::vector<eng::SpriteFrame*> frames;
+const std::vector<eng::SpriteFrame*>* ImageManager::findAnimationFrames(const std::string& key) const {
+    auto i = m_animationFrames.find(key);
+    return i == m_animationFrames.end() ? nullptr : &i->second;
+}
+
+void ImageManager::keepAnimationFrames(const std::string& key, const std::vector<eng::SpriteFrame*>& frames) {
+    m_animationFrames[key] = frames;
+}
+
+namespace {
+
+// The frames of the names; false (and a log line) when one is neither a frame
+// nor an image file. registered tells whether every frame came from the manager.
+bool framesOf(const std::vector<std::string>& names, std::vector<eng::SpriteFrame*>& frames,
+              bool& registered) {
+    registered = true;
     for (const std::string& name : names) {
         eng::SpriteFrame* frame = mlSinglton<ImageManager>::shared().spriteFrame(name);
         if (!frame) {
+            registered = false;
             eng::Texture* texture = eng::FileService::shared().isFileExist(name)
                                         ? eng::TextureCache::shared().addImage(name)
                                         : nullptr;
             if (!texture) {
                 eng::log("%s", ("cannot create animation. Path [" + name + "].").c_str());
-                return nullptr;
+                return false;
             }
             frame = eng::SpriteFrame::createWithTexture(texture);
         }
         frames.push_back(frame);
     }
+    return true;
+}
+
+eng::Animation* animationOf(const std::vector<eng::SpriteFrame*>& frames, float duration) {
     float delay = frames.empty() ? 0.f : duration / static_cast<float>(frames.size());
     return eng::Animation::create(frames, delay, 1);
 }
 
+// Effects ask for the same animations again and again (an explosion per kill):
+// the frames of a name list made only of registered frames are looked up once.
+eng::Animation* rememberedAnimation(const std::string& key, float duration,
+                                    const std::function<std::vector<std::string>()>& names) {
+    ImageManager& images = mlSinglton<ImageManager>::shared();
+    if (const std::vector<eng::SpriteFrame*>* frames = images.findAnimationFrames(key)) {
+        return animationOf(*frames, duration);
+    }
+    std::vector<eng::SpriteFrame*> frames;
+    bool registered = false;
+    if (!framesOf(names(), frames, registered)) {
+        return nullptr;
+    }
+    if (registered) {
+        images.keepAnimationFrames(key, frames);
+    }
+    return animationOf(frames, duration);
+}
+
+std::string animationKey(const std::string& prefix, const std::string& postfix) {
+    // No frame name holds a NUL, so the parts cannot run into each other.
+    std::string key = prefix;
+    key += '\0';
+    key += postfix;
+    key += '\0';
+    return key;
+}
+
+}  // namespace
+
+eng::Animation* createAnimation(const std::vector<std::string>& names, float duration) {
+    std::vector<eng::SpriteFrame*> frames;
+    bool registered = false;
+    if (!framesOf(names, frames, registered)) {
+        return nullptr;
+    }
+    return animationOf(frames, duration);
+}
+
 eng::Animation* createAnimation(const std::string& prefix, const std::vector<std::string>& suffixes,
                                 const std::string& postfix, float duration) {
-    std::vector<std::string> names;
-    names.reserve(suffixes.size());
+    std::string key = animationKey(prefix, postfix);
     for (const std::string& suffix : suffixes) {
-        names.push_back(prefix + suffix + postfix);
+        key += suffix;
+        key += '\0';
     }
-    return createAnimation(names, duration);
+    return rememberedAnimation(key, duration, [&] {
+        std::vector<std::string> names;
+        names.reserve(suffixes.size());
+        for (const std::string& suffix : suffixes) {
+            names.push_back(prefix + suffix + postfix);
+        }
+        return names;
+    });
 }
 
 eng::Animation* createAnimation(const std::string& prefix, int first, int last, const std::string& postfix,
                                 float duration) {
-    std::vector<std::string> suffixes;
-    int step = last < first ? -1 : 1;
-    for (int i = first;; i += step) {
-        suffixes.push_back(std::to_string(i));
-        if (i == last) {
-            break;
+    auto suffixes = [first, last] {
+        std::vector<std::string> numbers;
+        int step = last < first ? -1 : 1;
+        for (int i = first;; i += step) {
+            numbers.push_back(std::to_string(i));
+            if (i == last) {
+                break;
+            }
         }
-    }
-    return createAnimation(prefix, suffixes, postfix, duration);
+        return numbers;
+    };
+    // A range keys apart from a list: its key starts the numbers with '#'.
+    std::string key = animationKey(prefix, postfix);
+    key += '#';
+    key += std::to_string(first);
+    key += ',';
+    key += std::to_string(last);
+    return rememberedAnimation(key, duration, [&] {
+        std::vector<std::string> names;
+        for (const std::string& suffix : suffixes()) {
+            names.push_back(prefix + suffix + postfix);
+        }
+        return names;
+    });
 }
 
 // The action list of a sequence, with the optional closing action.

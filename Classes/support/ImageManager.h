@@ -49,8 +49,14 @@ public:
     // A sprite of the registered frame, else of the image file; neither is fatal.
     static eng::Sprite* sprite(const std::string& name);
 
+    // Frame lists of animations by the key of the names they were made from. Only
+    // lists of registered frames are kept, so they live as long as the manager.
+    const std::vector<eng::SpriteFrame*>* findAnimationFrames(const std::string& key) const;
+    void keepAnimationFrames(const std::string& key, const std::vector<eng::SpriteFrame*>& frames);
+
 private:
     std::map<std::string, eng::SpriteFrame*> m_frames;  // retained
+    std::map<std::string, std::vector<eng::SpriteFrame*>> m_animationFrames;
     std::map<std::string, eng::Texture*> m_textures;
 };
 

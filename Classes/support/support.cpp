@@ -33,8 +33,8 @@ void mlAssertionFailed(const char* file, int line, const char* signature, const 
 static char s_buffer[64];
 
 std::string intToStr(int value) {
-    std::snprintf(s_buffer, sizeof(s_buffer), "%d", value);
-    return s_buffer;
+    // The digits "%d" gives, without the formatting machinery.
+    return std::to_string(value);
 }
 
 std::string floatToStr(float value) {

@@ -50,21 +50,72 @@ GameBoard* BattleControls::getBoard() const {
 }
 
 bool BattleControls::isSlotFree(size_t slot) const {
-    for (Towerplace* place : m_scene->getTowerPlaces()) {
-        if (place->getPosition().distance(m_slots[slot]) < kSameSpot) {
-            return true;
-        }
-    }
-    return false;
+    return getSlotViews()[slot].free;
 }
 
 mlTower* BattleControls::getTowerOnSlot(size_t slot) const {
-    for (mlTower* tower : getBoard()->getTowers()) {
-        if (tower->getPosition().distance(m_slots[slot]) < kSameSpot) {
-            return tower;
+    return getSlotViews()[slot].tower;
+}
+
+namespace {
+
+// The units stand as they were seen: the same ones, in the same order, in the same
+// places. A tower's memory is never reused during a battle (the board keeps sold
+// towers until it clears), and a tower place counts only by where it stands.
+template <class Unit, class Seen>
+bool standAsSeen(const std::vector<Unit*>& units, const std::vector<Seen>& seen) {
+    if (units.size() != seen.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < units.size(); ++i) {
+        const eng::Point& position = units[i]->getPosition();
+        if (seen[i].unit != units[i] || seen[i].position.x != position.x ||
+            seen[i].position.y != position.y) {
+            return false;
         }
     }
-    return nullptr;
+    return true;
+}
+
+template <class Unit, class Seen>
+void see(const std::vector<Unit*>& units, std::vector<Seen>& seen) {
+    seen.clear();
+    for (Unit* unit : units) {
+        seen.push_back({unit, unit->getPosition()});
+    }
+}
+
+}  // namespace
+
+const std::vector<BattleControls::SlotView>& BattleControls::getSlotViews() const {
+    const std::vector<mlTower*>& towers = getBoard()->getTowers();
+    const std::vector<Towerplace*>& places = m_scene->getTowerPlaces();
+    if (m_slotViewsKnown && standAsSeen(towers, m_seenTowers) && standAsSeen(places, m_seenPlaces)) {
+        return m_slotViews;
+    }
+    see(towers, m_seenTowers);
+    see(places, m_seenPlaces);
+    m_slotViews.assign(m_slots.size(), SlotView());
+    m_anyFree = false;
+    for (size_t slot = 0; slot < m_slots.size(); ++slot) {
+        SlotView& view = m_slotViews[slot];
+        for (mlTower* tower : towers) {
+            if (tower->getPosition().distance(m_slots[slot]) < kSameSpot) {
+                view.tower = tower;
+                break;
+            }
+        }
+        for (Towerplace* place : places) {
+            if (place->getPosition().distance(m_slots[slot]) < kSameSpot) {
+                view.free = true;
+                break;
+            }
+        }
+        m_anyFree = m_anyFree || view.free;
+    }
+    m_slotViewsKnown = true;
+    ++m_slotViewsRevision;
+    return m_slotViews;
 }
 
 int BattleControls::getMoney() const {
@@ -85,13 +136,26 @@ std::string BattleControls::whyKindUnavailable(const std::string& id) const {
 }
 
 std::vector<std::string> BattleControls::getBuildableKinds() const {
-    std::vector<std::string> kinds;
+    return buildableKinds();
+}
+
+const std::vector<std::string>& BattleControls::buildableKinds() const {
+    // The catalogue and the class registry stay as they are during a battle; the
+    // tutorial may change what the level excludes.
+    const std::vector<std::string>& excluded = m_scene->getExcludedTowers();
+    if (m_buildableKnown && excluded == m_seenExcluded) {
+        return m_buildable;
+    }
+    m_seenExcluded = excluded;
+    m_buildable.clear();
     for (const std::string& id : m_catalogue) {
         if (isKnownKind(id) && whyKindUnavailable(id).empty()) {
-            kinds.push_back(id);
+            m_buildable.push_back(id);
         }
     }
-    return kinds;
+    m_buildableKnown = true;
+    ++m_buildableRevision;
+    return m_buildable;
 }
 
 std::string BattleControls::describeTower(size_t slot, const mlTower* tower) const {

@@ -13,8 +13,10 @@ void loadGameSheets() {
     static bool registered = false;
     if (!registered) {
         registered = true;
-        for (const std::string& sheet : startUpSheets()) {
-            if (files.isFileExist(sheet)) {
+        // What the game registers when it starts straight into a battle: the
+        // battle draws from these sheets alone.
+        for (const std::string& sheet : battleSheets()) {
+            if (files.isFileExist(sheet) && !mlSinglton<ImageManager>::shared().isPlistLoaded(sheet)) {
                 mlSinglton<ImageManager>::shared().load_plist(sheet);
             }
         }

@@ -1,7 +1,8 @@
 #pragma once
-// The sprite sheets the game registers before a battle can be shown: the main
-// menu's interface sheet and everything its loading screen preloads. Without them
-// every creep animation and many pictures are missing, even headless.
+// The sprite sheets a battle draws from, as the game registers them when it starts
+// straight into a level: the interface, creep, tower, battle-scene and explosion
+// sheets. Without them every creep animation and many pictures are missing, even
+// headless. The map's and the garage's sheets are not needed here.
 
 namespace sim {
 

@@ -1,5 +1,6 @@
 #include "app/sim/GreedyBot.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -121,35 +122,45 @@ float GreedyBot::score(const std::string& id, const std::vector<TripleRoute>& ro
 }
 
 bool GreedyBot::next(const BattleControls& controls, PlanAction& action) {
-    return chooseBuild(controls, action) || chooseUpgrade(controls, action);
+    // One look at the slots serves both rules: nothing changes in between.
+    const std::vector<BattleControls::SlotView>& views = controls.getSlotViews();
+    return chooseBuild(controls, views, action) || chooseUpgrade(controls, views, action);
 }
 
-bool GreedyBot::chooseBuild(const BattleControls& controls, PlanAction& action) const {
+bool GreedyBot::chooseBuild(const BattleControls& controls,
+                            const std::vector<BattleControls::SlotView>& views, PlanAction& action) const {
     // Cheap refusals first (asked every frame): no free slot, nothing affordable;
     // the geometry only once something can be built.
-    bool anyFree = false;
-    for (size_t i = 0; i < controls.getSlotCount() && !anyFree; ++i) {
-        anyFree = controls.isSlotFree(i);
-    }
-    if (!anyFree) {
+    if (!controls.getAnyFreeSlot()) {
         return false;
     }
-    const mlTowersInfo& info = mlSinglton<mlTowersInfo>::shared();
-    long long money = controls.getMoney();
-    std::vector<std::string> affordable;
-    for (const std::string& id : controls.getBuildableKinds()) {
-        if (static_cast<long long>(info.getCost(id, 1)) <= money) {
-            affordable.push_back(id);
+    const std::vector<std::string>& kinds = controls.buildableKinds();
+    if (!m_kindsKnown || m_kindsRevision != controls.getBuildableRevision()) {
+        const mlTowersInfo& info = mlSinglton<mlTowersInfo>::shared();
+        m_kindCosts.clear();
+        m_cheapestKind = std::numeric_limits<unsigned>::max();
+        for (const std::string& id : kinds) {
+            m_kindCosts.push_back({id, info.getCost(id, 1)});
+            m_cheapestKind = std::min(m_cheapestKind, m_kindCosts.back().cost);
         }
+        m_kindsRevision = controls.getBuildableRevision();
+        m_kindsKnown = true;
     }
-    if (affordable.empty()) {
+    long long money = controls.getMoney();
+    if (m_kindCosts.empty() || static_cast<long long>(m_cheapestKind) > money) {
         return false;
+    }
+    m_affordable.clear();
+    for (size_t k = 0; k < m_kindCosts.size(); ++k) {
+        if (static_cast<long long>(m_kindCosts[k].cost) <= money) {
+            m_affordable.push_back(k);
+        }
     }
     const std::vector<TripleRoute>& routes = controls.getBoard()->getCreepsRoutes();
     int slot = -1;
     float nearest = std::numeric_limits<float>::max();
-    for (size_t i = 0; i < controls.getSlotCount(); ++i) {
-        if (!controls.isSlotFree(i)) {
+    for (size_t i = 0; i < views.size(); ++i) {
+        if (!views[i].free) {
             continue;
         }
         float distance = distanceToRoutes(controls.getSlotPosition(i), routes);
@@ -161,42 +172,88 @@ bool GreedyBot::chooseBuild(const BattleControls& controls, PlanAction& action) 
     if (slot < 0) {
         return false;
     }
-    std::string best;
+    const KindCost* best = nullptr;
     float bestScore = 0.f;
-    for (const std::string& id : affordable) {
-        float value = score(id, routes);
+    for (size_t k : m_affordable) {
+        const KindCost& kind = m_kindCosts[k];
+        float value = score(kind.id, routes);
         // Scores closer than a hundredth count as equal: the cheaper kind wins.
-        if (best.empty() || value > bestScore + 0.01f ||
-            (value > bestScore - 0.01f && info.getCost(id, 1) < info.getCost(best, 1))) {
-            best = id;
+        if (!best || value > bestScore + 0.01f || (value > bestScore - 0.01f && kind.cost < best->cost)) {
+            best = &kind;
             bestScore = value;
         }
     }
     action.verb = PlanVerb::build;
     action.slot = slot;
-    action.tower = best;
+    action.tower = best->id;
     return true;
 }
 
-bool GreedyBot::chooseUpgrade(const BattleControls& controls, PlanAction& action) const {
-    const std::vector<TripleRoute>& routes = controls.getBoard()->getCreepsRoutes();
-    const mlTowersInfo& info = mlSinglton<mlTowersInfo>::shared();
+// Whether the towers on the slots differ from the last look: other towers, or a
+// level or radius that changed.
+bool GreedyBot::upgradesChanged(const BattleControls& controls,
+                                const std::vector<BattleControls::SlotView>& views) const {
+    if (!m_upgradesKnown || m_upgradesRevision != controls.getSlotViewsRevision() ||
+        m_slotTowers.size() != views.size()) {
+        return true;
+    }
+    // No tower anywhere changed its level, top level or radius since the last look.
+    if (mlTower::getChangeCount() == m_towerChanges) {
+        return false;
+    }
+    for (size_t i = 0; i < views.size(); ++i) {
+        const mlTower* tower = views[i].tower;
+        const SlotTower& seen = m_slotTowers[i];
+        if (tower && (tower->getLevel() != seen.level || tower->getMaxLevel() != seen.maxLevel ||
+                      !(tower->getRadiusDamage() == seen.radius))) {
+            return true;
+        }
+    }
+    m_towerChanges = mlTower::getChangeCount();
+    return false;
+}
+
+bool GreedyBot::chooseUpgrade(const BattleControls& controls,
+                              const std::vector<BattleControls::SlotView>& views, PlanAction& action) const {
+    if (upgradesChanged(controls, views)) {
+        const std::vector<TripleRoute>& routes = controls.getBoard()->getCreepsRoutes();
+        const mlTowersInfo& info = mlSinglton<mlTowersInfo>::shared();
+        m_slotTowers.assign(views.size(), SlotTower());
+        m_upgrades.clear();
+        m_cheapestUpgrade = std::numeric_limits<unsigned>::max();
+        for (size_t i = 0; i < views.size(); ++i) {
+            mlTower* tower = views[i].tower;
+            if (!tower) {
+                continue;
+            }
+            m_slotTowers[i] = {tower, tower->getLevel(), tower->getMaxLevel(), tower->getRadiusDamage()};
+            if (tower->getLevel() >= tower->getMaxLevel()) {
+                continue;
+            }
+            Upgrade upgrade;
+            upgrade.slot = i;
+            upgrade.cost = info.getCost(tower->getName(), static_cast<unsigned>(tower->getLevel() + 1));
+            upgrade.covered = routeLengthWithin(tower->getPosition(), tower->getRadiusDamage(), routes);
+            m_upgrades.push_back(upgrade);
+            m_cheapestUpgrade = std::min(m_cheapestUpgrade, upgrade.cost);
+        }
+        m_upgradesRevision = controls.getSlotViewsRevision();
+        m_towerChanges = mlTower::getChangeCount();
+        m_upgradesKnown = true;
+    }
     long long money = controls.getMoney();
+    if (m_upgrades.empty() || static_cast<long long>(m_cheapestUpgrade) > money) {
+        return false;
+    }
     int slot = -1;
     float most = -1.f;
-    for (size_t i = 0; i < controls.getSlotCount(); ++i) {
-        mlTower* tower = controls.getTowerOnSlot(i);
-        if (!tower || tower->getLevel() >= tower->getMaxLevel()) {
+    for (const Upgrade& upgrade : m_upgrades) {
+        if (static_cast<long long>(upgrade.cost) > money) {
             continue;
         }
-        unsigned cost = info.getCost(tower->getName(), static_cast<unsigned>(tower->getLevel() + 1));
-        if (static_cast<long long>(cost) > money) {
-            continue;
-        }
-        float covered = routeLengthWithin(tower->getPosition(), tower->getRadiusDamage(), routes);
-        if (covered > most + kTie) {
-            most = covered;
-            slot = static_cast<int>(i);
+        if (upgrade.covered > most + kTie) {
+            most = upgrade.covered;
+            slot = static_cast<int>(upgrade.slot);
         }
     }
     if (slot < 0) {

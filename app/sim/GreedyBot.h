@@ -18,9 +18,12 @@
 #include <string>
 #include <vector>
 
+#include "app/sim/BattleControls.h"
 #include "app/sim/SimBot.h"
 #include "engine/base/Types.h"
 #include "game/routes.h"
+
+class mlTower;
 
 namespace sim {
 
@@ -42,11 +45,49 @@ private:
         bool air = true;
     };
     const Layers& layersOf(const std::string& id) const;
-    bool chooseBuild(const BattleControls& controls, PlanAction& action) const;
-    bool chooseUpgrade(const BattleControls& controls, PlanAction& action) const;
+    bool chooseBuild(const BattleControls& controls, const std::vector<BattleControls::SlotView>& views,
+                     PlanAction& action) const;
+    bool chooseUpgrade(const BattleControls& controls, const std::vector<BattleControls::SlotView>& views,
+                       PlanAction& action) const;
 
     // Layers each kind's first level may shoot at, read once per kind.
     mutable std::map<std::string, Layers> m_layers;
+
+    // What the rule asks of the catalogue and the map is worked out again only
+    // when its inputs differ: the kinds on offer and their prices; the towers on
+    // the slots, their levels, radii and the road their circles cover. Money is
+    // compared afresh every frame.
+    struct KindCost {
+        std::string id;
+        unsigned cost = 0;
+    };
+    mutable std::vector<KindCost> m_kindCosts;
+    mutable unsigned m_kindsRevision = 0;
+    mutable bool m_kindsKnown = false;
+    mutable unsigned m_cheapestKind = 0;
+    mutable std::vector<size_t> m_affordable;
+
+    // A tower on a slot as the upgrade rule last saw it.
+    struct SlotTower {
+        const mlTower* tower = nullptr;
+        int level = 0;
+        int maxLevel = 0;
+        float radius = 0.f;
+    };
+    // One that can still go up a level.
+    struct Upgrade {
+        size_t slot = 0;
+        unsigned cost = 0;
+        float covered = 0.f;
+    };
+    bool upgradesChanged(const BattleControls& controls,
+                         const std::vector<BattleControls::SlotView>& views) const;
+    mutable std::vector<SlotTower> m_slotTowers;
+    mutable std::vector<Upgrade> m_upgrades;
+    mutable unsigned m_upgradesRevision = 0;
+    mutable unsigned m_towerChanges = 0;
+    mutable bool m_upgradesKnown = false;
+    mutable unsigned m_cheapestUpgrade = 0;
 };
 
 }  // namespace sim

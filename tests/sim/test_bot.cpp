@@ -162,6 +162,34 @@ TEST(GreedyBotChoices, WaitsWhenNothingIsAffordableAndNoneBuildsNothing) {
     EXPECT_EQ(none.report.moneySpent, 0);
 }
 
+// The bot keeps what it saw of the slots from frame to frame; a tower sold by a
+// plan line frees its slot, and the bot sees it at once and builds there again.
+TEST(GreedyBotChoices, SeesASlotFreedByASaleAndBuildsOnItAgain) {
+    FixtureLevel level;
+    level.startscore = 5000;
+    writeFixtureLevel(6, level);
+    SimRun run = simulate(6, "at 1 sell 1\n", [](sim::SimOptions& o) {
+        o.bot = "greedy";
+        o.maxSeconds = 2;
+    });
+    ASSERT_EQ(run.status, sim::kExitFinished) << run.error;
+    EXPECT_TRUE(run.report.rejected.empty());
+    const std::vector<sim::ActionRecord>& actions = run.report.actions;
+    size_t sold = actions.size();
+    for (size_t i = 0; i < actions.size(); ++i) {
+        if (actions[i].action == "sell") {
+            sold = i;
+            break;
+        }
+    }
+    ASSERT_LT(sold, actions.size());
+    EXPECT_EQ(actions[sold].slot, 1);
+    ASSERT_LT(sold + 1, actions.size()) << "nothing done after the sale";
+    EXPECT_EQ(actions[sold + 1].action, "build");
+    EXPECT_EQ(actions[sold + 1].slot, 1);
+    EXPECT_EQ(actions[sold + 1].ticks, actions[sold].ticks) << "built in the frame of the sale";
+}
+
 TEST(GreedyBotReplay, ActionsReplayedAsAPlanGiveTheSameReport) {
     FixtureLevel level;
     level.startscore = 450;

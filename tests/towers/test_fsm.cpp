@@ -154,3 +154,34 @@ TEST(FiniteStateMachine, MisuseStopsWithTheConditionText) {
         }
     }
 }
+
+// Tags are any ints (small ones are looked up by index, others along the list).
+TEST(FiniteStateMachine, StatesAndEventsOfAnyTagAreFound) {
+    const FiniteState::Tag states[] = {3, -3, 1000, 63, 64};
+    const FiniteState::Tag events[] = {0, -7, 64, 5000};
+    FiniteState::Machine m;
+    std::vector<FiniteState::Tag> entered;
+    for (FiniteState::Tag e : events) {
+        m.add_event(e);
+    }
+    for (FiniteState::Tag s : states) {
+        m.add_state(s, [&entered, s] { entered.push_back(s); });
+    }
+    // A ring through every state, each step on the next event.
+    const size_t count = std::size(states);
+    for (size_t i = 0; i < count; ++i) {
+        m.state(states[i]).add_transition(events[i % std::size(events)], states[(i + 1) % count]);
+    }
+    m.start(3);
+    for (size_t i = 0; i < count; ++i) {
+        EXPECT_EQ(m.current_state().name(), states[i]);
+        // An event with no move from here is consumed without effect.
+        m.push_event(events[(i + 1) % std::size(events)]);
+        m.push_event(events[i % std::size(events)]);
+        m.process();
+    }
+    EXPECT_EQ(m.current_state().name(), 3);
+    EXPECT_EQ(entered, (std::vector<FiniteState::Tag>{3, -3, 1000, 63, 64, 3}));
+    EXPECT_EQ(m.state(1000).name(), 1000);
+    EXPECT_EQ(m.event(-7).name(), -7);
+}

@@ -9,6 +9,7 @@
 #include "consts.h"
 #include "engine/base/Log.h"
 #include "engine/render/Sprite.h"
+#include "engine/scene/Engine.h"
 #include "game/Particles.h"
 #include "game/creeptypes.h"
 #include "game/effects.h"
@@ -388,4 +389,31 @@ TEST_F(Creeps, AHitIsBookedUnderTheShootersNameAfterArmour) {
     board()->update(0.5f);
     EXPECT_FLOAT_EQ(board()->getDamageByName().at("ackack"), 10);
     EXPECT_FLOAT_EQ(target->getHealthCurrent(), 50 - 10 - 3 / 2.f) << "fire resistance 2 halves the rate";
+}
+
+// A run nobody watches skips motion that only shows (a tank's idle turret swing)
+// yet draws the same random numbers: the battle after it is the same battle.
+TEST_F(Creeps, AnUnwatchedRunSkipsShownMotionButDrawsTheSameNumbers) {
+    auto drawAfterBuilding = [&](bool unseen) {
+        loadThreeLanes();
+        eng::Engine::shared().setFramesUnseen(unseen);
+        srand48(42);
+        for (const char* id : {"infantry", "car0", "tank0", "rotorplane0", "plane"}) {
+            make(id);
+        }
+        long next = lrand48();
+        board()->clear();
+        eng::Engine::shared().setFramesUnseen(false);
+        return next;
+    };
+    long watched = drawAfterBuilding(false);
+    EXPECT_EQ(drawAfterBuilding(true), watched);
+
+    loadThreeLanes();
+    eng::Engine::shared().setFramesUnseen(true);
+    auto* tank = static_cast<Tank*>(make("tank0"));
+    step(static_cast<int>(tank->getTickInterval() * 16) + 2);
+    eng::Engine::shared().setFramesUnseen(false);
+    EXPECT_FLOAT_EQ(tank->getTurret()->getRotation(), 0) << "no swing";
+    EXPECT_EQ(tank->getTurret()->getNumberOfRunningActions(), 0u);
 }

@@ -93,6 +93,46 @@ TEST_F(Images, AnimationsSplitTheirDurationOverTheirFrames) {
     EXPECT_TRUE(log.contains("cannot create animation. Path [plist/creep.plist::count/9.png]."));
 }
 
+// Animations asked for again (an explosion per kill) are new animations of the
+// same frames with their own timing; a list that failed fails again, and names
+// that differ only in how they split into prefix and suffix are not confused.
+TEST_F(Images, AnAnimationAskedForAgainHasTheSameFramesAndItsOwnTiming) {
+    auto names = [](const eng::Animation* animation) {
+        std::vector<std::string> list;
+        for (const auto& frame : animation->getFrames()) {
+            list.push_back(frame->getName());
+        }
+        return list;
+    };
+    eng::Animation* first = createAnimation("plist/creep.plist::count/", 1, 3, ".png", 0.3f);
+    eng::Animation* again = createAnimation("plist/creep.plist::count/", 1, 3, ".png", 0.6f);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(first, again);
+    EXPECT_EQ(names(first), names(again));
+    EXPECT_FLOAT_EQ(first->getDelayPerUnit(), 0.1f);
+    EXPECT_FLOAT_EQ(again->getDelayPerUnit(), 0.2f);
+
+    eng::Animation* listed = createAnimation("plist/creep.plist::count/", {"1", "2", "3"}, ".png", 0.3f);
+    ASSERT_NE(listed, nullptr);
+    EXPECT_EQ(names(listed), names(first));
+    eng::Animation* reversed = createAnimation("plist/creep.plist::count/", 3, 1, ".png", 0.3f);
+    ASSERT_NE(reversed, nullptr);
+    EXPECT_EQ(names(reversed),
+              (std::vector<std::string>{"plist/creep.plist::count/3.png", "plist/creep.plist::count/2.png",
+                                        "plist/creep.plist::count/1.png"}));
+    eng::Animation* split = createAnimation("plist/creep.plist::", {"count/1"}, ".png", 0.3f);
+    ASSERT_NE(split, nullptr);
+    EXPECT_EQ(names(split), (std::vector<std::string>{"plist/creep.plist::count/1.png"}));
+
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        eng::LogCapture log;
+        EXPECT_EQ(createAnimation("plist/creep.plist::count/", 8, 9, ".png", 1.f), nullptr);
+        EXPECT_TRUE(log.contains("cannot create animation. Path [plist/creep.plist::count/8.png]."))
+            << "attempt " << attempt;
+    }
+}
+
 TEST_F(Images, AnImageAppearsAfterItsDelayShrinkingFromThreeTimesItsSize) {
     eng::Node* node = eng::Node::create();
     scene()->addChild(node);

@@ -5,6 +5,7 @@
 
 #include "UnitsTestSupport.h"
 #include "consts.h"
+#include "engine/scene/Engine.h"
 #include "game/Particles.h"
 
 namespace {
@@ -213,4 +214,39 @@ TEST_F(Visuals, ADestroyedVehicleLeavesDebrisAndOnlyTheLatestStays) {
         pieces += sprite && sprite->getResourceName().find("fragments/") != std::string::npos ? 1 : 0;
     }
     EXPECT_EQ(pieces, 20 * 10 * 2) << "pieces and shadows of the kept debris only";
+}
+
+// A run nobody watches skips what only shows: debris lands where it was thrown
+// and stops asking for updates, a trail does not follow its rocket; but a trail
+// still goes a second after its rocket, so nothing piles up.
+TEST_F(Visuals, AnUnwatchedRunLeavesDebrisInPlaceAndStillEndsTrails) {
+    struct Unseen {
+        Unseen() { eng::Engine::shared().setFramesUnseen(true); }
+        ~Unseen() { eng::Engine::shared().setFramesUnseen(false); }
+    } unseen;
+    eng::Point centre(400, 300);
+    Fragment* debris = Fragment::create(centre, 4, 0.9f, 50, 200, 5);
+    scene()->getObjectsNode()->addChild(debris);
+    step(10, 0.01f);
+    for (size_t i = 0; i < debris->getPieces().size(); ++i) {
+        EXPECT_EQ(debris->getPieces()[i]->getPosition(), centre);
+        EXPECT_EQ(debris->getShadows()[i], nullptr) << "landed at once";
+    }
+    EXPECT_EQ(debris->getInFlight(), 0);
+    EXPECT_FALSE(debris->isUpdateScheduled());
+
+    eng::Node* rocket = eng::Node::create();
+    rocket->setPosition(eng::Point(300, 200));
+    scene()->getObjectsNode()->addChild(rocket);
+    Smoke* smoke = Smoke::createSmoke(rocket, eng::Point(-20, 0), 10);
+    scene()->getObjectsNode()->addChild(smoke);
+    eng::Point start = smoke->getEmitter()->getPosition();
+    rocket->setPosition(eng::Point(500, 500));
+    step(2, 0.0625f);
+    EXPECT_EQ(smoke->getEmitter()->getPosition(), start);
+    rocket->removeFromParent();
+    smoke->retain();
+    step(17, 0.0625f);
+    EXPECT_EQ(smoke->getParent(), nullptr);
+    smoke->release();
 }

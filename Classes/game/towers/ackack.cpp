@@ -124,8 +124,8 @@ void mlAckAck::on_shoot(unsigned gunIndex) {
     m_flash->stopAllActions();
     m_light->stopAllActions();
     for (eng::Sprite* sprite : {m_flash, m_light}) {
-        sprite->runAction(
-            eng::Sequence::create(eng::FadeTo::create(0.05f, 128), eng::FadeTo::create(0.05f, 0)));
+        runShownAction(sprite,
+                       eng::Sequence::create(eng::FadeTo::create(0.05f, 128), eng::FadeTo::create(0.05f, 0)));
     }
 }
 

@@ -246,9 +246,8 @@ void mlRacket::update(float dt) {
     }
     if (!getRoute().empty()) {
         if (m_target && m_target->getParent()) {
-            Route route = getRoute();
-            route.back() = m_target->getPosition();
-            setRoute(route);
+            // The rocket homes in: its route ends where the target stands now.
+            setRouteEnd(m_target->getPosition());
         }
         return;
     }
