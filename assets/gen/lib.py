@@ -439,6 +439,75 @@ def outline(img):
     return best
 
 
+def _region_points(data, w, x0, x1, y0, y1):
+    """Corners of the visible runs of each row inside the box (pixel corners)."""
+    points = []
+    for y in range(y0, y1):
+        row = data[y * w + x0:y * w + x1]
+        right = len(row.rstrip(b"\x00"))
+        if right == 0:
+            continue
+        left = (x1 - x0) - len(row.lstrip(b"\x00"))
+        points += [(x0 + left, y), (x0 + left, y + 1), (x0 + right, y), (x0 + right, y + 1)]
+    return points
+
+
+def _polygon_in(points, box, ks=(8, 16)):
+    """Cheapest k-dop around the points clamped to the box, and its cost."""
+    best, best_cost = None, None
+    for k in ks:
+        poly = [(min(max(x, box[0]), box[2]), min(max(y, box[1]), box[3])) for x, y in _kdop(points, k)]
+        if len(poly) < 3:
+            continue
+        cost = _area(poly) + OUTLINE_QUAD_COST * ((len(poly) - 1) // 2)
+        if best_cost is None or cost < best_cost:
+            best, best_cost = poly, cost
+    return best, best_cost
+
+
+def pieces(img):
+    """Two convex polygons on either side of a straight cut, for big frames one
+    polygon holds loosely (a tail boom, rotor blades), or None. They share only
+    the cut, so no pixel is drawn twice."""
+    w, h = img.size
+    if w * h < 4000:
+        return None
+    data = img.getchannel("A").tobytes()
+    visible = sum(1 for v in data if v)
+    one = outline(img)
+    one_cost = _area(one) + OUTLINE_QUAD_COST * ((len(one) - 1) // 2 - 1) if one else float(w * h)
+    if one_cost < 1.3 * visible:
+        return None
+    boxes = []
+    for c in range(8, w - 7, 4):
+        boxes.append(((0, 0, c, h), (c, 0, w, h)))
+    for c in range(8, h - 7, 4):
+        boxes.append(((0, 0, w, c), (0, c, w, h)))
+    best, best_cost = None, None
+    for pair in boxes:
+        found, cost = [], 0.0
+        for box in pair:
+            pts = _region_points(data, w, box[0], box[2], box[1], box[3])
+            poly, c = _polygon_in(pts, box, (8,)) if pts else (None, None)
+            if poly is None:
+                break
+            found.append(box)
+            cost += c
+        if len(found) == 2 and (best_cost is None or cost < best_cost):
+            best, best_cost = pair, cost
+    if best is None:
+        return None
+    polys, cost = [], -OUTLINE_QUAD_COST
+    for box in best:
+        poly, c = _polygon_in(_region_points(data, w, box[0], box[2], box[1], box[3]), box)
+        polys.append(poly)
+        cost += c
+    # Worth a second polygon only when it leaves out a good deal more.
+    if cost > 0.85 * one_cost:
+        return None
+    return polys
+
+
 def _pack(sizes, width):
     """Shelf packing of (w, h) items, tallest first; returns positions and height."""
     order = sorted(range(len(sizes)), key=lambda i: (-sizes[i][1], -sizes[i][0], i))
@@ -499,7 +568,12 @@ def write_sheet(plist_path, frames, keep_size=()):
                 "            <key>offset</key>", "            <string>{%d,%d}</string>" % off,
                 "            <key>rotated</key>", "            <false/>",
                 "            <key>sourceSize</key>", "            <string>{%d,%d}</string>" % (sw, sh)]
-        poly = None if n in keep_size else outline(img)
+        split = None if n in keep_size else pieces(img)
+        poly = None if n in keep_size or split else outline(img)
+        if split:
+            out += ["            <key>pieces</key>",
+                    "            <string>%s</string>" % ";".join(
+                        "{%s}" % ",".join("{%s,%s}" % (_num(x), _num(y)) for x, y in p) for p in split)]
         if poly:
             out += ["            <key>outline</key>",
                     "            <string>{%s}</string>" % ",".join("{%s,%s}" % (_num(x), _num(y)) for x, y in poly)]

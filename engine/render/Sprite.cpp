@@ -299,15 +299,22 @@ void fanQuads(const Vertex* corners, size_t count, std::vector<Quad>& out) {
 }
 
 void Sprite::cutAlongOutline() const {
-    const std::vector<Vec2>& outline = m_frame->getOutline();
     TexelToNode map;
     if (!map.init(m_localQuad, float(m_texture->getPixelsWide()), float(m_texture->getPixelsHigh())))
         return;
     std::vector<Vertex> corners;
-    corners.reserve(outline.size());
-    for (const Vec2& p : outline)
-        corners.push_back(map.at(m_rect.origin.x + p.x, m_rect.origin.y + p.y));
-    fanQuads(corners.data(), corners.size(), m_pieces);
+    auto cut = [&](const std::vector<Vec2>& polygon) {
+        corners.clear();
+        for (const Vec2& p : polygon)
+            corners.push_back(map.at(m_rect.origin.x + p.x, m_rect.origin.y + p.y));
+        fanQuads(corners.data(), corners.size(), m_pieces);
+    };
+    if (m_frame->getPieces().empty()) {
+        cut(m_frame->getOutline());
+    } else {
+        for (const std::vector<Vec2>& piece : m_frame->getPieces())
+            cut(piece);
+    }
     m_outlinePieces = true;
 }
 
@@ -317,7 +324,8 @@ void Sprite::cutIntoPieces() const {
     const Texture* texture = m_texture.get();
     if (!texture)
         return;
-    if (m_frame && !m_frame->getOutline().empty() && m_frame->getTexture() == texture) {
+    if (m_frame && (!m_frame->getOutline().empty() || !m_frame->getPieces().empty()) &&
+        m_frame->getTexture() == texture) {
         cutAlongOutline();
         return;
     }

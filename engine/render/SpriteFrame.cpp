@@ -20,6 +20,21 @@ bool SpriteFrame::setOutline(std::vector<Vec2> corners) {
         m_outline.clear();
         return true;
     }
+    if (!isPolygonInside(corners))
+        return false;
+    m_outline = std::move(corners);
+    return true;
+}
+
+bool SpriteFrame::setPieces(std::vector<std::vector<Vec2>> pieces) {
+    for (const std::vector<Vec2>& piece : pieces)
+        if (!isPolygonInside(piece))
+            return false;
+    m_pieces = std::move(pieces);
+    return true;
+}
+
+bool SpriteFrame::isPolygonInside(const std::vector<Vec2>& corners) const {
     const float w = m_rotated ? m_rect.size.height : m_rect.size.width;
     const float h = m_rotated ? m_rect.size.width : m_rect.size.height;
     if (corners.size() < 3)
@@ -40,10 +55,7 @@ bool SpriteFrame::setOutline(std::vector<Vec2> corners) {
             return false;
         turn = cross;
     }
-    if (turn == 0.f)
-        return false;
-    m_outline = std::move(corners);
-    return true;
+    return turn != 0.f;
 }
 
 SpriteFrame* SpriteFrame::createWithTexture(Texture* texture) {

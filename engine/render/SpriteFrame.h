@@ -36,6 +36,12 @@ public:
     // is not a polygon inside the block is refused (false, outline unchanged).
     bool setOutline(std::vector<Vec2> corners);
     const std::vector<Vec2>& getOutline() const { return m_outline; }
+    // Several such polygons, side by side without overlapping, for pictures a
+    // single convex polygon would hold loosely (a tail boom, rotor blades);
+    // sprites draw them in place of the outline, particles keep the outline. All
+    // or nothing: one broken polygon refuses the list (false, pieces unchanged).
+    bool setPieces(std::vector<std::vector<Vec2>> pieces);
+    const std::vector<std::vector<Vec2>>& getPieces() const { return m_pieces; }
 
 protected:
     SpriteFrame() = default;
@@ -48,6 +54,9 @@ private:
     Size m_originalSize;
     std::string m_name;
     std::vector<Vec2> m_outline;
+    std::vector<std::vector<Vec2>> m_pieces;
+
+    bool isPolygonInside(const std::vector<Vec2>& corners) const;
 };
 
 }  // namespace eng

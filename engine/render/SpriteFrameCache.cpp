@@ -119,6 +119,22 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& sheetName, Tex
                     frameName.c_str(), sheetName.c_str());
             }
         }
+        // Polygons separated by ';', each like an outline.
+        if (!entry["pieces"].isNull()) {
+            std::vector<std::vector<Vec2>> pieces;
+            const std::string text = entry["pieces"].asString();
+            bool ok = true;
+            for (size_t from = 0; ok && from <= text.size();) {
+                size_t to = std::min(text.find(';', from), text.size());
+                pieces.emplace_back();
+                ok = parsePoints(text.substr(from, to - from), pieces.back());
+                from = to + 1;
+            }
+            if (!ok || !frame->setPieces(std::move(pieces))) {
+                log("SpriteFrameCache: frame [%s] of [%s] has pieces that are no polygons inside it",
+                    frameName.c_str(), sheetName.c_str());
+            }
+        }
         parsed.emplace_back(fullName, frame);
     }
     std::vector<std::string>& names = m_sheets[sheetName];

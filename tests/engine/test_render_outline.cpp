@@ -133,6 +133,18 @@ TEST_F(RenderOutline, ASheetGivesOutlinesAndIgnoresBrokenOnes) {
     EXPECT_TRUE(broken->getOutline().empty());
     EXPECT_TRUE(plain->getOutline().empty());
     EXPECT_TRUE(log.contains("broken.png"));
+    // Pieces: polygons separated by ';', all or none.
+    SpriteFrame* split = SpriteFrameCache::shared().getSpriteFrameByName("outline.plist::split.png");
+    SpriteFrame* brokenSplit =
+        SpriteFrameCache::shared().getSpriteFrameByName("outline.plist::brokensplit.png");
+    ASSERT_NE(split, nullptr);
+    ASSERT_NE(brokenSplit, nullptr);
+    ASSERT_EQ(split->getPieces().size(), 2u);
+    EXPECT_EQ(split->getPieces()[1].size(), 4u);
+    EXPECT_FLOAT_EQ(split->getPieces()[1][1].x, 32.f);
+    EXPECT_TRUE(brokenSplit->getPieces().empty());
+    EXPECT_TRUE(log.contains("brokensplit.png"));
+    EXPECT_TRUE(good->getPieces().empty());
     SpriteFrameCache::shared().removeSpriteFramesFromFile("outline.plist");
     FileService::shared().clearTestOverrides();
 }
@@ -188,6 +200,31 @@ TEST_F(RenderOutline, ASpriteDrawsOnlyWhatItsOutlineHolds) {
         EXPECT_NEAR(totalArea(pieces), expected, 1e-2) << c.what;
         EXPECT_NEAR(pixels, expected, 1e-2) << c.what << ": the renderer counts the pieces";
     }
+}
+
+// A tail and a boom: each piece drawn where the whole picture has it, the outline
+// left aside, and the whole picture on a renderer that rounds.
+TEST_F(RenderOutline, ASpriteOfAFrameInPiecesDrawsEachPiece) {
+    RefPtr<SpriteFrame> split(
+        SpriteFrame::create(texture.get(), Rect(0, 0, 32, 16), false, Vec2{}, Size(32, 16), "split"));
+    ASSERT_TRUE(split->setOutline({{0, 0}, {32, 0}, {32, 16}, {0, 16}}));
+    ASSERT_TRUE(split->setPieces({{{0, 0}, {8, 0}, {8, 16}, {0, 16}}, {{8, 6}, {32, 6}, {32, 10}, {8, 10}}}));
+    EXPECT_FALSE(split->setPieces({{{0, 0}, {8, 0}, {8, 16}}, {{0, 0}, {33, 0}, {0, 4}}}))
+        << "one broken piece";
+    EXPECT_EQ(split->getPieces().size(), 2u) << "kept on refusal";
+    RefPtr<Sprite> s(Sprite::createWithSpriteFrame(split.get()));
+    s->setPosition(200, 150);
+    s->setScale(2.f);
+    const std::vector<Quad> quads = draw(s.get());
+    ASSERT_EQ(quads.size(), 2u);
+    EXPECT_NEAR(totalArea(quads), (8.0 * 16 + 24.0 * 4) * 4, 1e-2);
+    // The boom: texels x 8..32, y 6..10 of a picture centred at (200, 150), twice its size.
+    EXPECT_NEAR(quads[1].v[0].x, 200 - 32 + 16, 1e-3);
+    EXPECT_NEAR(quads[1].v[0].y, 300 - (150 + 16 - 12), 1e-3);
+    backend.seamless = false;
+    const std::vector<Quad> whole = draw(s.get());
+    ASSERT_EQ(whole.size(), 1u);
+    EXPECT_NEAR(totalArea(whole), 32.0 * 16 * 4, 1e-2);
 }
 
 TEST_F(RenderOutline, FanQuadsCoverPolygonsWithoutEmptyTriangles) {
