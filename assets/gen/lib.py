@@ -470,7 +470,7 @@ def pieces(img):
     polygon holds loosely (a tail boom, rotor blades), or None. They share only
     the cut, so no pixel is drawn twice."""
     w, h = img.size
-    if w * h < 4000:
+    if w * h < 2000:
         return None
     data = img.getchannel("A").tobytes()
     visible = sum(1 for v in data if v)
@@ -503,7 +503,7 @@ def pieces(img):
         polys.append(poly)
         cost += c
     # Worth a second polygon only when it leaves out a good deal more.
-    if cost > 0.85 * one_cost:
+    if cost > 0.9 * one_cost:
         return None
     return polys
 
