@@ -384,11 +384,11 @@ def floor_alpha(img):
 OUTLINE_QUAD_COST = 96
 
 
-def _kdop(points, k):
+def _kdop(points, k, margin=0.0):
     """Corners of the smallest polygon with edges in k evenly spaced directions
     (the axes among them) that holds every point."""
     dirs = [(math.cos(2 * math.pi * i / k), math.sin(2 * math.pi * i / k)) for i in range(k)]
-    sup = [max(px * dx + py * dy for px, py in points) for dx, dy in dirs]
+    sup = [max(px * dx + py * dy for px, py in points) + margin for dx, dy in dirs]
     corners = []
     for i in range(k):
         (ax, ay), (bx, by) = dirs[i], dirs[(i + 1) % k]
@@ -426,7 +426,7 @@ def outline(img):
         return None
     best, best_cost = None, float(w * h)
     for k in (8, 16):
-        poly = [(min(max(x, 0.0), w), min(max(y, 0.0), h)) for x, y in _kdop(points, k)]
+        poly = [(min(max(x, 0.0), w), min(max(y, 0.0), h)) for x, y in _kdop(points, k, 0.5)]
         if len(poly) < 3:
             continue
         quads = (len(poly) - 1) // 2
@@ -456,7 +456,7 @@ def _polygon_in(points, box, ks=(8, 16)):
     """Cheapest k-dop around the points clamped to the box, and its cost."""
     best, best_cost = None, None
     for k in ks:
-        poly = [(min(max(x, box[0]), box[2]), min(max(y, box[1]), box[3])) for x, y in _kdop(points, k)]
+        poly = [(min(max(x, box[0]), box[2]), min(max(y, box[1]), box[3])) for x, y in _kdop(points, k, 0.5)]
         if len(poly) < 3:
             continue
         cost = _area(poly) + OUTLINE_QUAD_COST * ((len(poly) - 1) // 2)
