@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/QuadArea.h"
 #include "engine/backend/headless/HeadlessRenderer.h"
 #include "engine/base/Log.h"
 #include "engine/particles/ParticleSystem.h"
@@ -20,27 +21,14 @@
 #include "test_render_env.h"
 
 using namespace eng;
+using testkit::quadArea;
+using testkit::totalArea;
 
 namespace {
 
 // An octagon in a 32 x 32 picture: the corners cut 8 texels along each edge.
 const std::vector<Vec2> kOctagon = {{32, 24}, {24, 32}, {8, 32}, {0, 24}, {0, 8}, {8, 0}, {24, 0}, {32, 8}};
 constexpr double kOctagonArea = 32.0 * 32.0 - 4 * (8.0 * 8.0 / 2);
-
-double quadArea(const Quad& q) {
-    auto triangle = [&](int i, int j, int k) {
-        const Vertex &a = q.v[i], &b = q.v[j], &c = q.v[k];
-        return std::fabs(double(b.x - a.x) * (c.y - a.y) - double(c.x - a.x) * (b.y - a.y)) / 2;
-    };
-    return triangle(0, 1, 2) + triangle(2, 1, 3);
-}
-
-double totalArea(const std::vector<Quad>& quads) {
-    double sum = 0;
-    for (const Quad& q : quads)
-        sum += quadArea(q);
-    return sum;
-}
 
 struct CutAwareRenderer : HeadlessRenderer {
     CutAwareRenderer() : HeadlessRenderer(400, 300) {}

@@ -5,26 +5,14 @@
 #include <cmath>
 #include <vector>
 
+#include "../common/QuadArea.h"
 #include "engine/backend/sdl/SdlClipBottom.h"
 
 using namespace eng;
+using testkit::quadArea;
+using testkit::totalArea;
 
 namespace {
-
-double quadArea(const Quad& q) {
-    auto triangle = [&](int i, int j, int k) {
-        const Vertex &a = q.v[i], &b = q.v[j], &c = q.v[k];
-        return std::fabs(double(b.x - a.x) * (c.y - a.y) - double(c.x - a.x) * (b.y - a.y)) / 2;
-    };
-    return triangle(0, 1, 2) + triangle(2, 1, 3);
-}
-
-double totalArea(const std::vector<Quad>& quads) {
-    double sum = 0;
-    for (const Quad& q : quads)
-        sum += quadArea(q);
-    return sum;
-}
 
 TEST(SdlClipBottom, QuadsStayAboveTheLastRowWithTheirPicture) {
     // An upright 10 x 10 quad from y0 down to y0 + 10, uvs 0..1, colour from 0 to 200 down.
