@@ -3,7 +3,6 @@
 // pop-up and dialog of the battle lives in one of its nodes. It turns touches
 // into board commands, draws the level's ground and decorations, shows the
 // route markers and wave icons, runs the death effects and the end of the level.
-#include <array>
 #include <functional>
 #include <list>
 #include <map>
@@ -11,7 +10,6 @@
 #include <vector>
 
 #include "engine/input/Touch.h"
-#include "engine/render/Animation.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
@@ -165,9 +163,6 @@ private:
     std::vector<Towerplace*> m_towerPlaces;
     Towerplace* m_selectedTowerPlace = nullptr;
     std::list<eng::Node*> m_fragments;
-    // The three explosion animations, built on first use (frames only, shared by
-    // every explosion shown).
-    std::array<eng::RefPtr<eng::Animation>, 3> m_explosions;
     std::vector<std::string> m_excludedTowers;
     float m_timeScale = 1.f;
     MenuCreateTower* m_menuCreateTower = nullptr;

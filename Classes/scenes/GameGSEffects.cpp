@@ -56,11 +56,9 @@ void GameGS::createAddCrystalNode(unsigned, const eng::Point& point) {
 void GameGS::createExplosion(const eng::Point& point) {
     const int kind = static_cast<int>(mlRandom() % 3);
     const int last = kind == 2 ? 9 : 19;
-    eng::RefPtr<eng::Animation>& cached = m_explosions[static_cast<size_t>(kind)];
-    if (!cached) {
-        cached = createAnimation(kPlistExplosions + intToStr(kind + 1) + "_", 0, last, ".png", 0.5f);
-    }
-    eng::Animation* animation = cached.get();
+    // The image manager looks the frames of a registered sheet up once.
+    eng::Animation* animation =
+        createAnimation(kPlistExplosions + intToStr(kind + 1) + "_", 0, last, ".png", 0.5f);
     if (!animation || animation->getFrames().empty()) {
         return;
     }
