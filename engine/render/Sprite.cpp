@@ -440,13 +440,13 @@ void Sprite::drawPicture(Renderer& renderer, const AffineTransform& world) {
     BlendMode blend = m_blend;
     if (blend == BlendMode::Alpha && alpha == 255 && m_texture && m_texture->isOpaque())
         blend = BlendMode::None;
-    auto emit = [&](const Quad& local) {
+    // One quad of the picture, its corners put in target pixels by place(src, dst).
+    auto emitPlaced = [&](const Quad& local, auto&& place) {
         Quad q;
         for (int i = 0; i < 4; ++i) {
             const Vertex& src = local.v[i];
             Vertex& dst = q.v[i];
-            dst.x = m.a * src.x + m.c * src.y + m.tx;
-            dst.y = m.b * src.x + m.d * src.y + m.ty;
+            place(src, dst);
             dst.u = src.u;
             dst.v = src.v;
             dst.r = color.r;
@@ -455,6 +455,12 @@ void Sprite::drawPicture(Renderer& renderer, const AffineTransform& world) {
             dst.a = alpha;
         }
         renderer.addPixelQuad(m_texture.get(), blend, q);
+    };
+    auto emit = [&](const Quad& local) {
+        emitPlaced(local, [&](const Vertex& src, Vertex& dst) {
+            dst.x = m.a * src.x + m.c * src.y + m.tx;
+            dst.y = m.b * src.x + m.d * src.y + m.ty;
+        });
     };
     if (m_pieces.empty()) {
         emit(m_localQuad);
@@ -491,26 +497,11 @@ void Sprite::drawPicture(Renderer& renderer, const AffineTransform& world) {
         return;
     }
     for (const Quad& piece : m_pieces) {
-        Quad local = piece;
-        for (Vertex& v : local.v) {
+        emitPlaced(piece, [&](const Vertex& src, Vertex& dst) {
             // Whole texels from the corner (the cut runs along texel edges).
-            v.x = std::round(v.x - corner.x);
-            v.y = std::round(v.y - corner.y);
-        }
-        Quad q;
-        for (int i = 0; i < 4; ++i) {
-            const Vertex& src = local.v[i];
-            Vertex& dst = q.v[i];
-            dst.x = cornerX + src.x;
-            dst.y = cornerY - src.y;
-            dst.u = src.u;
-            dst.v = src.v;
-            dst.r = color.r;
-            dst.g = color.g;
-            dst.b = color.b;
-            dst.a = alpha;
-        }
-        renderer.addPixelQuad(m_texture.get(), blend, q);
+            dst.x = cornerX + std::round(src.x - corner.x);
+            dst.y = cornerY - std::round(src.y - corner.y);
+        });
     }
 }
 
