@@ -8,7 +8,6 @@
 #include "engine/actions/ActionInterval.h"
 #include "engine/render/Animation.h"
 #include "engine/render/Sprite.h"
-#include "engine/scene/Engine.h"
 #include "game/BattleView.h"
 #include "game/Particles.h"
 #include "game/gameboard.h"
@@ -52,15 +51,6 @@ static bool isAir(const mlCreep* creep) {
 static void addToScene(eng::Node* node, int z) {
     if (BattleView* scene = BattleView::current()) {
         scene->addObject(node, z);
-    }
-}
-
-// A one-off motion that only shows (a turret's idle swing): a run nobody watches
-// does not start it. What it took at random was drawn before, so the draws stay
-// as they are. Endless loops are marked as decorations instead.
-static void runShown(eng::Node* node, eng::Action* action) {
-    if (!eng::Engine::shared().areFramesUnseen()) {
-        node->runAction(action);
     }
 }
 
@@ -243,7 +233,7 @@ void Tank::tick(float) {
         return;
     }
     auto* swing = eng::RotateTo::create(1.5f, 20.f * randomSigned());
-    runShown(m_turret, eng::EaseInOut::create(eng::EaseBackInOut::create(swing), 2.f));
+    runShownAction(m_turret, eng::EaseInOut::create(eng::EaseBackInOut::create(swing), 2.f));
 }
 
 // ---------------------------------------------------------------------------

@@ -9,7 +9,6 @@
 #include "engine/platform/FileService.h"
 #include "engine/render/Animation.h"
 #include "engine/render/Sprite.h"
-#include "engine/scene/Engine.h"
 #include "game/effects.h"
 #include "game/mlObject.h"
 #include "support/ImageManager.h"
@@ -76,12 +75,6 @@ void recoilTowerPart(eng::Node* node, float facingDegrees) {
     runShownAction(node,
                    eng::Sequence::create(eng::EaseIn::create(eng::MoveBy::create(0.03f, v), 2.f),
                                          eng::EaseOut::create(eng::MoveBy::create(0.03f, v * -1.f), 2.f)));
-}
-
-void runShownAction(eng::Node* node, eng::Action* action) {
-    if (!eng::Engine::shared().areFramesUnseen()) {
-        node->runAction(action);
-    }
 }
 
 void appearanceTowerPart(eng::Node* node) {

@@ -31,7 +31,4 @@ float unitArmor(const mlObject* unit);
 float unitEffectDamage(const mlObject* unit);
 void copyUnitEffects(mlObject* to, const mlObject* from);
 // Recoil of a turret: 8 units straight back from the facing and forward again.
-// Runs an action that only changes what is seen (a recoil, a muzzle flash);
-// a run nobody watches skips it.
-void runShownAction(eng::Node* node, eng::Action* action);
 void recoilTowerPart(eng::Node* node, float facingDegrees);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/base/Log.h"
+#include "engine/scene/Engine.h"
 #include "engine/scene/Node.h"
 #include "support/Assert.h"
 
@@ -121,4 +122,10 @@ std::string m_image_directory(const std::string& name, unsigned tailLength, unsi
     size_t cut = name.size() >= tailLength ? name.size() - tailLength : 0;
     long variant = variants ? mlRandom() % variants : 0;
     return name.substr(0, cut) + "." + std::to_string(variant) + name.substr(cut);
+}
+
+void runShownAction(eng::Node* node, eng::Action* action) {
+    if (!eng::Engine::shared().areFramesUnseen()) {
+        node->runAction(action);
+    }
 }

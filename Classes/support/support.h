@@ -7,8 +7,9 @@
 #include "engine/base/Types.h"
 
 namespace eng {
+class Action;
 class Node;
-}
+}  // namespace eng
 
 std::string intToStr(int value);
 std::string floatToStr(float value);
@@ -19,6 +20,11 @@ eng::Point strToPoint(std::string text);
 // Appends the comma-separated pieces of text to list (see support.cpp for the rules).
 void split(std::vector<std::string>& list, std::string text);
 
+// Runs a one-off action that only changes what is seen (a recoil, a muzzle flash,
+// a turret's idle swing); a run nobody watches does not start it. Whatever it took
+// at random was drawn before, so the draws stay as they are. Endless loops are
+// marked as decorations instead.
+void runShownAction(eng::Node* node, eng::Action* action);
 // Hit test of a node and its descendants; point is in world space.
 bool checkPointInNode(eng::Node* node, eng::Point point);
 // count points on a circle, counter-clockwise from +x, starting at startAngle degrees.
