@@ -54,7 +54,6 @@ bool mlTower::init(const std::string& imageDirectory, const std::string& iniFile
     doc.load_file(eng::FileService::shared().fullPathForFilename(iniFile).c_str());
     pugi::xml_node root = doc.first_child();
     m_maxLevel = root.attribute("maxlevel").as_int(0);
-    ++s_changes;
     setName(root.attribute("name").as_string());
     load(1);
     return true;
@@ -73,7 +72,6 @@ void mlTower::load(unsigned level) {
     doc.load_file(eng::FileService::shared().fullPathForFilename(m_iniFile).c_str());
     pugi::xml_node element = doc.first_child().child(("level" + std::to_string(level)).c_str());
     m_level = static_cast<int>(level);
-    ++s_changes;
     auto value = [&](const char* name) { return element.child(name).attribute("value"); };
     float delayOneShoot = value("delayoneshoot").as_float(0.f);
     float radius = value("radiusdamage").as_float(0.f) * DesignScale;

@@ -41,22 +41,9 @@ public:
     virtual mlCreep* getTarget() const { return m_target; }
     virtual void setTarget(mlCreep* creep);
     virtual int getLevel() const { return m_level; }
-    virtual void setLevel(int value) {
-        m_level = value;
-        ++s_changes;
-    }
+    virtual void setLevel(int value) { m_level = value; }
     virtual int getMaxLevel() const { return m_maxLevel; }
-    virtual void setMaxLevel(int value) {
-        m_maxLevel = value;
-        ++s_changes;
-    }
-    void setRadiusDamage(float value) override {
-        mlObject::setRadiusDamage(value);
-        ++s_changes;
-    }
-    // Counts every change of any tower's level, top level or attack radius, so an
-    // observer (the simulator's player) can tell cheaply that none changed.
-    static unsigned getChangeCount() { return s_changes; }
+    virtual void setMaxLevel(int value) { m_maxLevel = value; }
     virtual float getDamageRate() const { return m_damageRate; }
     virtual void setDamageRate(float value) { m_damageRate = value; }
     virtual float getDelayOneShoot() const { return m_delayOneShoot; }
@@ -88,5 +75,4 @@ private:
     float m_leftTimeToShoot = 0.f;
     float m_timeNothing = 0.f;
     eng::Sprite* m_radar = nullptr;
-    static inline unsigned s_changes = 0;
 };

@@ -96,7 +96,6 @@ const std::vector<BattleControls::SlotView>& BattleControls::getSlotViews() cons
     see(towers, m_seenTowers);
     see(places, m_seenPlaces);
     m_slotViews.assign(m_slots.size(), SlotView());
-    m_anyFree = false;
     for (size_t slot = 0; slot < m_slots.size(); ++slot) {
         SlotView& view = m_slotViews[slot];
         for (mlTower* tower : towers) {
@@ -111,7 +110,6 @@ const std::vector<BattleControls::SlotView>& BattleControls::getSlotViews() cons
                 break;
             }
         }
-        m_anyFree = m_anyFree || view.free;
     }
     m_slotViewsKnown = true;
     ++m_slotViewsRevision;

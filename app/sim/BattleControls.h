@@ -36,8 +36,6 @@ public:
     const std::vector<SlotView>& getSlotViews() const;
     // Changes whenever getSlotViews worked its answer out again.
     unsigned getSlotViewsRevision() const { return m_slotViewsRevision; }
-    // Some slot has a free tower place (as of the last getSlotViews).
-    bool getAnyFreeSlot() const { return m_anyFree; }
     int getMoney() const;
     GameBoard* getBoard() const;
 
@@ -75,7 +73,6 @@ private:
     mutable std::vector<Seen> m_seenPlaces;
     mutable std::vector<SlotView> m_slotViews;
     mutable bool m_slotViewsKnown = false;
-    mutable bool m_anyFree = false;
     mutable unsigned m_slotViewsRevision = 0;
     mutable std::vector<std::string> m_seenExcluded;
     mutable std::vector<std::string> m_buildable;

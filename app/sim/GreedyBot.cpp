@@ -131,7 +131,8 @@ bool GreedyBot::chooseBuild(const BattleControls& controls,
                             const std::vector<BattleControls::SlotView>& views, PlanAction& action) const {
     // Cheap refusals first (asked every frame): no free slot, nothing affordable;
     // the geometry only once something can be built.
-    if (!controls.getAnyFreeSlot()) {
+    if (std::none_of(views.begin(), views.end(),
+                     [](const BattleControls::SlotView& view) { return view.free; })) {
         return false;
     }
     const std::vector<std::string>& kinds = controls.buildableKinds();
@@ -197,10 +198,6 @@ bool GreedyBot::upgradesChanged(const BattleControls& controls,
         m_slotTowers.size() != views.size()) {
         return true;
     }
-    // No tower anywhere changed its level, top level or radius since the last look.
-    if (mlTower::getChangeCount() == m_towerChanges) {
-        return false;
-    }
     for (size_t i = 0; i < views.size(); ++i) {
         const mlTower* tower = views[i].tower;
         const SlotTower& seen = m_slotTowers[i];
@@ -209,7 +206,6 @@ bool GreedyBot::upgradesChanged(const BattleControls& controls,
             return true;
         }
     }
-    m_towerChanges = mlTower::getChangeCount();
     return false;
 }
 
@@ -238,7 +234,6 @@ bool GreedyBot::chooseUpgrade(const BattleControls& controls,
             m_cheapestUpgrade = std::min(m_cheapestUpgrade, upgrade.cost);
         }
         m_upgradesRevision = controls.getSlotViewsRevision();
-        m_towerChanges = mlTower::getChangeCount();
         m_upgradesKnown = true;
     }
     long long money = controls.getMoney();

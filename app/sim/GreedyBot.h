@@ -85,7 +85,6 @@ private:
     mutable std::vector<SlotTower> m_slotTowers;
     mutable std::vector<Upgrade> m_upgrades;
     mutable unsigned m_upgradesRevision = 0;
-    mutable unsigned m_towerChanges = 0;
     mutable bool m_upgradesKnown = false;
     mutable unsigned m_cheapestUpgrade = 0;
 };
