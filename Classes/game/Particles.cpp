@@ -227,11 +227,8 @@ Fragment::Fragment(const eng::Point& centre, int count, float flightTime, float 
 }
 
 Fragment::~Fragment() {
-    for (eng::Sprite* shadow : shadows) {
-        if (shadow) {
-            shadow->removeFromParent();
-            shadow->release();
-        }
+    for (size_t i = 0; i < shadows.size(); ++i) {
+        dropShadow(i);
     }
     for (eng::Sprite* piece : pieces) {
         piece->removeFromParent();
@@ -269,17 +266,21 @@ void Fragment::onExit() {
     eng::Node::onExit();
 }
 
+void Fragment::dropShadow(size_t i) {
+    if (eng::Sprite* shadow = shadows[i]) {
+        shadow->removeFromParent();
+        shadow->release();
+        shadows[i] = nullptr;
+    }
+}
+
 void Fragment::update(float dt) {
     // The flight only shows (its draws were made when the debris was thrown); a
     // run nobody watches lands the pieces where they are at once, their shadows
     // gone as after a landing, and does not slide them.
     if (eng::Engine::shared().areFramesUnseen()) {
-        for (eng::Sprite*& shadow : shadows) {
-            if (shadow) {
-                shadow->removeFromParent();
-                shadow->release();
-                shadow = nullptr;
-            }
+        for (size_t i = 0; i < shadows.size(); ++i) {
+            dropShadow(i);
         }
         inFlight = 0;
         unscheduleUpdate();
@@ -306,9 +307,7 @@ void Fragment::update(float dt) {
             shadow->setPosition(next + light * (scale - 1.f) * 20.f * DesignScale);
         } else {
             --inFlight;
-            shadow->removeFromParent();
-            shadow->release();
-            shadows[i] = nullptr;
+            dropShadow(i);
             float slide = 30.f * DesignScale;
             float time = part.speed > 0.f ? slide / part.speed * 2.f : 0.f;
             piece->runAction(eng::MoveBy::create(time, direction * slide));

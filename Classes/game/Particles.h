@@ -91,6 +91,8 @@ private:
     };
     static float heightGainOf(const Part& part);
     static float sizeAt(const Part& part, float heightGain, const eng::Point& point);
+    // Takes the piece's shadow off the field, if it still has one.
+    void dropShadow(size_t i);
 
     int inFlight = 0;
     std::vector<eng::Sprite*> pieces;   // retained
