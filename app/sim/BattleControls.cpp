@@ -133,10 +133,6 @@ std::string BattleControls::whyKindUnavailable(const std::string& id) const {
     return "";
 }
 
-std::vector<std::string> BattleControls::getBuildableKinds() const {
-    return buildableKinds();
-}
-
 const std::vector<std::string>& BattleControls::buildableKinds() const {
     // The catalogue and the class registry stay as they are during a battle; the
     // tutorial may change what the level excludes.

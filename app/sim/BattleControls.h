@@ -40,9 +40,8 @@ public:
     GameBoard* getBoard() const;
 
     // Tower kinds the build panel offers on this level and that can fight, in
-    // catalogue order.
-    std::vector<std::string> getBuildableKinds() const;
-    // The same list, kept while the level's excluded kinds stay as they are.
+    // catalogue order; the list is kept while the level's excluded kinds stay as
+    // they are.
     const std::vector<std::string>& buildableKinds() const;
     // Changes whenever buildableKinds made its list again.
     unsigned getBuildableRevision() const { return m_buildableRevision; }
