@@ -45,18 +45,7 @@ void WebInput::attach() {
     if (m_attached)
         return;
     m_attached = true;
-    const char* canvas = m_backend.getCanvas().c_str();
-    emscripten_set_touchstart_callback(canvas, this, EM_TRUE, onTouch);
-    emscripten_set_touchmove_callback(canvas, this, EM_TRUE, onTouch);
-    emscripten_set_touchend_callback(canvas, this, EM_TRUE, onTouch);
-    emscripten_set_touchcancel_callback(canvas, this, EM_TRUE, onTouch);
-    emscripten_set_mousedown_callback(canvas, this, EM_TRUE, onMouse);
-    emscripten_set_mousemove_callback(canvas, this, EM_TRUE, onMouse);
-    emscripten_set_mouseup_callback(canvas, this, EM_TRUE, onMouse);
-    emscripten_set_mouseleave_callback(canvas, this, EM_TRUE, onMouse);
-    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, onKey);
-    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, onKey);
-    emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, onResize);
+    listen(true);
     ig_trap_back(1);
 }
 
@@ -64,19 +53,28 @@ void WebInput::detach() {
     if (!m_attached)
         return;
     m_attached = false;
-    const char* canvas = m_backend.getCanvas().c_str();
-    emscripten_set_touchstart_callback(canvas, nullptr, EM_TRUE, nullptr);
-    emscripten_set_touchmove_callback(canvas, nullptr, EM_TRUE, nullptr);
-    emscripten_set_touchend_callback(canvas, nullptr, EM_TRUE, nullptr);
-    emscripten_set_touchcancel_callback(canvas, nullptr, EM_TRUE, nullptr);
-    emscripten_set_mousedown_callback(canvas, nullptr, EM_TRUE, nullptr);
-    emscripten_set_mousemove_callback(canvas, nullptr, EM_TRUE, nullptr);
-    emscripten_set_mouseup_callback(canvas, nullptr, EM_TRUE, nullptr);
-    emscripten_set_mouseleave_callback(canvas, nullptr, EM_TRUE, nullptr);
-    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
-    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
-    emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
+    listen(false);
     ig_trap_back(0);
+}
+
+void WebInput::listen(bool on) {
+    void* self = on ? this : nullptr;
+    const auto touch = on ? onTouch : nullptr;
+    const auto mouse = on ? onMouse : nullptr;
+    const auto key = on ? onKey : nullptr;
+    const char* canvas = m_backend.getCanvas().c_str();
+    const char* window = EMSCRIPTEN_EVENT_TARGET_WINDOW;
+    emscripten_set_touchstart_callback(canvas, self, EM_TRUE, touch);
+    emscripten_set_touchmove_callback(canvas, self, EM_TRUE, touch);
+    emscripten_set_touchend_callback(canvas, self, EM_TRUE, touch);
+    emscripten_set_touchcancel_callback(canvas, self, EM_TRUE, touch);
+    emscripten_set_mousedown_callback(canvas, self, EM_TRUE, mouse);
+    emscripten_set_mousemove_callback(canvas, self, EM_TRUE, mouse);
+    emscripten_set_mouseup_callback(canvas, self, EM_TRUE, mouse);
+    emscripten_set_mouseleave_callback(canvas, self, EM_TRUE, mouse);
+    emscripten_set_keydown_callback(window, self, EM_TRUE, key);
+    emscripten_set_keyup_callback(window, self, EM_TRUE, key);
+    emscripten_set_resize_callback(window, self, EM_TRUE, on ? onResize : nullptr);
 }
 
 Vec2 WebInput::toDesign(float cssX, float cssY) const {

@@ -35,6 +35,7 @@ private:
     static EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* event, void* self);
     static EM_BOOL onResize(int type, const EmscriptenUiEvent* event, void* self);
 
+    void listen(bool on);  // registers the handlers, or removes them
     Vec2 toDesign(float cssX, float cssY) const;
     unsigned claimFingerId(long identifier);
 
