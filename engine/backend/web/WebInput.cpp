@@ -7,18 +7,13 @@
 #include <vector>
 
 #include "engine/backend/web/WebBackend.h"
+#include "engine/input/KeyCodes.h"
 #include "engine/scene/Engine.h"
-
-namespace {
-
-constexpr int kBackKey = 8;
-
-}  // namespace
 
 // The browser's back: a history entry of our own is kept on top, so going back
 // lands on our handler instead of leaving the page.
 extern "C" EMSCRIPTEN_KEEPALIVE void engine_back() {
-    eng::Engine::shared().queueKeyReleased(kBackKey);
+    eng::Engine::shared().queueKeyReleased(eng::kKeyBack);
 }
 
 // clang-format off
@@ -189,7 +184,7 @@ EM_BOOL WebInput::onKey(int type, const EmscriptenKeyboardEvent* event, void* se
         return EM_FALSE;  // the browser's own keys keep working
     if (type == EMSCRIPTEN_EVENT_KEYUP) {
         if (back)
-            Engine::shared().queueKeyReleased(kBackKey);
+            Engine::shared().queueKeyReleased(kKeyBack);
         else
             in.m_backend.toggleFullscreen();  // inside the key's handler: the browser allows it
     }
