@@ -3,7 +3,6 @@
 #include <emscripten.h>
 
 #include <cstring>
-#include <utility>
 #include <vector>
 
 #include "engine/backend/web/WebBackend.h"
@@ -76,26 +75,6 @@ Vec2 WebInput::toDesign(float cssX, float cssY) const {
     return Engine::shared().convertFrameToDesign(m_backend.pageToPixels(cssX, cssY));
 }
 
-unsigned WebInput::claimFingerId(long identifier) {
-    auto it = m_fingers.find(identifier);
-    if (it != m_fingers.end())
-        return it->second;
-    // The smallest id from 1 not held by another finger, as on a phone.
-    unsigned id = 1;
-    for (bool taken = true; taken;) {
-        taken = false;
-        for (const auto& [finger, used] : m_fingers) {
-            if (used == id) {
-                taken = true;
-                ++id;
-                break;
-            }
-        }
-    }
-    m_fingers[identifier] = id;
-    return id;
-}
-
 EM_BOOL WebInput::onTouch(int type, const EmscriptenTouchEvent* event, void* self) {
     auto& in = *static_cast<WebInput*>(self);
     TouchPhase phase = TouchPhase::Moved;
@@ -119,20 +98,14 @@ EM_BOOL WebInput::onTouch(int type, const EmscriptenTouchEvent* event, void* sel
             continue;
         const Vec2 where = in.toDesign(float(t.targetX), float(t.targetY));
         if (phase == TouchPhase::Began) {
-            touches.emplace_back(in.claimFingerId(t.identifier), where);
-            in.m_fingerPositions[t.identifier] = where;
+            touches.emplace_back(in.m_fingers.press(t.identifier, where), where);
             continue;
         }
-        auto it = in.m_fingers.find(t.identifier);
-        if (it == in.m_fingers.end())
-            continue;  // began before we listened
-        touches.emplace_back(it->second, where);
-        if (phase == TouchPhase::Moved) {
-            in.m_fingerPositions[t.identifier] = where;
-        } else {
-            in.m_fingers.erase(it);
-            in.m_fingerPositions.erase(t.identifier);
-        }
+        // Fingers that began before we listened have no id and are skipped.
+        const auto id = phase == TouchPhase::Moved ? in.m_fingers.move(t.identifier, where)
+                                                   : in.m_fingers.release(t.identifier);
+        if (id)
+            touches.emplace_back(*id, where);
     }
     if (!touches.empty())
         Engine::shared().queueTouches(phase, touches);
@@ -202,11 +175,7 @@ void WebInput::cancelAllTouches() {
         m_mouseDown = false;
         engine.queueTouch(TouchPhase::Cancelled, kMouseTouchId, m_lastMouse);
     }
-    std::vector<std::pair<unsigned, Vec2>> touches;
-    for (const auto& [finger, id] : m_fingers)
-        touches.emplace_back(id, m_fingerPositions[finger]);
-    m_fingers.clear();
-    m_fingerPositions.clear();
+    const auto touches = m_fingers.releaseAll();
     if (!touches.empty())
         engine.queueTouches(TouchPhase::Cancelled, touches);
 }

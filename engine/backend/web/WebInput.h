@@ -5,8 +5,7 @@
 // screen, and the canvas refitted when the page changes size.
 #include <emscripten/html5.h>
 
-#include <map>
-
+#include "engine/backend/FingerIds.h"
 #include "engine/base/Types.h"
 
 namespace eng {
@@ -37,14 +36,12 @@ private:
 
     void listen(bool on);  // registers the handlers, or removes them
     Vec2 toDesign(float cssX, float cssY) const;
-    unsigned claimFingerId(long identifier);
 
     WebBackend& m_backend;
     bool m_attached = false;
     bool m_mouseDown = false;
     Vec2 m_lastMouse;
-    std::map<long, unsigned> m_fingers;
-    std::map<long, Vec2> m_fingerPositions;
+    FingerIds<long> m_fingers;
 };
 
 }  // namespace eng
