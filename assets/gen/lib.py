@@ -413,28 +413,13 @@ def outline(img):
     """A convex polygon around every visible pixel of a trimmed frame (pixel
     corners, origin top-left, y down), or None when the rectangle is as good."""
     w, h = img.size
-    data = img.getchannel("A").tobytes()
-    points = []
-    for y in range(h):
-        row = data[y * w:(y + 1) * w]
-        right = len(row.rstrip(b"\x00"))
-        if right == 0:
-            continue
-        left = w - len(row.lstrip(b"\x00"))
-        points += [(left, y), (left, y + 1), (right, y), (right, y + 1)]
+    points = _region_points(img.getchannel("A").tobytes(), w, 0, w, 0, h)
     if not points:
         return None
-    best, best_cost = None, float(w * h)
-    for k in (8, 16):
-        poly = [(min(max(x, 0.0), w), min(max(y, 0.0), h)) for x, y in _kdop(points, k, 0.5)]
-        if len(poly) < 3:
-            continue
-        quads = (len(poly) - 1) // 2
-        cost = _area(poly) + OUTLINE_QUAD_COST * (quads - 1)
-        if cost < best_cost:
-            best, best_cost = poly, cost
-    # Worth it only when it leaves out a tenth of the rectangle.
-    if best is None or _area(best) > 0.9 * w * h:
+    best, cost = _polygon_in(points, (0, 0, w, h))
+    # The rectangle is one quad: the polygon pays for its quads beyond that and
+    # must leave out a tenth of the rectangle.
+    if best is None or cost - OUTLINE_QUAD_COST >= w * h or _area(best) > 0.9 * w * h:
         return None
     return best
 
@@ -527,15 +512,11 @@ def _pack(sizes, width):
     return pos, y + shelf + PAD
 
 
-def write_sheet(plist_path, frames, keep_size=()):
-    """frames: ordered dict name -> RGBA source image. Writes the .plist and its .png.
-    Frames named in keep_size are stored untrimmed and without an outline."""
+def write_sheet(plist_path, frames):
+    """frames: ordered dict name -> RGBA source image. Writes the .plist and its .png."""
     names = list(frames.keys())
     assert len(set(names)) == len(names)
-    trimmed = []
-    for n in names:
-        pic = floor_alpha(frames[n])
-        trimmed.append((pic, (0, 0)) if n in keep_size else trim(pic))
+    trimmed = [trim(floor_alpha(frames[n])) for n in names]
     sizes = [t[0].size for t in trimmed]
     best = None
     for width in (128, 256, 512, 1024, 2048):
@@ -568,8 +549,8 @@ def write_sheet(plist_path, frames, keep_size=()):
                 "            <key>offset</key>", "            <string>{%d,%d}</string>" % off,
                 "            <key>rotated</key>", "            <false/>",
                 "            <key>sourceSize</key>", "            <string>{%d,%d}</string>" % (sw, sh)]
-        split = None if n in keep_size else pieces(img)
-        poly = None if n in keep_size or split else outline(img)
+        split = pieces(img)
+        poly = None if split else outline(img)
         if split:
             out += ["            <key>pieces</key>",
                     "            <string>%s</string>" % ";".join(

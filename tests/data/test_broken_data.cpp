@@ -60,6 +60,16 @@ public:
         fs::copy_file(kFixtures / fixture, m_path / as, fs::copy_options::overwrite_existing);
     }
     void remove(const std::string& name) const { fs::remove(m_path / name); }
+    // A case's change: `fixture` put in place of `as` (the level when ""), or
+    // `as` taken away when there is no fixture.
+    void change(const std::string& fixture, const std::string& as) const {
+        const std::string name = as.empty() ? levelName() : as;
+        if (!fixture.empty()) {
+            install(fixture, name);
+        } else {
+            remove(name);
+        }
+    }
     std::string text() const { return m_path.string(); }
 
 private:
@@ -135,12 +145,7 @@ TEST(BrokenData, LevelsAndCataloguesThatCannotBePlayedAreRefused) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.fixture) + " as " + c.as);
         BrokenRoot root;
-        std::string as = *c.as ? c.as : BrokenRoot::levelName();
-        if (*c.fixture) {
-            root.install(c.fixture, as);
-        } else {
-            root.remove(as);
-        }
+        root.change(c.fixture, c.as);
         // Names from the level file are prefixed by it; catalogue reasons name their own file.
         const std::string level = std::string(c.reason).rfind("ini/", 0) == 0 ? "" : map;
 
@@ -180,12 +185,7 @@ TEST(BrokenData, DefaultsKeepALevelPlayable) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.fixture) + " as " + c.as);
         BrokenRoot root;
-        std::string as = *c.as ? c.as : BrokenRoot::levelName();
-        if (*c.fixture) {
-            root.install(c.fixture, as);
-        } else {
-            root.remove(as);
-        }
+        root.change(c.fixture, c.as);
         LevelVerdict verdict = checkLevel(kLevel);
         EXPECT_TRUE(verdict.playable) << verdict.reason;
         SimOutcome run = simulate(root.text());

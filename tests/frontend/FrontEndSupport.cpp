@@ -95,25 +95,6 @@ LevelPackIsland* FrontEnd::island(int index) const {
     return dynamic_cast<LevelPackIsland*>(map()->getPacks()[index]);
 }
 
-eng::Point FrontEnd::worldCentre(const eng::Node* node) {
-    const eng::Size size = node->getContentSize();
-    return node->convertToWorldSpace(eng::Point(size.width / 2, size.height / 2));
-}
-
-int FrontEnd::played(const std::string& sound) {
-    const std::string base = sound.substr(0, sound.size() - 4);
-    int count = 0;
-    for (const std::string& path : m_backend.recordingSound().playedEffectPaths()) {
-        for (const std::string& name : {base + ".ogg", base + ".0.ogg", base + ".1.ogg", base + ".2.ogg"}) {
-            if (path.size() >= name.size() &&
-                path.compare(path.size() - name.size(), name.size(), name) == 0) {
-                ++count;
-            }
-        }
-    }
-    return count;
-}
-
 void FrontEnd::passLevels(int count, int stars) {
     for (int level = 0; level < count; ++level) {
         UserData::level_complite(level);

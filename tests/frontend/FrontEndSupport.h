@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "../common/HeadlessProbes.h"
 #include "consts.h"
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/base/Types.h"
@@ -76,8 +77,8 @@ protected:
     MapLayer* map() const;
     LevelPackIsland* island(int index) const;
 
-    static eng::Point worldCentre(const eng::Node* node);
-    int played(const std::string& sound);
+    static eng::Point worldCentre(const eng::Node* node) { return testkit::worldCentre(node); }
+    int played(const std::string& sound) { return testkit::timesPlayed(m_backend.recordingSound(), sound); }
     // Sets the stored progress as winning levels 0..count-1 with these stars.
     static void passLevels(int count, int stars = 3);
 

@@ -72,23 +72,3 @@ void ScreensTest::tap(const eng::Point& point, unsigned id) {
     touch(eng::TouchPhase::Began, point, id);
     touch(eng::TouchPhase::Ended, point, id);
 }
-
-eng::Point ScreensTest::worldCentre(const eng::Node* node) {
-    const eng::Size size = node->getContentSize();
-    return node->convertToWorldSpace(eng::Point(size.width / 2, size.height / 2));
-}
-
-int ScreensTest::played(const std::string& sound) {
-    // "audio/sounds_ogg/x.ogg" is heard as x.ogg or one of x.0.ogg .. x.2.ogg.
-    const std::string base = sound.substr(0, sound.size() - 4);
-    int count = 0;
-    for (const std::string& path : m_backend.recordingSound().playedEffectPaths()) {
-        for (const std::string& name : {base + ".ogg", base + ".0.ogg", base + ".1.ogg", base + ".2.ogg"}) {
-            if (path.size() >= name.size() &&
-                path.compare(path.size() - name.size(), name.size(), name) == 0) {
-                ++count;
-            }
-        }
-    }
-    return count;
-}

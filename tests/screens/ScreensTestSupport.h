@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "GameTestKit.h"
+#include "HeadlessProbes.h"
 #include "consts.h"
 
 #include <stdexcept>
@@ -30,11 +31,11 @@ protected:
     void tap(const eng::Point& point, unsigned id = 0);
     void touch(eng::TouchPhase phase, const eng::Point& point, unsigned id = 0);
     // Where a node's content centre is in design space.
-    static eng::Point worldCentre(const eng::Node* node);
+    static eng::Point worldCentre(const eng::Node* node) { return testkit::worldCentre(node); }
 
     // How many times a sound of the game (a kSound constant) was started,
     // counting its recorded variants.
-    int played(const std::string& sound);
+    int played(const std::string& sound) { return testkit::timesPlayed(m_backend.recordingSound(), sound); }
     void forgetSounds() { m_backend.recordingSound().clear(); }
 
     eng::Scene* hostScene() const { return m_scene; }

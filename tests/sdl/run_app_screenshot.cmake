@@ -1,17 +1,7 @@
 # Runs the game for ten fixed frames with no display and checks that it wrote a
 # PNG of the full design size and kept its store where it was told to.
-file(REMOVE_RECURSE ${OUT_DIR})
-file(MAKE_DIRECTORY ${OUT_DIR})
-execute_process(
-  COMMAND ${APP} --frames 10 --screenshot ${OUT_DIR}/out.png --store ${OUT_DIR}/store.xml
-  RESULT_VARIABLE status
-  ERROR_VARIABLE errors)
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "isleguard exited with ${status}: ${errors}")
-endif()
-if(NOT EXISTS ${OUT_DIR}/out.png)
-  message(FATAL_ERROR "no screenshot written")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/../common/app_run.cmake)
+run_app_to_png(out.png --frames 10 --store ${OUT_DIR}/store.xml)
 file(READ ${OUT_DIR}/out.png header LIMIT 24 HEX)
 # PNG signature, then the IHDR chunk: width 1366 (0x556), height 768 (0x300).
 if(NOT header MATCHES "^89504e470d0a1a0a0000000d494844520000055600000300")

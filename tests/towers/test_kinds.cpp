@@ -21,12 +21,10 @@ protected:
 }  // namespace
 
 TEST_F(Kinds, EveryKindDamagesAGroundCreepInReach) {
-    int built = 0;
     for (const char* id : {"ackack", "flaregun", "laser", "nitrogen", "firegun", "tesla"}) {
         setMoney(10000);
         mlTower* tower = buildTower(id, eng::Point(200, 200));
         ASSERT_NE(tower, nullptr) << id;
-        ++built;
         mlCreep* creep = addCreep("grunt", eng::Point(250, 200), 1e6f);
         stepUntil([&] { return dealtBy(id) > 0.f; }, 8.f);
         EXPECT_GT(dealtBy(id), 0.f) << id << " did not hurt a creep in reach";
@@ -36,5 +34,4 @@ TEST_F(Kinds, EveryKindDamagesAGroundCreepInReach) {
         board()->removeCreep(creep);
         step();
     }
-    EXPECT_EQ(built, 6);
 }

@@ -1,21 +1,9 @@
 # Plays level 0 from its hints' input script with no display and checks that the
 # run won the level: exit 0, the last frame written, the level stored as
 # completed, and no log line about a missing picture, animation or font.
+include(${CMAKE_CURRENT_LIST_DIR}/../common/app_run.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../common/missing_art.cmake)
-file(REMOVE_RECURSE ${OUT_DIR})
-file(MAKE_DIRECTORY ${OUT_DIR})
-execute_process(
-  COMMAND ${APP} --level 0 --input ${INPUT} --frames ${FRAMES} --screenshot ${OUT_DIR}/card.png
-          --store ${OUT_DIR}/store.txt
-  RESULT_VARIABLE status
-  OUTPUT_VARIABLE output
-  ERROR_VARIABLE errors)
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "isleguard exited with ${status}: ${errors}")
-endif()
-if(NOT EXISTS ${OUT_DIR}/card.png)
-  message(FATAL_ERROR "no screenshot written")
-endif()
+run_app_to_png(card.png --level 0 --input ${INPUT} --frames ${FRAMES} --store ${OUT_DIR}/store.txt)
 file(READ ${OUT_DIR}/store.txt store)
 if(NOT store MATCHES "level_0complite[ \t]+compliteyes")
   message(FATAL_ERROR "the script did not win level 0; the store holds:\n${store}")
@@ -23,4 +11,4 @@ endif()
 if(NOT store MATCHES "level_0score[ \t]+3")
   message(FATAL_ERROR "the script's victory did not keep every health point:\n${store}")
 endif()
-check_no_missing_art("isleguard" "${output}\n${errors}")
+check_no_missing_art("isleguard" "${app_output}")
