@@ -33,6 +33,18 @@ struct Quad {
     Vertex v[4];
 };
 
+// Appends the vertex indices of quads [first, last) in a run of quads, two
+// triangles each in the order above, for backends that draw indexed triangles.
+template <class Index>
+void appendQuadIndices(std::vector<Index>& indices, size_t first, size_t last) {
+    indices.reserve(last * 6);
+    for (size_t q = first; q < last; ++q) {
+        const Index b = Index(q * 4);
+        indices.insert(indices.end(),
+                       {b, Index(b + 1), Index(b + 2), Index(b + 2), Index(b + 1), Index(b + 3)});
+    }
+}
+
 struct RenderStats {
     size_t batches = 0;
     size_t quads = 0;  // sent to the backend

@@ -1,7 +1,5 @@
 #include "engine/backend/sdl/SdlInput.h"
 
-#include <set>
-
 #include "engine/backend/sdl/SdlBackend.h"
 #include "engine/input/KeyCodes.h"
 #include "engine/scene/Engine.h"
@@ -10,21 +8,6 @@ namespace eng {
 
 Vec2 SdlInput::toDesign(const Vec2& framePixels) const {
     return Engine::shared().convertFrameToDesign(framePixels);
-}
-
-unsigned SdlInput::claimFingerId(SDL_FingerID finger) {
-    auto it = m_fingers.find(finger);
-    if (it != m_fingers.end())
-        return it->second;
-    // The lowest id not in use, so ids stay small and the mouse keeps 0.
-    std::set<unsigned> used;
-    for (const auto& entry : m_fingers)
-        used.insert(entry.second);
-    unsigned id = 1;
-    while (used.count(id))
-        ++id;
-    m_fingers[finger] = id;
-    return id;
 }
 
 void SdlInput::fingerEvent(const SDL_TouchFingerEvent& finger, Uint32 type) {
@@ -37,22 +20,15 @@ void SdlInput::fingerEvent(const SDL_TouchFingerEvent& finger, Uint32 type) {
                 finger.y * float(m_backend.sdlRenderer().screenHeight()));
     Vec2 design = toDesign(pixels);
     if (type == SDL_FINGERDOWN) {
-        unsigned id = claimFingerId(finger.fingerId);
-        m_fingerPositions[finger.fingerId] = design;
-        engine.queueTouch(TouchPhase::Began, id, design);
+        engine.queueTouch(TouchPhase::Began, m_fingers.press(finger.fingerId, design), design);
         return;
     }
-    auto it = m_fingers.find(finger.fingerId);
-    if (it == m_fingers.end())
-        return;  // went down before we were listening
-    unsigned id = it->second;
+    // Fingers that went down before we were listening have no id and are skipped.
     if (type == SDL_FINGERMOTION) {
-        m_fingerPositions[finger.fingerId] = design;
-        engine.queueTouch(TouchPhase::Moved, id, design);
-    } else {
-        engine.queueTouch(TouchPhase::Ended, id, design);
-        m_fingers.erase(it);
-        m_fingerPositions.erase(finger.fingerId);
+        if (auto id = m_fingers.move(finger.fingerId, design))
+            engine.queueTouch(TouchPhase::Moved, *id, design);
+    } else if (auto id = m_fingers.release(finger.fingerId)) {
+        engine.queueTouch(TouchPhase::Ended, *id, design);
     }
 }
 
@@ -62,11 +38,8 @@ void SdlInput::cancelAllTouches() {
         engine.queueTouch(TouchPhase::Cancelled, kMouseTouchId, m_lastMouse);
         m_mouseDown = false;
     }
-    for (const auto& [finger, id] : m_fingers) {
-        engine.queueTouch(TouchPhase::Cancelled, id, m_fingerPositions[finger]);
-    }
-    m_fingers.clear();
-    m_fingerPositions.clear();
+    for (const auto& [id, where] : m_fingers.releaseAll())
+        engine.queueTouch(TouchPhase::Cancelled, id, where);
 }
 
 SdlInput::Result SdlInput::handleKey(const SDL_KeyboardEvent& key) {

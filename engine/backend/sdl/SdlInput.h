@@ -5,8 +5,7 @@
 // the engine.
 #include <SDL.h>
 
-#include <map>
-
+#include "engine/backend/FingerIds.h"
 #include "engine/base/Types.h"
 
 namespace eng {
@@ -33,13 +32,11 @@ private:
     Result handleWindow(const SDL_WindowEvent& window);
     void fingerEvent(const SDL_TouchFingerEvent& finger, Uint32 type);
     Vec2 toDesign(const Vec2& framePixels) const;
-    unsigned claimFingerId(SDL_FingerID finger);
 
     SdlBackend& m_backend;
     bool m_mouseDown = false;
     Vec2 m_lastMouse;
-    std::map<SDL_FingerID, unsigned> m_fingers;
-    std::map<SDL_FingerID, Vec2> m_fingerPositions;
+    FingerIds<SDL_FingerID> m_fingers;
 };
 
 }  // namespace eng

@@ -194,15 +194,8 @@ void SdlRenderBackend::drawGeometry(SDL_Texture* texture, const Quad* quads, siz
     // Batches of at most this many quads keep the index table small and the ints in range.
     constexpr size_t kChunk = 16384;
     if (m_indices.size() < std::min(count, kChunk) * 6) {
-        size_t have = m_indices.size() / 6;
-        size_t want = std::min(std::max(count, size_t(256)), kChunk);
-        m_indices.resize(want * 6);
-        for (size_t q = have; q < want; ++q) {
-            int b = int(q * 4);
-            int* idx = &m_indices[q * 6];
-            idx[0] = b, idx[1] = b + 1, idx[2] = b + 2;
-            idx[3] = b + 2, idx[4] = b + 1, idx[5] = b + 3;
-        }
+        const size_t want = std::min(std::max(count, size_t(256)), kChunk);
+        appendQuadIndices(m_indices, m_indices.size() / 6, want);
     }
     if (m_software) {
         quads = keepSoftwareTrianglesInside(quads, count);

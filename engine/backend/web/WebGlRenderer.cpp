@@ -250,13 +250,7 @@ void WebGlRenderer::drawQuads(TextureId texture, BlendMode blend, const Quad* qu
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indexBuffer);
     const size_t batch = std::min(count, kMaxQuadsPerDraw);
     if (m_indices.size() < batch * 6) {
-        const size_t have = m_indices.size() / 6;
-        for (size_t q = have; q < batch; ++q) {
-            const uint16_t b = uint16_t(q * 4);
-            const uint16_t idx[6] = {
-                b, uint16_t(b + 1), uint16_t(b + 2), uint16_t(b + 2), uint16_t(b + 1), uint16_t(b + 3)};
-            m_indices.insert(m_indices.end(), idx, idx + 6);
-        }
+        appendQuadIndices(m_indices, m_indices.size() / 6, batch);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(m_indices.size() * sizeof(uint16_t)),
                      m_indices.data(), GL_STATIC_DRAW);
     }

@@ -3,22 +3,16 @@
 #include <emscripten.h>
 
 #include <cstring>
-#include <utility>
 #include <vector>
 
 #include "engine/backend/web/WebBackend.h"
+#include "engine/input/KeyCodes.h"
 #include "engine/scene/Engine.h"
-
-namespace {
-
-constexpr int kBackKey = 8;
-
-}  // namespace
 
 // The browser's back: a history entry of our own is kept on top, so going back
 // lands on our handler instead of leaving the page.
 extern "C" EMSCRIPTEN_KEEPALIVE void engine_back() {
-    eng::Engine::shared().queueKeyReleased(kBackKey);
+    eng::Engine::shared().queueKeyReleased(eng::kKeyBack);
 }
 
 // clang-format off
@@ -45,18 +39,7 @@ void WebInput::attach() {
     if (m_attached)
         return;
     m_attached = true;
-    const char* canvas = m_backend.getCanvas().c_str();
-    emscripten_set_touchstart_callback(canvas, this, EM_TRUE, onTouch);
-    emscripten_set_touchmove_callback(canvas, this, EM_TRUE, onTouch);
-    emscripten_set_touchend_callback(canvas, this, EM_TRUE, onTouch);
-    emscripten_set_touchcancel_callback(canvas, this, EM_TRUE, onTouch);
-    emscripten_set_mousedown_callback(canvas, this, EM_TRUE, onMouse);
-    emscripten_set_mousemove_callback(canvas, this, EM_TRUE, onMouse);
-    emscripten_set_mouseup_callback(canvas, this, EM_TRUE, onMouse);
-    emscripten_set_mouseleave_callback(canvas, this, EM_TRUE, onMouse);
-    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, onKey);
-    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, onKey);
-    emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, onResize);
+    listen(true);
     ig_trap_back(1);
 }
 
@@ -64,43 +47,32 @@ void WebInput::detach() {
     if (!m_attached)
         return;
     m_attached = false;
-    const char* canvas = m_backend.getCanvas().c_str();
-    emscripten_set_touchstart_callback(canvas, nullptr, EM_TRUE, nullptr);
-    emscripten_set_touchmove_callback(canvas, nullptr, EM_TRUE, nullptr);
-    emscripten_set_touchend_callback(canvas, nullptr, EM_TRUE, nullptr);
-    emscripten_set_touchcancel_callback(canvas, nullptr, EM_TRUE, nullptr);
-    emscripten_set_mousedown_callback(canvas, nullptr, EM_TRUE, nullptr);
-    emscripten_set_mousemove_callback(canvas, nullptr, EM_TRUE, nullptr);
-    emscripten_set_mouseup_callback(canvas, nullptr, EM_TRUE, nullptr);
-    emscripten_set_mouseleave_callback(canvas, nullptr, EM_TRUE, nullptr);
-    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
-    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
-    emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
+    listen(false);
     ig_trap_back(0);
+}
+
+void WebInput::listen(bool on) {
+    void* self = on ? this : nullptr;
+    const auto touch = on ? onTouch : nullptr;
+    const auto mouse = on ? onMouse : nullptr;
+    const auto key = on ? onKey : nullptr;
+    const char* canvas = m_backend.getCanvas().c_str();
+    const char* window = EMSCRIPTEN_EVENT_TARGET_WINDOW;
+    emscripten_set_touchstart_callback(canvas, self, EM_TRUE, touch);
+    emscripten_set_touchmove_callback(canvas, self, EM_TRUE, touch);
+    emscripten_set_touchend_callback(canvas, self, EM_TRUE, touch);
+    emscripten_set_touchcancel_callback(canvas, self, EM_TRUE, touch);
+    emscripten_set_mousedown_callback(canvas, self, EM_TRUE, mouse);
+    emscripten_set_mousemove_callback(canvas, self, EM_TRUE, mouse);
+    emscripten_set_mouseup_callback(canvas, self, EM_TRUE, mouse);
+    emscripten_set_mouseleave_callback(canvas, self, EM_TRUE, mouse);
+    emscripten_set_keydown_callback(window, self, EM_TRUE, key);
+    emscripten_set_keyup_callback(window, self, EM_TRUE, key);
+    emscripten_set_resize_callback(window, self, EM_TRUE, on ? onResize : nullptr);
 }
 
 Vec2 WebInput::toDesign(float cssX, float cssY) const {
     return Engine::shared().convertFrameToDesign(m_backend.pageToPixels(cssX, cssY));
-}
-
-unsigned WebInput::claimFingerId(long identifier) {
-    auto it = m_fingers.find(identifier);
-    if (it != m_fingers.end())
-        return it->second;
-    // The smallest id from 1 not held by another finger, as on a phone.
-    unsigned id = 1;
-    for (bool taken = true; taken;) {
-        taken = false;
-        for (const auto& [finger, used] : m_fingers) {
-            if (used == id) {
-                taken = true;
-                ++id;
-                break;
-            }
-        }
-    }
-    m_fingers[identifier] = id;
-    return id;
 }
 
 EM_BOOL WebInput::onTouch(int type, const EmscriptenTouchEvent* event, void* self) {
@@ -126,20 +98,14 @@ EM_BOOL WebInput::onTouch(int type, const EmscriptenTouchEvent* event, void* sel
             continue;
         const Vec2 where = in.toDesign(float(t.targetX), float(t.targetY));
         if (phase == TouchPhase::Began) {
-            touches.emplace_back(in.claimFingerId(t.identifier), where);
-            in.m_fingerPositions[t.identifier] = where;
+            touches.emplace_back(in.m_fingers.press(t.identifier, where), where);
             continue;
         }
-        auto it = in.m_fingers.find(t.identifier);
-        if (it == in.m_fingers.end())
-            continue;  // began before we listened
-        touches.emplace_back(it->second, where);
-        if (phase == TouchPhase::Moved) {
-            in.m_fingerPositions[t.identifier] = where;
-        } else {
-            in.m_fingers.erase(it);
-            in.m_fingerPositions.erase(t.identifier);
-        }
+        // Fingers that began before we listened have no id and are skipped.
+        const auto id = phase == TouchPhase::Moved ? in.m_fingers.move(t.identifier, where)
+                                                   : in.m_fingers.release(t.identifier);
+        if (id)
+            touches.emplace_back(*id, where);
     }
     if (!touches.empty())
         Engine::shared().queueTouches(phase, touches);
@@ -191,7 +157,7 @@ EM_BOOL WebInput::onKey(int type, const EmscriptenKeyboardEvent* event, void* se
         return EM_FALSE;  // the browser's own keys keep working
     if (type == EMSCRIPTEN_EVENT_KEYUP) {
         if (back)
-            Engine::shared().queueKeyReleased(kBackKey);
+            Engine::shared().queueKeyReleased(kKeyBack);
         else
             in.m_backend.toggleFullscreen();  // inside the key's handler: the browser allows it
     }
@@ -209,11 +175,7 @@ void WebInput::cancelAllTouches() {
         m_mouseDown = false;
         engine.queueTouch(TouchPhase::Cancelled, kMouseTouchId, m_lastMouse);
     }
-    std::vector<std::pair<unsigned, Vec2>> touches;
-    for (const auto& [finger, id] : m_fingers)
-        touches.emplace_back(id, m_fingerPositions[finger]);
-    m_fingers.clear();
-    m_fingerPositions.clear();
+    const auto touches = m_fingers.releaseAll();
     if (!touches.empty())
         engine.queueTouches(TouchPhase::Cancelled, touches);
 }

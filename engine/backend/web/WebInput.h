@@ -5,8 +5,7 @@
 // screen, and the canvas refitted when the page changes size.
 #include <emscripten/html5.h>
 
-#include <map>
-
+#include "engine/backend/FingerIds.h"
 #include "engine/base/Types.h"
 
 namespace eng {
@@ -35,15 +34,14 @@ private:
     static EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* event, void* self);
     static EM_BOOL onResize(int type, const EmscriptenUiEvent* event, void* self);
 
+    void listen(bool on);  // registers the handlers, or removes them
     Vec2 toDesign(float cssX, float cssY) const;
-    unsigned claimFingerId(long identifier);
 
     WebBackend& m_backend;
     bool m_attached = false;
     bool m_mouseDown = false;
     Vec2 m_lastMouse;
-    std::map<long, unsigned> m_fingers;
-    std::map<long, Vec2> m_fingerPositions;
+    FingerIds<long> m_fingers;
 };
 
 }  // namespace eng
