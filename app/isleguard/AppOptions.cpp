@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/cli/ArgReader.h"
+#include "app/isleguard/AppPaths.h"
 #include "engine/platform/Backend.h"
 
 namespace isleguard {
@@ -40,7 +41,9 @@ bool parseWindowSize(const std::string& text, int& w, int& h) {
 std::string appUsage(const std::string& program) {
     return "usage: " + program +
            " [options]\n"
-           "  --resources DIR    game data folder (default: ../share/isleguard from the program's folder,\n"
+           "  --resources DIR    game data folder (default: " +
+           kInstalledDataFromBin +
+           " from the program's folder,\n"
            "                     or Resources/ beside it in a build tree)\n"
            "  --store PATH       progress file (default: $ISLEGUARD_STORE, else progress.txt in\n"
            "                     ~/.local/share/isleguard/)\n"
@@ -56,8 +59,8 @@ std::string appUsage(const std::string& program) {
            "  --seed S           start the random source from S (a battle replays the same way)\n"
            "  --report json|text with --level: print the battle's report when it ends, as the\n"
            "                     simulator does, and quit\n"
-           "  --verbose          also print the debug lines of the log (or ISLEGUARD_LOG=debug)\n"
-           "  --help             this text\n"
+           "  -v, --verbose      also print the debug lines of the log (or ISLEGUARD_LOG=debug)\n"
+           "  -h, --help         this text\n"
            "With no display, the game runs only with --headless or --frames N.\n";
 }
 

@@ -13,8 +13,12 @@ namespace isleguard {
 #define ISLEGUARD_DATA_FROM_BIN "../share/isleguard"
 #endif
 inline constexpr const char* kInstalledDataFromBin = ISLEGUARD_DATA_FROM_BIN;
-// The window's icon in the game data (drawn by the art pipeline in several sizes).
-inline constexpr const char* kWindowIcon = "icons/isleguard-128.png";
+// The window's icon in the game data (drawn by the art pipeline in several sizes;
+// the window gets the largest).
+inline constexpr const char* kWindowIcon = "icons/isleguard-256.png";
+// The desktop entry's id, which the window's class names so that desktops match
+// the window to the entry.
+inline constexpr const char* kDesktopId = "org.isleguard.isleguard";
 
 // The progress file in the per-user data folder, and the name older builds used.
 inline constexpr const char* kProgressFileName = "progress.txt";

@@ -129,6 +129,7 @@ int main(int argc, char** argv) {
     // play forever where nobody can see it.
     backendOptions.requireDisplay = !options.headless && options.frames == 0;
     backendOptions.iconPath = eng::FileService::shared().fullPathForFilename(isleguard::kWindowIcon);
+    backendOptions.windowClass = isleguard::kDesktopId;
     int status = 0;
     try {
         eng::SdlBackend backend(backendOptions);

@@ -8,6 +8,11 @@
 #include "app/cli/ArgReader.h"
 #include "app/sim/SimBot.h"
 
+// The installed data folder seen from the installed program's folder; the build sets it.
+#ifndef ISLEGUARD_DATA_FROM_BIN
+#define ISLEGUARD_DATA_FROM_BIN "../share/isleguard"
+#endif
+
 namespace sim {
 
 namespace {
@@ -131,7 +136,12 @@ std::string simUsage(const std::string& program) {
     return "usage: " + program +
            " --level N [--plan FILE] [--bot NAME] [--fast] [--seed S] [--max-seconds T]\n"
            "       [--resources DIR] [--store PATH] [--report json|text] [--verbose]\n"
+           "       " +
+           program +
+           " --help\n"
            "Plays level N headless at 1/45 s per frame and prints a report on standard output.\n"
+           "The player is the plan, the bot or both; with neither, nothing is built.\n"
+           "  --level N         the level to play (0 is the first)\n"
            "  --plan FILE       player actions, one a line: \"at SECONDS ACTION\", \"at wave N ACTION\" or\n"
            "                    \"next ACTION\" (in turn, as soon as the money covers it),\n"
            "                    ACTION is build SLOT TOWER-ID, upgrade SLOT, sell SLOT, fast on, fast off\n"
@@ -141,11 +151,13 @@ std::string simUsage(const std::string& program) {
            "  --fast            fast mode (time scale 1.95) from the start\n"
            "  --seed S          seed the random source with S (unseeded otherwise)\n"
            "  --max-seconds T   stop after T simulated seconds with the result \"timeout\" (3600)\n"
-           "  --resources DIR   game data folder (default: ../share/isleguard from the program's folder,\n"
+           "  --resources DIR   game data folder (default: " ISLEGUARD_DATA_FROM_BIN
+           " from the program's folder,\n"
            "                    or Resources/ beside it in a build tree)\n"
            "  --store PATH      progress store to use or create (default: a temporary one)\n"
            "  --report FORMAT   json (default) or text\n"
-           "  --verbose         also print the debug lines of the log (or ISLEGUARD_LOG=debug)\n"
+           "  -v, --verbose     also print the debug lines of the log (or ISLEGUARD_LOG=debug)\n"
+           "  -h, --help        this text\n"
            "Exit status: 0 a finished run, 2 bad arguments or files, 3 the level cannot be loaded.\n";
 }
 

@@ -12,8 +12,10 @@ PLAY_PACKAGES="build-essential cmake pkg-config libsdl2-dev libsdl2-image-dev li
 TEST_PACKAGES="libgtest-dev libbenchmark-dev python3 desktop-file-utils appstream sox libsox-fmt-base clang-format"
 # The fuzz runs need clang's libFuzzer runtime beside clang itself.
 FUZZ_PACKAGES="libclang-rt-14-dev"
-# Extra packages for making the Debian package (dpkg-shlibdeps finds its dependencies).
-PACKAGE_PACKAGES="dpkg-dev file"
+# Extra packages for making and checking the Debian packages: dpkg-shlibdeps
+# finds their dependencies, dpkg-buildflags gives the hardening flags, lintian,
+# appstreamcli and desktop-file-validate check them, Xvfb and xprop the window's class.
+PACKAGE_PACKAGES="dpkg-dev file lintian appstream desktop-file-utils xvfb x11-utils"
 
 missing_packages() {
     local missing=""

@@ -76,8 +76,8 @@ done = run(["--resources", name, "--level", "1", "--frames", "3", "--screenshot"
 check(done.returncode == 0, "relative --resources: status %d: %s" % (done.returncode, done.stderr[-600:]))
 check("Language wasnt loaded" not in done.stderr, "relative --resources lost the texts")
 check("string added: [Wave]" in done.stderr, "relative --resources: no texts loaded")
-icon = os.path.join(parent, name, "icons", "isleguard-128.png")
-check("window icon %s (128x128)" % icon in done.stderr, "the window got no icon from %s" % icon)
+icon = os.path.join(parent, name, "icons", "isleguard-256.png")
+check("window icon %s (256x256)" % icon in done.stderr, "the window got no icon from %s" % icon)
 check(os.path.isfile(shot), "relative --resources: no screenshot")
 
 # The same run without --verbose: only what a player should read (nothing here,

@@ -69,6 +69,12 @@ void SdlBackend::openWindow(const SdlBackendOptions& options) {
     if (!options.headless && options.requireDisplay && displayMissing()) {
         throw NoDisplayError("no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)");
     }
+    if (!options.windowClass.empty()) {
+        // SDL 2 reads these variables, not hints, when video starts; a value the
+        // user set keeps winning.
+        ::setenv("SDL_VIDEO_X11_WMCLASS", options.windowClass.c_str(), 0);
+        ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", options.windowClass.c_str(), 0);
+    }
     bool wantHeadless = options.headless || displayMissing();
     if (wantHeadless) {
         // Normal priority: a driver named in the environment still wins.

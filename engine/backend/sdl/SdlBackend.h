@@ -40,8 +40,12 @@ struct SdlBackendOptions {
     bool silent = false;
     // Fail (throw NoDisplayError) rather than draw offscreen when no display can be reached.
     bool requireDisplay = false;
-    // A PNG for the window manager to show for the window (empty: none).
+    // A PNG for the window manager to show for the window (empty: none). SDL 2
+    // gives a window one icon, so the largest picture serves every size best.
     std::string iconPath;
+    // The X11 window class and Wayland app id, which desktops match to the
+    // program's desktop entry (empty: SDL's default, the program's file name).
+    std::string windowClass;
 };
 
 class SdlBackend : public Backend {
