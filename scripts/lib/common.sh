@@ -14,8 +14,9 @@ TEST_PACKAGES="libgtest-dev libbenchmark-dev python3 desktop-file-utils appstrea
 FUZZ_PACKAGES="libclang-rt-14-dev"
 # Extra packages for making and checking the Debian packages: dpkg-shlibdeps
 # finds their dependencies, dpkg-buildflags gives the hardening flags, lintian,
-# appstreamcli and desktop-file-validate check them, Xvfb and xprop the window's class.
-PACKAGE_PACKAGES="dpkg-dev file lintian appstream desktop-file-utils xvfb x11-utils"
+# appstreamcli (with its compose addon) and desktop-file-validate check them,
+# Xvfb and xprop the window's class.
+PACKAGE_PACKAGES="dpkg-dev file lintian appstream appstream-compose desktop-file-utils xvfb x11-utils"
 
 missing_packages() {
     local missing=""
