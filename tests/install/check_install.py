@@ -44,7 +44,8 @@ shutil.rmtree(WORK, ignore_errors=True)
 os.makedirs(WORK)
 first = os.path.join(WORK, "first")
 prefix = os.path.join(WORK, "moved", "elsewhere")
-done = run([CMAKE, "--install", BUILD, "--prefix", first])
+# Stripped, as a package installs it.
+done = run([CMAKE, "--install", BUILD, "--prefix", first, "--strip"])
 if done.returncode != 0:
     print(done.stdout, done.stderr)
     sys.exit("cmake --install failed")
@@ -58,6 +59,15 @@ data = os.path.join(prefix, DATADIR)
 for name in ("isleguard", "isleguard-sim"):
     path = os.path.join(prefix, BINDIR, name)
     check(os.access(path, os.X_OK), "%s/%s is not an installed program" % (BINDIR, name))
+# A stripped program keeps no compiler notes (.comment, .note) either.
+if shutil.which("readelf"):
+    for name in ("isleguard", "isleguard-sim"):
+        done = run(["readelf", "-S", "-W", os.path.join(prefix, BINDIR, name)])
+        sections = [line.split("]", 1)[1].split()[0] for line in done.stdout.splitlines()
+                    if line.strip().startswith("[") and line.split("]", 1)[1].split()]
+        check(".text" in sections, "%s: no sections read (%r)" % (name, done.stderr[:200]))
+        for unwanted in (".comment", ".note", ".debug_info"):
+            check(unwanted not in sections, "%s keeps its %s section" % (name, unwanted))
 for name in ("lang/lang.xml", "ini/towers.xml", "ini/maps/map0.xml", "icons/isleguard-256.png"):
     check(os.path.isfile(os.path.join(data, name)), "%s/%s missing" % (DATADIR, name))
 # The font licence is in the copyright files, not a second time among the data.
