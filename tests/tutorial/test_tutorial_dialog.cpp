@@ -2,6 +2,7 @@
 // pictures and texts, which hints a tap on the cloud closes, when the board
 // hears of it, and the whole chain of hints closed by touches while the waves
 // go on.
+#include <array>
 #include <functional>
 #include <set>
 
@@ -578,7 +579,9 @@ TEST_F(TutorialDialog, EveryHintsTextStaysInsideItsCloudInBothLanguages) {
             EXPECT_NE(dialog->getMessage()->getString(), key) << "translated";
             if (closable) {
                 boxes.push_back(box(dialog->getCloseHint()));
-                EXPECT_GE(boxes[0].getMinY(), boxes[1].getMaxY()) << "the text clears the close line";
+                EXPECT_EQ(dialog->getCloseHint()->getLineCount(), 1u);
+                EXPECT_GE(boxes[0].getMinY(), boxes[1].getMaxY() + 4)
+                    << "the text stands apart from the close line";
             }
             for (const eng::Rect& b : boxes) {
                 EXPECT_GE(b.getMinX(), kMargin);
@@ -589,6 +592,131 @@ TEST_F(TutorialDialog, EveryHintsTextStaysInsideItsCloudInBothLanguages) {
         }
     }
     language.set("en");
+}
+
+namespace {
+
+using Quad = std::array<eng::Point, 4>;
+
+// A node's content rectangle in design coordinates, rotations included.
+Quad quadOf(const eng::Node* node) {
+    const eng::Size size = node->getContentSize();
+    return {node->convertToWorldSpace(eng::Point(0, 0)), node->convertToWorldSpace(eng::Point(size.width, 0)),
+            node->convertToWorldSpace(eng::Point(size.width, size.height)),
+            node->convertToWorldSpace(eng::Point(0, size.height))};
+}
+
+// Two convex quadrilaterals overlap unless an edge of one separates them.
+bool overlap(const Quad& a, const Quad& b) {
+    for (const Quad* q : {&a, &b}) {
+        for (size_t i = 0; i < 4; ++i) {
+            const eng::Point edge = (*q)[(i + 1) % 4] - (*q)[i];
+            const eng::Point axis(-edge.y, edge.x);
+            float minA = 1e9f, maxA = -1e9f, minB = 1e9f, maxB = -1e9f;
+            for (const eng::Point& p : a) {
+                minA = std::min(minA, p.dot(axis));
+                maxA = std::max(maxA, p.dot(axis));
+            }
+            for (const eng::Point& p : b) {
+                minB = std::min(minB, p.dot(axis));
+                maxB = std::max(maxB, p.dot(axis));
+            }
+            if (maxA <= minB || maxB <= minA) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// Every picture and text under node (itself included) that has a size.
+void drawnParts(eng::Node* node, std::vector<eng::Node*>& out) {
+    const bool drawn = dynamic_cast<eng::Sprite*>(node) || dynamic_cast<eng::Label*>(node);
+    if (drawn && node->getContentSize().width > 0 && node->getContentSize().height > 0) {
+        out.push_back(node);
+    }
+    for (eng::Node* child : node->getChildren()) {
+        drawnParts(child, out);
+    }
+}
+
+}  // namespace
+
+// The closing hint over the result card, won and lost, in both languages: at
+// every tilt the card may draw, no part of the hint (the general, the cloud,
+// the arrow anywhere on its bob) lies over a text or a plate of the card, the
+// arrow points at the stars' row without reaching past the first star's middle,
+// and the buttons take their taps.
+TEST_F(TutorialDialog, TheClosingHintLeavesTheResultCardReadable) {
+    struct Case {
+        const char* language;
+        bool won;
+    };
+    for (const Case& c : {Case{"en", true}, Case{"en", false}, Case{"ru", true}, Case{"ru", false}}) {
+        SCOPED_TRACE(std::string(c.language) + (c.won ? " victory" : " defeat"));
+        start(0);
+        mlSinglton<Language>::shared().set(c.language);
+        tap(eng::Point(512, 384));
+        // A tower that dealt damage, so the card's plate shows its picture.
+        tap(kGunSlot);
+        ASSERT_TRUE(waitForEvent("selectplace", 1.f));
+        buy(kGunSlot, "ackack");
+        ASSERT_NE(towerAt(kGunSlot), nullptr);
+        board()->onDamage(nullptr, towerAt(kGunSlot), 100);
+        mlSinglton<ScoreCounter>::shared().setMoney(kMoneyHealth, c.won ? 20 : 0, false);
+        board()->onFinishGame();
+        ASSERT_EQ(currentName(), c.won ? "finishgame" : "failedgame");
+        expectCardButtonsFree();
+        StatisticsWindow* card = scene()->getStatisticWindow();
+        Tutorial* hint = current();
+        eng::Sprite* arrow = arrowOf(hint);
+        ASSERT_NE(arrow, nullptr);
+        EXPECT_NE(hint->getMessage()->getString(), "tut_finishgame");
+
+        std::vector<eng::Node*> parts;
+        for (eng::Node* part :
+             {static_cast<eng::Node*>(card->getTitle()), card->getCrystalRow(), card->getHealthRow(),
+              card->getMoneyBox(), card->getPhoto(), card->getTowerIcon()}) {
+            if (part) {
+                drawnParts(part, parts);
+            }
+        }
+        ASSERT_GT(parts.size(), 8u);
+        const float tilts[] = {-5.f, 0.f, 4.99f};
+        const float plateTilts[] = {0.f, 9.99f};
+        for (float tilt : tilts) {
+            for (float plateTilt : plateTilts) {
+                card->getBG()->setRotation(tilt);
+                card->getTowerIcon()->setRotation(plateTilt);
+                card->getPhoto()->setRotation(-plateTilt);
+                for (int frame = 0; frame < 16; ++frame) {  // one bob of the arrow
+                    step();
+                    if (c.won) {
+                        eng::Node* first = card->getStars()->getChildByTag(1);
+                        ASSERT_NE(first, nullptr);
+                        const Quad tip = quadOf(arrow);
+                        const Quad star = quadOf(first);
+                        EXPECT_LT(std::max(tip[1].x, tip[2].x), (star[0].x + star[2].x) / 2);
+                    }
+                    for (eng::Node* mine :
+                         {static_cast<eng::Node*>(hint->getCloud()->getNormalImage()),
+                          static_cast<eng::Node*>(hint->getGeneral()), static_cast<eng::Node*>(arrow)}) {
+                        for (eng::Node* part : parts) {
+                            ASSERT_FALSE(overlap(quadOf(mine), quadOf(part)))
+                                << "card tilt " << tilt << ", plate tilt " << plateTilt << ": the hint's "
+                                << (mine == arrow                ? "arrow"
+                                    : mine == hint->getGeneral() ? "general"
+                                                                 : "cloud")
+                                << " covers a part of the card at " << quadOf(part)[0].x << ","
+                                << quadOf(part)[0].y;
+                        }
+                    }
+                }
+            }
+        }
+        mlSinglton<Language>::shared().set("en");
+        eng::Engine::shared().shutdown();
+    }
 }
 
 // The pause screen shows the battle's picture, hint and all, under its buttons:
