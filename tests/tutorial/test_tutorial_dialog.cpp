@@ -15,6 +15,7 @@
 #include "engine/ui/MenuItem.h"
 #include "game/WaveGenerator.h"
 #include "game/tower.h"
+#include "game/towerplace.h"
 #include "game/tutorial.h"
 #include "scenes/GameMenu.h"
 #include "scenes/GamePauseScene.h"
@@ -750,5 +751,221 @@ TEST_F(TutorialDialog, ThePauseMenuLeavesTheHintFree) {
         pause->resume();
         step(static_cast<int>(1.f / kDt));
         ASSERT_EQ(scene(), battle);
+    }
+}
+
+namespace {
+
+// How a player answers the hints of level 0.
+struct Behaviour {
+    const char* what;
+    float tapAfter = 0;        // seconds before a closable hint's cloud is tapped; < 0: never
+    bool otherSlots = false;   // every asked build on a slot the arrow does not point at
+    bool eager = false;        // builds whatever is offered and affordable, before it is asked for
+    bool fast = false;         // fast mode on from the first tap
+    bool trySale = false;      // opens the gun's ring and taps where selling would be
+    bool doubleClose = false;  // taps a closable cloud, then at once does what it waits for
+    bool upgradeLaser = true;  // upgrades the laser whenever the money covers it
+    float waitAfter =
+        -1;  // >= 0: a waiting hint's cloud is tapped this long after it shows, answered 1 s later
+};
+
+class Level0Player : public TutorialDialog {
+protected:
+    // The slot the player picks for a build: the arrow's (when free and wanted) or another.
+    eng::Point pickSlot(bool other, const eng::Point& arrow) {
+        Towerplace* found = nullptr;
+        for (Towerplace* place : scene()->getTowerPlaces()) {
+            const bool isArrow = place->getPosition().distance(arrow) < 1;
+            if (!other && isArrow) {
+                return place->getPosition();
+            }
+            if (!found && (!other || !isArrow)) {
+                found = place;
+            }
+        }
+        return found ? found->getPosition() : arrow;
+    }
+    unsigned price(const std::string& kind, int level) {
+        return mlSinglton<mlTowersInfo>::shared().getCost(kind, static_cast<unsigned>(level));
+    }
+    bool income() { return waves().isRunning() || !board()->getCreeps().empty(); }
+    bool admittedNow(const std::string& kind) { return admitted().count(kind) == 1; }
+
+    // While a hint waits for a build or an upgrade, what it asks stays within reach:
+    // the kind admitted and affordable, or money still coming in.
+    void expectReachable() {
+        Tutorial* hint = current();
+        if (!hint || hint->isClosable() || hint->isClosing()) {
+            return;
+        }
+        const std::string name = hint->getEventName();
+        const int cash = money();
+        if (name == "startgame") {
+            EXPECT_FALSE(scene()->getTowerPlaces().empty()) << "no slot left to tap";
+        } else if (name == "selectplace" || name == "collectgold150") {
+            const std::string kind = name == "selectplace" ? "ackack" : "laser";
+            EXPECT_TRUE(admittedNow(kind)) << name << " asks for a " << kind << " the panel withdrew";
+            EXPECT_TRUE(cash >= static_cast<int>(price(kind, 1)) || income())
+                << name << ": money " << cash << " and none coming in";
+        } else if (name == "selectackack") {
+            bool within = income();
+            for (mlTower* tower : board()->getTowers()) {
+                unsigned rest = 0;
+                for (int level = tower->getLevel() + 1; level <= 3; ++level) {
+                    rest += price(tower->getName(), level);
+                }
+                within = within || (tower->getName() == "ackack" && cash >= static_cast<int>(rest));
+            }
+            EXPECT_TRUE(within) << "no gun can reach level 3 with money " << cash;
+        }
+    }
+
+    // One decision of the player, between two frames.
+    void act(const Behaviour& b, float now) {
+        if (b.eager) {
+            buildWhatIsOffered();
+        }
+        // The first gun and laser the player has, wherever they were built.
+        for (mlTower* tower : board()->getTowers()) {
+            if (tower->getName() == "ackack" && !towerAt(m_gun)) {
+                m_gun = tower->getPosition();
+            } else if (tower->getName() == "laser" && !towerAt(m_laser)) {
+                m_laser = tower->getPosition();
+            }
+        }
+        // Held through the taps below, which may close it and take it off the screen.
+        eng::RefPtr<Tutorial> held(current());
+        Tutorial* hint = held.get();
+        const std::string name = hint ? hint->getEventName() : "";
+        if (hint && hint != m_seen) {
+            m_seen = hint;
+            m_shownAt = now;
+        }
+        if (hint && !hint->isClosable() && b.waitAfter >= 0) {
+            const float since = now - m_shownAt;
+            if (since < b.waitAfter) {
+                return;
+            }
+            if (since < b.waitAfter + kDt) {
+                tapCloud(hint);
+            }
+            if (since < b.waitAfter + 1) {
+                return;  // answered a second after the tap on its cloud
+            }
+        }
+        if (name == "startgame" && !hint->isClosing()) {
+            tap(pickSlot(b.otherSlots, kGunSlot));
+        } else if (name == "selectplace" && !hint->isClosing()) {
+            // The slot the first tap selected is still marked; buy there.
+            const eng::Point slot = pickSlot(b.otherSlots, kGunSlot);
+            buy(slot, "ackack");
+            m_gun = slot;
+            if (b.trySale) {
+                trySale(slot);
+            }
+        } else if (name == "selectackack" && !hint->isClosing() && towerAt(m_gun)) {
+            upgrade(m_gun);
+        } else if (name == "collectgold150" && !hint->isClosing() &&
+                   money() >= static_cast<int>(price("laser", 1))) {
+            m_laser = pickSlot(b.otherSlots, kLaserSlot);
+            buy(m_laser, "laser");
+        } else if (name == "buyflaregun" && !hint->isClosing() && b.doubleClose &&
+                   money() >= static_cast<int>(price("flaregun", 1))) {
+            tapCloud(hint);
+            buy(pickSlot(b.otherSlots, kRocketSlot), "flaregun");
+        } else if (hint && hint->isClosable() && !hint->isClosing() && now - m_shownAt >= b.tapAfter) {
+            tapCloud(hint);
+        }
+        mlTower* laser = towerAt(m_laser);
+        if (b.upgradeLaser && laser && laser->getLevel() < laser->getMaxLevel() &&
+            money() >= static_cast<int>(upgradeCost(m_laser))) {
+            upgrade(m_laser);
+        }
+    }
+    void buildWhatIsOffered() {
+        for (const std::string& kind : admitted()) {
+            if (money() < static_cast<int>(price(kind, 1)) || scene()->getTowerPlaces().empty()) {
+                continue;
+            }
+            const eng::Point slot = scene()->getTowerPlaces().back()->getPosition();
+            tap(slot);
+            step(2);
+            eng::MenuItem* button = panel()->getTowerButton(kind);
+            if (button && button->isVisible()) {
+                tap(worldPosition(button));
+            }
+        }
+    }
+    // Level 0 sells nothing: the ring shows no sell button, and a tap there sells nothing.
+    void trySale(const eng::Point& slot) {
+        const size_t towers = board()->getTowers().size();
+        const int cash = money();
+        tap(slot);
+        step(4);
+        eng::MenuItem* sell = ring()->getButton(MenuInfoTower::kButtonSell);
+        ASSERT_NE(sell, nullptr);
+        EXPECT_FALSE(sell->isVisible()) << "the first level offers no sale";
+        tap(worldPosition(sell));
+        step(4);
+        EXPECT_EQ(board()->getTowers().size(), towers);
+        EXPECT_EQ(money(), cash);
+    }
+
+    Tutorial* m_seen = nullptr;
+    float m_shownAt = 0;
+    eng::Point m_gun{-1000, -1000};
+    eng::Point m_laser{-1000, -1000};
+};
+
+}  // namespace
+
+// Level 0 played by several kinds of player through the battle screen: each
+// game ends, won or lost, within the bound, and whenever a hint waits for a
+// build or an upgrade what it asks is within reach.
+TEST_F(Level0Player, EveryWayOfAnsweringTheHintsEndsTheGame) {
+    const Behaviour behaviours[] = {
+        {"every closable hint tapped at once"},
+        {"every closable hint tapped late", 25.f},
+        // "startwave" is still up when "collectgold150" comes, which takes its place.
+        {"closable hints tapped after 70 s", 70.f},
+        {"each asked step on another slot", 0.f, true},
+        {"towers built before they are asked for", 0.f, false, true},
+        {"fast mode on", 0.f, false, false, true},
+        {"a sale tried and refused", 0.f, false, false, false, true},
+        {"the rocket hint tapped and answered in one go", 0.f, false, false, false, false, true},
+        {"the laser never upgraded, hints tapped late", 12.f, true, false, true, false, false, false},
+        {"eager on other slots, hints tapped after 70 s", 70.f, true, true, true},
+        // Taps whatever cloud is up: when "collectgold150" took the place of an
+        // untapped "startwave", that tap once reached the hidden cloud below.
+        {"every cloud tapped, closable ones after 70 s", 70.f, false, false, false, false, false, true, 1.f},
+    };
+    const float kBound = 1200.f;  // seconds of game time
+    for (const Behaviour& b : behaviours) {
+        SCOPED_TRACE(b.what);
+        srand48(1);
+        m_seen = nullptr;
+        m_gun = m_laser = eng::Point(-1000, -1000);
+        startFirstLevel();
+        if (b.fast) {
+            scene()->menuFastModeEnabled(true);
+        }
+        float now = 0;
+        while (!board()->getGameFinished() && now < kBound) {
+            act(b, now);
+            expectReachable();
+            if (HasFailure()) {
+                break;
+            }
+            step();
+            now += kDt * eng::Engine::shared().getTimeScale();
+        }
+        EXPECT_TRUE(board()->getGameFinished())
+            << "still playing after " << kBound << " s: wave " << waves().getWaveIndex() << " of "
+            << waves().getWavesCount() << ", hint \"" << currentName() << "\", money " << money();
+        eng::Engine::shared().shutdown();
+        if (HasFailure()) {
+            return;
+        }
     }
 }
