@@ -528,6 +528,99 @@ TEST_F(TutorialDialog, TheHelicopterHintsCloseByTapsAndTheWavesGoOn) {
         stepUntil([&] { return waves().getWaveIndex() > wave || board()->getGameFinished(); }, 120.f));
 }
 
+// The gun's hint asks for level 3: one upgrade leaves it up, waiting, with the
+// waves held; the second closes it.
+TEST_F(TutorialDialog, TheGunsHintStaysUpAfterOneUpgrade) {
+    startFirstLevel();
+    tap(kGunSlot);
+    ASSERT_TRUE(waitForEvent("selectplace", 1.f));
+    buy(kGunSlot, "ackack");
+    ASSERT_TRUE(waitForEvent("selectackack", 1.f));
+    Tutorial* hint = current();
+    upgrade(kGunSlot);
+    ASSERT_EQ(towerAt(kGunSlot)->getLevel(), 2);
+    step(32);
+    EXPECT_EQ(current(), hint);
+    EXPECT_FALSE(hint->isClosing());
+    EXPECT_FALSE(waves().isRunning());
+    upgrade(kGunSlot);
+    EXPECT_TRUE(hint->isClosing());
+    EXPECT_TRUE(waitForEvent("startwave", 1.f));
+}
+
+// The rocket hint closed twice while it fades, by a tap on its cloud and then a
+// rocket launcher built within the fade: it goes 0.51 s after the tap, and its
+// chain runs once.
+TEST_F(TutorialDialog, AHintClosedTwiceWhileItFadesReportsOnce) {
+    startFirstLevel();
+    tap(kGunSlot);
+    ASSERT_TRUE(waitForEvent("selectplace", 1.f));
+    buy(kGunSlot, "ackack");
+    ASSERT_TRUE(waitForEvent("selectackack", 1.f));
+    upgrade(kGunSlot);
+    upgrade(kGunSlot);
+    ASSERT_TRUE(waitForEvent("startwave", 1.f));
+    tapCloud(current());
+    ASSERT_TRUE(stepUntil(
+        [&] {
+            setMoney(std::min(money(), 100));
+            return currentName() == "waverotorplanes";
+        },
+        300.f));
+    step(16);
+    tapCloud(current());
+    ASSERT_TRUE(waitForEvent("buyflaregun", 1.f));
+    step(16);
+    eng::RefPtr<Tutorial> hint(current());
+    setMoney(200);
+    tapCloud(hint.get());  // the first close, 1/16 s in
+    ASSERT_TRUE(hint->isClosing());
+    step(2);
+    buy(kRocketSlot, "flaregun");  // the second, 0.25 s after the tap
+    ASSERT_NE(towerAt(kRocketSlot), nullptr);
+    EXPECT_EQ(current(), hint.get()) << "still fading";
+    // Seven frames since the tap: gone within three more, 0.51 s after the tap
+    // rather than after the build.
+    ASSERT_TRUE(stepUntil([&] { return hint->getParent() == nullptr; }, 3 * kDt));
+    ASSERT_EQ(currentName(), "upgflaregun");
+    Tutorial* next = current();
+    step(32);
+    EXPECT_EQ(current(), next) << "a second report would have moved the script on";
+    EXPECT_EQ(dialogs(), std::vector<Tutorial*>{next});
+    EXPECT_FALSE(waves().isRunning()) << "the rocket hints hold the waves";
+}
+
+// "collectgold150" holds the waves while creeps are still on the field: no new
+// creep comes until the field is clear.
+TEST_F(TutorialDialog, TheLaserHintHoldsTheWavesWhileCreepsRemain) {
+    startFirstLevel();
+    tap(kGunSlot);
+    ASSERT_TRUE(waitForEvent("selectplace", 1.f));
+    buy(kGunSlot, "ackack");
+    ASSERT_TRUE(waitForEvent("selectackack", 1.f));
+    upgrade(kGunSlot);
+    upgrade(kGunSlot);
+    ASSERT_TRUE(waitForEvent("startwave", 1.f));
+    tapCloud(current());
+    // Money just short of the hint while a crowd walks, so the next kill leaves some behind.
+    ASSERT_TRUE(stepUntil([&] { return board()->getCreeps().size() >= 3; }, 120.f));
+    setMoney(149);
+    ASSERT_TRUE(waitForEvent("collectgold150", 30.f));
+    ASSERT_FALSE(board()->getCreeps().empty()) << "the kill left no creep behind";
+    const unsigned wave = waves().getWaveIndex();
+    size_t creeps = board()->getCreeps().size();
+    int held = 0;
+    while (!board()->getCreeps().empty() && currentName() == "collectgold150") {
+        EXPECT_FALSE(waves().isRunning());
+        EXPECT_LE(board()->getCreeps().size(), creeps) << "a new creep came while the hint was up";
+        creeps = board()->getCreeps().size();
+        EXPECT_EQ(waves().getWaveIndex(), wave);
+        step();
+        ASSERT_LT(++held, 16 * 120);
+    }
+    EXPECT_GT(held, 4);
+}
+
 TEST_F(TutorialDialog, AHintClosedWithoutABattleOnlyRemovesItself) {
     eng::KeyValueStore::shared().openInMemory();
     m_backend.setWantsScreenDrawn(false);
