@@ -33,6 +33,12 @@ bool GameBoard::dispatchEvent(const std::string& name) {
     if (!m_tutorial.getEvents().count(name)) {
         return false;
     }
+    // One hint at a time: one still up or fading goes at once, and its closing
+    // report goes with it. Two hints drawn over each other let a tap reach the one
+    // the player cannot see, and its closing step withdrew the kind the visible
+    // one asks for. A hint shown from a report replaces nothing: the reporting one
+    // is no longer current.
+    dropCurrentEvent();
     Tutorial* dialog = m_tutorial.create(name, nullptr);
     BattleView* scene = BattleView::current();
     if (!dialog || !scene || !scene->showTutorialHint(dialog)) {
@@ -122,7 +128,13 @@ void GameBoard::tut_onSelectTowerPlace(Towerplace*) {
 }
 
 void GameBoard::tut_onBuildTower(mlTower*) {
-    if (currentEventIs("selectplace") || currentEventIs("collectgold150") || currentEventIs("buyflaregun")) {
+    if (currentEventIs("selectplace")) {
+        closeCurrentEvent();
+        // The gun is withdrawn at once, not after the fade-out: a second one
+        // bought meanwhile leaves too little money for the two upgrades the next
+        // hint waits for, and no money comes in before the waves start.
+        excludeTutorialTowers();
+    } else if (currentEventIs("collectgold150") || currentEventIs("buyflaregun")) {
         closeCurrentEvent();
     }
 }

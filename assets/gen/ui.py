@@ -510,16 +510,18 @@ def general():
 
 
 def tutorial_cloud():
-    """A tall speech cloud right of the officer. The hint's text is wrapped to the
+    """A low speech cloud right of the officer. The hint's text is wrapped to the
     cloud's width less 30 and centred, so the body reaches within 10 of both sides;
-    the tail is a short point on the left, low, at the officer's mouth."""
-    W, H = 244, 290
+    the tail is a short point on the left, low, at the officer's mouth. It stays
+    below the result card's tower plate, over which the last hint is shown, at
+    any tilt of the card: four lines of text, or three and the close line."""
+    W, H = 244, 164
 
     def f(ctx):
         g = cairo.LinearGradient(0, 0, 0, H)
         g.add_color_stop_rgb(0, 1, 0.99, 0.95)
         g.add_color_stop_rgb(1, 0.9, 0.88, 0.8)
-        tail = p_poly([(14, 206), (1, 238), (16, 250)])
+        tail = p_poly([(14, H - 84), (1, H - 52), (16, H - 40)])
         bubble = p_rrect(10, 6, W - 16, H - 12, 30)
         # outline both shapes, then fill both again so the seam between them disappears
         for shape in (tail, bubble):

@@ -295,10 +295,13 @@ void Engine::stepFrame(float dt) {
         changed = changed || !m_queuedInput.empty();
         m_queuedInput.clear();
     }
-    AutoreleasePool::shared().drain();  // 5
+    if (!m_ended) {
+        changed = processSceneSwitch() || changed;  // 5
+    }
+    AutoreleasePool::shared().drain();  // 6
     m_needsRedraw = m_needsRedraw || changed;
 
-    // 6
+    // 7
     if (m_backend && m_backend->wantsScreenDrawn()) {
         if (m_needsRedraw || !m_skipUnchangedFrames) {
             Renderer& renderer = Renderer::shared();

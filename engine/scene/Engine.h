@@ -9,13 +9,17 @@
 //   2. input queued since the last frame, then asynchronous texture completions;
 //   3. scheduled node updates, then interval callbacks;
 //   4. actions;
-//   5. the release pool is drained;
-//   6. the running scene is drawn (unless the backend wants no screen).
+//   5. a scene switch asked for in steps 2 to 4 (the same work as step 1);
+//   6. the release pool is drained;
+//   7. the running scene is drawn (unless the backend wants no screen).
 // Steps 3 and 4 get dt times the global time scale. dt is clamped to 0..0.1 s.
 // Nothing here reads a clock: the backend (or a test) passes dt.
 //
-// Scene requests (run, push, pop) take effect in step 1 of the next frame, or of
-// the current one when made inside an enter hook of that step.
+// Scene requests (run, push, pop) made during a frame take effect in step 5 of
+// that frame, so the scene being left is not drawn again (a screen often takes
+// its children down as it asks to leave); a scene's first update and first
+// input still come in the next frame. Requests from outside a frame take effect
+// in step 1 of the next one, and one made inside an enter hook in the same step.
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -90,7 +94,7 @@ public:
     void popScene();
     // Pops until `level` scenes are left (1 = only the bottom one); 0 ends.
     void popToSceneStackLevel(int level);
-    // The scene whose enter hooks ran last (changes in step 1 of a frame).
+    // The scene whose enter hooks ran last (changes in step 1 or 5 of a frame).
     Scene* getRunningScene() const { return m_runningScene.get(); }
     const std::vector<Scene*>& getSceneStack() const { return m_stack; }
     // True once the last scene was popped.
@@ -159,7 +163,7 @@ private:
     RefPtr<Scene> m_runningScene;
     RefPtr<Scene> m_nextScene;  // pending switch
     bool m_switchPending = false;
-    std::vector<RefPtr<Scene>> m_popped;  // to clean up in step 1
+    std::vector<RefPtr<Scene>> m_popped;  // to clean up in the next switch step
     bool m_ended = false;
     bool m_inSwitch = false;
 

@@ -100,11 +100,16 @@ TEST_F(TutorialScript, FirstLevelWithdrawsTowersAndReadmitsThemStepByStep) {
     // The later of two events with one name counts, and each event shows once.
     board()->tut_onColectMoney(149);
     EXPECT_EQ(dialogs().size(), 1u);
+    // A new hint takes the place of the one still up, which goes without its
+    // closing step: the gun stays admitted beside the laser.
     board()->tut_onColectMoney(150);
-    ASSERT_EQ(dialogs().size(), 2u);
+    ASSERT_EQ(dialogs().size(), 1u);
     EXPECT_EQ(currentEvent(), "collectgold150");
-    EXPECT_EQ(dialogs()[1]->getText(), "buy a laser");
+    EXPECT_EQ(dialogs()[0]->getText(), "buy a laser");
     EXPECT_EQ(excluded(), (std::vector<std::string>{"flaregun"}));
     board()->tut_onColectMoney(500);
-    EXPECT_EQ(dialogs().size(), 2u);
+    EXPECT_EQ(dialogs().size(), 1u);
+    step(60);
+    EXPECT_EQ(currentEvent(), "collectgold150");
+    EXPECT_EQ(excluded(), (std::vector<std::string>{"flaregun"})) << "the replaced hint reported nothing";
 }

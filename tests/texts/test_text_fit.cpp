@@ -24,7 +24,8 @@ struct Use {
     std::string key;
     std::string language;  // empty: both; a row written "key@ru" measures one language
     std::string font;      // "frame": the value names a frame of the interface sheet
-    float width = 0;
+    float width = 0;       // the widest a line may be
+    float wrapWidth = 0;   // where the game wraps it (0: at width)
     size_t lines = 0;
     std::string pattern;
     std::string where;
@@ -60,7 +61,12 @@ std::vector<Use> readUses(const std::string& path, std::vector<std::string>& err
             errors.push_back("text_uses.txt:" + std::to_string(number) + ": six fields expected");
             continue;
         }
-        Use use{fields[0], "",        fields[1], std::stof(fields[2]), std::stoul(fields[3]),
+        // "room/wrap": a label that wraps wider than its plate leaves room for
+        // (the map's side panel) must still keep each line inside the plate.
+        const size_t slash = fields[2].find('/');
+        const float width = std::stof(fields[2].substr(0, slash));
+        const float wrapWidth = slash == std::string::npos ? 0.f : std::stof(fields[2].substr(slash + 1));
+        Use use{fields[0], "",        fields[1], width, wrapWidth, std::stoul(fields[3]),
                 fields[4], fields[5], number};
         if (const size_t at = use.key.rfind('@'); at != std::string::npos) {
             use.language = use.key.substr(at + 1);
@@ -133,8 +139,9 @@ protected:
                 continue;
             }
             const std::string text = fill(use.pattern, entry->second);
+            const float wrap = use.wrapWidth > 0 ? use.wrapWidth : use.width;
             eng::Label* label = eng::Label::createWithBMFont(use.font, text, eng::TextAlignment::Center,
-                                                             use.lines > 1 ? use.width : 0.f);
+                                                             use.lines > 1 ? wrap : 0.f);
             if (!label) {
                 found.push_back(at + "no font " + use.font);
                 continue;
@@ -184,12 +191,14 @@ TEST_F(TextFit, EveryTextOfBothTablesFitsItsWidestUse) {
 // many lines, a key nobody measured, a missing text and a frame the sheet lacks.
 TEST_F(TextFit, ItCatchesWhatDoesNotFit) {
     const std::vector<Use> uses = {
-        {"wide", "", "fonts/buttons.fnt", 100, 1, "{}", "button", 1},
-        {"tall", "", "fonts/4.fnt", 200, 2, "{}", "panel", 2},
-        {"fits", "", "fonts/4.fnt", 200, 1, "{}: 9", "caption", 3},
-        {"absent", "", "fonts/4.fnt", 200, 1, "{}", "caption", 4},
-        {"picture", "", "frame", 0, 0, "{}", "button", 5},
-        {"stray", "yy", "fonts/4.fnt", 900, 1, "{}", "another language's room", 6},
+        {"wide", "", "fonts/buttons.fnt", 100, 0, 1, "{}", "button", 1},
+        {"tall", "", "fonts/4.fnt", 200, 0, 2, "{}", "panel", 2},
+        {"fits", "", "fonts/4.fnt", 200, 0, 1, "{}: 9", "caption", 3},
+        {"absent", "", "fonts/4.fnt", 200, 0, 1, "{}", "caption", 4},
+        {"picture", "", "frame", 0, 0, 0, "{}", "button", 5},
+        {"stray", "yy", "fonts/4.fnt", 900, 0, 1, "{}", "another language's room", 6},
+        // Wrapped at 300 into lines wider than the 150 the plate leaves.
+        {"overhang", "", "fonts/4.fnt", 150, 300, 3, "{}", "side panel", 7},
     };
     const Language::Table table = {
         {"wide", "A rather long caption"},
@@ -197,6 +206,7 @@ TEST_F(TextFit, ItCatchesWhatDoesNotFit) {
         {"fits", "Short"},
         {"picture", "no_such_frame.png"},
         {"stray", "nobody measures this"},
+        {"overhang", "a long line of words that wraps late"},
     };
     const std::vector<std::string> found = problems("xx", table, uses);
     const auto mentions = [&](const std::string& what) {
@@ -209,7 +219,8 @@ TEST_F(TextFit, ItCatchesWhatDoesNotFit) {
     EXPECT_TRUE(mentions("\"absent\" (caption): no text"));
     EXPECT_TRUE(mentions("no frame no_such_frame.png"));
     EXPECT_TRUE(mentions("\"stray\": not in text_uses.txt"));
-    EXPECT_EQ(found.size(), 5u) << ::testing::PrintToString(found);
+    EXPECT_TRUE(mentions("\"overhang\" (side panel): ") && mentions("the room is 150"));
+    EXPECT_EQ(found.size(), 6u) << ::testing::PrintToString(found);
 }
 
 }  // namespace

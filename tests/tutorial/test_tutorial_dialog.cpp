@@ -2,6 +2,7 @@
 // pictures and texts, which hints a tap on the cloud closes, when the board
 // hears of it, and the whole chain of hints closed by touches while the waves
 // go on.
+#include <array>
 #include <functional>
 #include <set>
 
@@ -14,6 +15,7 @@
 #include "engine/ui/MenuItem.h"
 #include "game/WaveGenerator.h"
 #include "game/tower.h"
+#include "game/towerplace.h"
 #include "game/tutorial.h"
 #include "scenes/GameMenu.h"
 #include "scenes/GamePauseScene.h"
@@ -526,6 +528,99 @@ TEST_F(TutorialDialog, TheHelicopterHintsCloseByTapsAndTheWavesGoOn) {
         stepUntil([&] { return waves().getWaveIndex() > wave || board()->getGameFinished(); }, 120.f));
 }
 
+// The gun's hint asks for level 3: one upgrade leaves it up, waiting, with the
+// waves held; the second closes it.
+TEST_F(TutorialDialog, TheGunsHintStaysUpAfterOneUpgrade) {
+    startFirstLevel();
+    tap(kGunSlot);
+    ASSERT_TRUE(waitForEvent("selectplace", 1.f));
+    buy(kGunSlot, "ackack");
+    ASSERT_TRUE(waitForEvent("selectackack", 1.f));
+    Tutorial* hint = current();
+    upgrade(kGunSlot);
+    ASSERT_EQ(towerAt(kGunSlot)->getLevel(), 2);
+    step(32);
+    EXPECT_EQ(current(), hint);
+    EXPECT_FALSE(hint->isClosing());
+    EXPECT_FALSE(waves().isRunning());
+    upgrade(kGunSlot);
+    EXPECT_TRUE(hint->isClosing());
+    EXPECT_TRUE(waitForEvent("startwave", 1.f));
+}
+
+// The rocket hint closed twice while it fades, by a tap on its cloud and then a
+// rocket launcher built within the fade: it goes 0.51 s after the tap, and its
+// chain runs once.
+TEST_F(TutorialDialog, AHintClosedTwiceWhileItFadesReportsOnce) {
+    startFirstLevel();
+    tap(kGunSlot);
+    ASSERT_TRUE(waitForEvent("selectplace", 1.f));
+    buy(kGunSlot, "ackack");
+    ASSERT_TRUE(waitForEvent("selectackack", 1.f));
+    upgrade(kGunSlot);
+    upgrade(kGunSlot);
+    ASSERT_TRUE(waitForEvent("startwave", 1.f));
+    tapCloud(current());
+    ASSERT_TRUE(stepUntil(
+        [&] {
+            setMoney(std::min(money(), 100));
+            return currentName() == "waverotorplanes";
+        },
+        300.f));
+    step(16);
+    tapCloud(current());
+    ASSERT_TRUE(waitForEvent("buyflaregun", 1.f));
+    step(16);
+    eng::RefPtr<Tutorial> hint(current());
+    setMoney(200);
+    tapCloud(hint.get());  // the first close, 1/16 s in
+    ASSERT_TRUE(hint->isClosing());
+    step(2);
+    buy(kRocketSlot, "flaregun");  // the second, 0.25 s after the tap
+    ASSERT_NE(towerAt(kRocketSlot), nullptr);
+    EXPECT_EQ(current(), hint.get()) << "still fading";
+    // Seven frames since the tap: gone within three more, 0.51 s after the tap
+    // rather than after the build.
+    ASSERT_TRUE(stepUntil([&] { return hint->getParent() == nullptr; }, 3 * kDt));
+    ASSERT_EQ(currentName(), "upgflaregun");
+    Tutorial* next = current();
+    step(32);
+    EXPECT_EQ(current(), next) << "a second report would have moved the script on";
+    EXPECT_EQ(dialogs(), std::vector<Tutorial*>{next});
+    EXPECT_FALSE(waves().isRunning()) << "the rocket hints hold the waves";
+}
+
+// "collectgold150" holds the waves while creeps are still on the field: no new
+// creep comes until the field is clear.
+TEST_F(TutorialDialog, TheLaserHintHoldsTheWavesWhileCreepsRemain) {
+    startFirstLevel();
+    tap(kGunSlot);
+    ASSERT_TRUE(waitForEvent("selectplace", 1.f));
+    buy(kGunSlot, "ackack");
+    ASSERT_TRUE(waitForEvent("selectackack", 1.f));
+    upgrade(kGunSlot);
+    upgrade(kGunSlot);
+    ASSERT_TRUE(waitForEvent("startwave", 1.f));
+    tapCloud(current());
+    // Money just short of the hint while a crowd walks, so the next kill leaves some behind.
+    ASSERT_TRUE(stepUntil([&] { return board()->getCreeps().size() >= 3; }, 120.f));
+    setMoney(149);
+    ASSERT_TRUE(waitForEvent("collectgold150", 30.f));
+    ASSERT_FALSE(board()->getCreeps().empty()) << "the kill left no creep behind";
+    const unsigned wave = waves().getWaveIndex();
+    size_t creeps = board()->getCreeps().size();
+    int held = 0;
+    while (!board()->getCreeps().empty() && currentName() == "collectgold150") {
+        EXPECT_FALSE(waves().isRunning());
+        EXPECT_LE(board()->getCreeps().size(), creeps) << "a new creep came while the hint was up";
+        creeps = board()->getCreeps().size();
+        EXPECT_EQ(waves().getWaveIndex(), wave);
+        step();
+        ASSERT_LT(++held, 16 * 120);
+    }
+    EXPECT_GT(held, 4);
+}
+
 TEST_F(TutorialDialog, AHintClosedWithoutABattleOnlyRemovesItself) {
     eng::KeyValueStore::shared().openInMemory();
     m_backend.setWantsScreenDrawn(false);
@@ -578,7 +673,9 @@ TEST_F(TutorialDialog, EveryHintsTextStaysInsideItsCloudInBothLanguages) {
             EXPECT_NE(dialog->getMessage()->getString(), key) << "translated";
             if (closable) {
                 boxes.push_back(box(dialog->getCloseHint()));
-                EXPECT_GE(boxes[0].getMinY(), boxes[1].getMaxY()) << "the text clears the close line";
+                EXPECT_EQ(dialog->getCloseHint()->getLineCount(), 1u);
+                EXPECT_GE(boxes[0].getMinY(), boxes[1].getMaxY() + 4)
+                    << "the text stands apart from the close line";
             }
             for (const eng::Rect& b : boxes) {
                 EXPECT_GE(b.getMinX(), kMargin);
@@ -589,6 +686,131 @@ TEST_F(TutorialDialog, EveryHintsTextStaysInsideItsCloudInBothLanguages) {
         }
     }
     language.set("en");
+}
+
+namespace {
+
+using Quad = std::array<eng::Point, 4>;
+
+// A node's content rectangle in design coordinates, rotations included.
+Quad quadOf(const eng::Node* node) {
+    const eng::Size size = node->getContentSize();
+    return {node->convertToWorldSpace(eng::Point(0, 0)), node->convertToWorldSpace(eng::Point(size.width, 0)),
+            node->convertToWorldSpace(eng::Point(size.width, size.height)),
+            node->convertToWorldSpace(eng::Point(0, size.height))};
+}
+
+// Two convex quadrilaterals overlap unless an edge of one separates them.
+bool overlap(const Quad& a, const Quad& b) {
+    for (const Quad* q : {&a, &b}) {
+        for (size_t i = 0; i < 4; ++i) {
+            const eng::Point edge = (*q)[(i + 1) % 4] - (*q)[i];
+            const eng::Point axis(-edge.y, edge.x);
+            float minA = 1e9f, maxA = -1e9f, minB = 1e9f, maxB = -1e9f;
+            for (const eng::Point& p : a) {
+                minA = std::min(minA, p.dot(axis));
+                maxA = std::max(maxA, p.dot(axis));
+            }
+            for (const eng::Point& p : b) {
+                minB = std::min(minB, p.dot(axis));
+                maxB = std::max(maxB, p.dot(axis));
+            }
+            if (maxA <= minB || maxB <= minA) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// Every picture and text under node (itself included) that has a size.
+void drawnParts(eng::Node* node, std::vector<eng::Node*>& out) {
+    const bool drawn = dynamic_cast<eng::Sprite*>(node) || dynamic_cast<eng::Label*>(node);
+    if (drawn && node->getContentSize().width > 0 && node->getContentSize().height > 0) {
+        out.push_back(node);
+    }
+    for (eng::Node* child : node->getChildren()) {
+        drawnParts(child, out);
+    }
+}
+
+}  // namespace
+
+// The closing hint over the result card, won and lost, in both languages: at
+// every tilt the card may draw, no part of the hint (the general, the cloud,
+// the arrow anywhere on its bob) lies over a text or a plate of the card, the
+// arrow points at the stars' row without reaching past the first star's middle,
+// and the buttons take their taps.
+TEST_F(TutorialDialog, TheClosingHintLeavesTheResultCardReadable) {
+    struct Case {
+        const char* language;
+        bool won;
+    };
+    for (const Case& c : {Case{"en", true}, Case{"en", false}, Case{"ru", true}, Case{"ru", false}}) {
+        SCOPED_TRACE(std::string(c.language) + (c.won ? " victory" : " defeat"));
+        start(0);
+        mlSinglton<Language>::shared().set(c.language);
+        tap(eng::Point(512, 384));
+        // A tower that dealt damage, so the card's plate shows its picture.
+        tap(kGunSlot);
+        ASSERT_TRUE(waitForEvent("selectplace", 1.f));
+        buy(kGunSlot, "ackack");
+        ASSERT_NE(towerAt(kGunSlot), nullptr);
+        board()->onDamage(nullptr, towerAt(kGunSlot), 100);
+        mlSinglton<ScoreCounter>::shared().setMoney(kMoneyHealth, c.won ? 20 : 0, false);
+        board()->onFinishGame();
+        ASSERT_EQ(currentName(), c.won ? "finishgame" : "failedgame");
+        expectCardButtonsFree();
+        StatisticsWindow* card = scene()->getStatisticWindow();
+        Tutorial* hint = current();
+        eng::Sprite* arrow = arrowOf(hint);
+        ASSERT_NE(arrow, nullptr);
+        EXPECT_NE(hint->getMessage()->getString(), "tut_finishgame");
+
+        std::vector<eng::Node*> parts;
+        for (eng::Node* part :
+             {static_cast<eng::Node*>(card->getTitle()), card->getCrystalRow(), card->getHealthRow(),
+              card->getMoneyBox(), card->getPhoto(), card->getTowerIcon()}) {
+            if (part) {
+                drawnParts(part, parts);
+            }
+        }
+        ASSERT_GT(parts.size(), 8u);
+        const float tilts[] = {-5.f, 0.f, 4.99f};
+        const float plateTilts[] = {0.f, 9.99f};
+        for (float tilt : tilts) {
+            for (float plateTilt : plateTilts) {
+                card->getBG()->setRotation(tilt);
+                card->getTowerIcon()->setRotation(plateTilt);
+                card->getPhoto()->setRotation(-plateTilt);
+                for (int frame = 0; frame < 16; ++frame) {  // one bob of the arrow
+                    step();
+                    if (c.won) {
+                        eng::Node* first = card->getStars()->getChildByTag(1);
+                        ASSERT_NE(first, nullptr);
+                        const Quad tip = quadOf(arrow);
+                        const Quad star = quadOf(first);
+                        EXPECT_LT(std::max(tip[1].x, tip[2].x), (star[0].x + star[2].x) / 2);
+                    }
+                    for (eng::Node* mine :
+                         {static_cast<eng::Node*>(hint->getCloud()->getNormalImage()),
+                          static_cast<eng::Node*>(hint->getGeneral()), static_cast<eng::Node*>(arrow)}) {
+                        for (eng::Node* part : parts) {
+                            ASSERT_FALSE(overlap(quadOf(mine), quadOf(part)))
+                                << "card tilt " << tilt << ", plate tilt " << plateTilt << ": the hint's "
+                                << (mine == arrow                ? "arrow"
+                                    : mine == hint->getGeneral() ? "general"
+                                                                 : "cloud")
+                                << " covers a part of the card at " << quadOf(part)[0].x << ","
+                                << quadOf(part)[0].y;
+                        }
+                    }
+                }
+            }
+        }
+        mlSinglton<Language>::shared().set("en");
+        eng::Engine::shared().shutdown();
+    }
 }
 
 // The pause screen shows the battle's picture, hint and all, under its buttons:
@@ -622,5 +844,221 @@ TEST_F(TutorialDialog, ThePauseMenuLeavesTheHintFree) {
         pause->resume();
         step(static_cast<int>(1.f / kDt));
         ASSERT_EQ(scene(), battle);
+    }
+}
+
+namespace {
+
+// How a player answers the hints of level 0.
+struct Behaviour {
+    const char* what;
+    float tapAfter = 0;        // seconds before a closable hint's cloud is tapped; < 0: never
+    bool otherSlots = false;   // every asked build on a slot the arrow does not point at
+    bool eager = false;        // builds whatever is offered and affordable, before it is asked for
+    bool fast = false;         // fast mode on from the first tap
+    bool trySale = false;      // opens the gun's ring and taps where selling would be
+    bool doubleClose = false;  // taps a closable cloud, then at once does what it waits for
+    bool upgradeLaser = true;  // upgrades the laser whenever the money covers it
+    float waitAfter =
+        -1;  // >= 0: a waiting hint's cloud is tapped this long after it shows, answered 1 s later
+};
+
+class Level0Player : public TutorialDialog {
+protected:
+    // The slot the player picks for a build: the arrow's (when free and wanted) or another.
+    eng::Point pickSlot(bool other, const eng::Point& arrow) {
+        Towerplace* found = nullptr;
+        for (Towerplace* place : scene()->getTowerPlaces()) {
+            const bool isArrow = place->getPosition().distance(arrow) < 1;
+            if (!other && isArrow) {
+                return place->getPosition();
+            }
+            if (!found && (!other || !isArrow)) {
+                found = place;
+            }
+        }
+        return found ? found->getPosition() : arrow;
+    }
+    unsigned price(const std::string& kind, int level) {
+        return mlSinglton<mlTowersInfo>::shared().getCost(kind, static_cast<unsigned>(level));
+    }
+    bool income() { return waves().isRunning() || !board()->getCreeps().empty(); }
+    bool admittedNow(const std::string& kind) { return admitted().count(kind) == 1; }
+
+    // While a hint waits for a build or an upgrade, what it asks stays within reach:
+    // the kind admitted and affordable, or money still coming in.
+    void expectReachable() {
+        Tutorial* hint = current();
+        if (!hint || hint->isClosable() || hint->isClosing()) {
+            return;
+        }
+        const std::string name = hint->getEventName();
+        const int cash = money();
+        if (name == "startgame") {
+            EXPECT_FALSE(scene()->getTowerPlaces().empty()) << "no slot left to tap";
+        } else if (name == "selectplace" || name == "collectgold150") {
+            const std::string kind = name == "selectplace" ? "ackack" : "laser";
+            EXPECT_TRUE(admittedNow(kind)) << name << " asks for a " << kind << " the panel withdrew";
+            EXPECT_TRUE(cash >= static_cast<int>(price(kind, 1)) || income())
+                << name << ": money " << cash << " and none coming in";
+        } else if (name == "selectackack") {
+            bool within = income();
+            for (mlTower* tower : board()->getTowers()) {
+                unsigned rest = 0;
+                for (int level = tower->getLevel() + 1; level <= 3; ++level) {
+                    rest += price(tower->getName(), level);
+                }
+                within = within || (tower->getName() == "ackack" && cash >= static_cast<int>(rest));
+            }
+            EXPECT_TRUE(within) << "no gun can reach level 3 with money " << cash;
+        }
+    }
+
+    // One decision of the player, between two frames.
+    void act(const Behaviour& b, float now) {
+        if (b.eager) {
+            buildWhatIsOffered();
+        }
+        // The first gun and laser the player has, wherever they were built.
+        for (mlTower* tower : board()->getTowers()) {
+            if (tower->getName() == "ackack" && !towerAt(m_gun)) {
+                m_gun = tower->getPosition();
+            } else if (tower->getName() == "laser" && !towerAt(m_laser)) {
+                m_laser = tower->getPosition();
+            }
+        }
+        // Held through the taps below, which may close it and take it off the screen.
+        eng::RefPtr<Tutorial> held(current());
+        Tutorial* hint = held.get();
+        const std::string name = hint ? hint->getEventName() : "";
+        if (hint && hint != m_seen) {
+            m_seen = hint;
+            m_shownAt = now;
+        }
+        if (hint && !hint->isClosable() && b.waitAfter >= 0) {
+            const float since = now - m_shownAt;
+            if (since < b.waitAfter) {
+                return;
+            }
+            if (since < b.waitAfter + kDt) {
+                tapCloud(hint);
+            }
+            if (since < b.waitAfter + 1) {
+                return;  // answered a second after the tap on its cloud
+            }
+        }
+        if (name == "startgame" && !hint->isClosing()) {
+            tap(pickSlot(b.otherSlots, kGunSlot));
+        } else if (name == "selectplace" && !hint->isClosing()) {
+            // The slot the first tap selected is still marked; buy there.
+            const eng::Point slot = pickSlot(b.otherSlots, kGunSlot);
+            buy(slot, "ackack");
+            m_gun = slot;
+            if (b.trySale) {
+                trySale(slot);
+            }
+        } else if (name == "selectackack" && !hint->isClosing() && towerAt(m_gun)) {
+            upgrade(m_gun);
+        } else if (name == "collectgold150" && !hint->isClosing() &&
+                   money() >= static_cast<int>(price("laser", 1))) {
+            m_laser = pickSlot(b.otherSlots, kLaserSlot);
+            buy(m_laser, "laser");
+        } else if (name == "buyflaregun" && !hint->isClosing() && b.doubleClose &&
+                   money() >= static_cast<int>(price("flaregun", 1))) {
+            tapCloud(hint);
+            buy(pickSlot(b.otherSlots, kRocketSlot), "flaregun");
+        } else if (hint && hint->isClosable() && !hint->isClosing() && now - m_shownAt >= b.tapAfter) {
+            tapCloud(hint);
+        }
+        mlTower* laser = towerAt(m_laser);
+        if (b.upgradeLaser && laser && laser->getLevel() < laser->getMaxLevel() &&
+            money() >= static_cast<int>(upgradeCost(m_laser))) {
+            upgrade(m_laser);
+        }
+    }
+    void buildWhatIsOffered() {
+        for (const std::string& kind : admitted()) {
+            if (money() < static_cast<int>(price(kind, 1)) || scene()->getTowerPlaces().empty()) {
+                continue;
+            }
+            const eng::Point slot = scene()->getTowerPlaces().back()->getPosition();
+            tap(slot);
+            step(2);
+            eng::MenuItem* button = panel()->getTowerButton(kind);
+            if (button && button->isVisible()) {
+                tap(worldPosition(button));
+            }
+        }
+    }
+    // Level 0 sells nothing: the ring shows no sell button, and a tap there sells nothing.
+    void trySale(const eng::Point& slot) {
+        const size_t towers = board()->getTowers().size();
+        const int cash = money();
+        tap(slot);
+        step(4);
+        eng::MenuItem* sell = ring()->getButton(MenuInfoTower::kButtonSell);
+        ASSERT_NE(sell, nullptr);
+        EXPECT_FALSE(sell->isVisible()) << "the first level offers no sale";
+        tap(worldPosition(sell));
+        step(4);
+        EXPECT_EQ(board()->getTowers().size(), towers);
+        EXPECT_EQ(money(), cash);
+    }
+
+    Tutorial* m_seen = nullptr;
+    float m_shownAt = 0;
+    eng::Point m_gun{-1000, -1000};
+    eng::Point m_laser{-1000, -1000};
+};
+
+}  // namespace
+
+// Level 0 played by several kinds of player through the battle screen: each
+// game ends, won or lost, within the bound, and whenever a hint waits for a
+// build or an upgrade what it asks is within reach.
+TEST_F(Level0Player, EveryWayOfAnsweringTheHintsEndsTheGame) {
+    const Behaviour behaviours[] = {
+        {"every closable hint tapped at once"},
+        {"every closable hint tapped late", 25.f},
+        // "startwave" is still up when "collectgold150" comes, which takes its place.
+        {"closable hints tapped after 70 s", 70.f},
+        {"each asked step on another slot", 0.f, true},
+        {"towers built before they are asked for", 0.f, false, true},
+        {"fast mode on", 0.f, false, false, true},
+        {"a sale tried and refused", 0.f, false, false, false, true},
+        {"the rocket hint tapped and answered in one go", 0.f, false, false, false, false, true},
+        {"the laser never upgraded, hints tapped late", 12.f, true, false, true, false, false, false},
+        {"eager on other slots, hints tapped after 70 s", 70.f, true, true, true},
+        // Taps whatever cloud is up: when "collectgold150" took the place of an
+        // untapped "startwave", that tap once reached the hidden cloud below.
+        {"every cloud tapped, closable ones after 70 s", 70.f, false, false, false, false, false, true, 1.f},
+    };
+    const float kBound = 1200.f;  // seconds of game time
+    for (const Behaviour& b : behaviours) {
+        SCOPED_TRACE(b.what);
+        srand48(1);
+        m_seen = nullptr;
+        m_gun = m_laser = eng::Point(-1000, -1000);
+        startFirstLevel();
+        if (b.fast) {
+            scene()->menuFastModeEnabled(true);
+        }
+        float now = 0;
+        while (!board()->getGameFinished() && now < kBound) {
+            act(b, now);
+            expectReachable();
+            if (HasFailure()) {
+                break;
+            }
+            step();
+            now += kDt * eng::Engine::shared().getTimeScale();
+        }
+        EXPECT_TRUE(board()->getGameFinished())
+            << "still playing after " << kBound << " s: wave " << waves().getWaveIndex() << " of "
+            << waves().getWavesCount() << ", hint \"" << currentName() << "\", money " << money();
+        eng::Engine::shared().shutdown();
+        if (HasFailure()) {
+            return;
+        }
     }
 }

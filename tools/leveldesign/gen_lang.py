@@ -28,7 +28,8 @@ TEXTS = {
     "Game": ("Game", "Играть"),
     "Garage": ("Garage", "Гараж"),
     "Tap to continue": ("Tap to continue", "Коснитесь, чтобы начать"),
-    "Tap for close": ("Tap for close", "Коснитесь, чтобы закрыть"),
+    # The cloud's one-line close line: «Коснитесь, чтобы закрыть» takes two.
+    "Tap for close": ("Tap to close", "Скрыть касанием"),
     "Congratulations": ("Congratulations", "Поздравляем"),
     "Bad luck": ("Bad luck", "Не повезло"),
     "level_not_playable": ("This level cannot be played: its files are damaged.",
@@ -40,10 +41,10 @@ TEXTS = {
     "garage_desc": ("Crystals found on the battlefield buy lasting upgrades for each kind of tower.",
                     "За кристаллы, найденные в бою, можно купить постоянные улучшения для каждого "
                     "вида башен."),
-    "map_desc": ("Choose a location on the island. Every victory opens the next one and earns up to "
+    # Wrapped at 305 px over a plate that leaves 280 (tests/texts/text_uses.txt).
+    "map_desc": ("Pick a location on the island. Each victory opens the next one and earns up to "
                  "three stars.",
-                 "Выберите локацию на острове. Каждая победа открывает следующую и приносит до трех "
-                 "звезд."),
+                 "Выберите на острове локацию. Победа откроет следующую и даст до трех звезд."),
     "Wave": ("Wave", "Волна"),
     "Levels": ("Levels", "Уровни"),
     "Island0": ("Green Cape", "Лесной мыс"),
@@ -97,33 +98,32 @@ TEXTS = {
     # The Play button's pictures: each language its own frames of plist/interface.plist.
     "button_main_play_normal.png": ("button_main_play_normal.png", "button_main_play_normal_ru.png"),
     "button_main_play_selected.png": ("button_main_play_selected.png", "button_main_play_selected_ru.png"),
-    # Tutorial of the first level.
+    # Tutorial of the first level. The cloud holds four lines, or three above the
+    # close line (tests/texts/text_uses.txt), in both languages.
     "tut_startgame": ("The enemy is coming! Tap an empty tower slot next to the road.",
-                      "Враг наступает! Коснитесь пустой площадки для башни у дороги."),
+                      "Враг наступает! Коснитесь пустой площадки у дороги."),
     "tut_selectplace": ("Now tap the anti-aircraft gun on the panel to build it there.",
-                        "Теперь коснитесь зенитки на панели, чтобы построить ее здесь."),
-    "tut_selectackack": ("Tap the gun and upgrade it to level 3: with each level it hits harder and "
-                         "reaches further.",
-                         "Коснитесь зенитки и улучшите ее до 3 уровня: с каждым уровнем она бьет сильнее и "
-                         "дальше."),
-    "tut_startwave": ("Here they come! Every kill pays money for new towers.",
-                      "Они идут! За каждого уничтоженного врага вы получаете деньги на новые башни."),
-    "tut_collectgold150": ("You have enough money for a laser. Tap an empty tower slot and build one.",
+                        "Теперь коснитесь зенитки на панели, чтобы построить ее."),
+    "tut_selectackack": ("Tap the gun and upgrade it to level 3 to hit harder.",
+                         "Коснитесь зенитки и улучшите ее до 3 уровня."),
+    "tut_startwave": ("Here they come! Each kill pays for new towers.",
+                      "Они идут! За каждого врага платят деньги."),
+    "tut_collectgold150": ("You have enough money for a laser. Tap an empty slot and build one.",
                            "Денег хватает на лазер. Коснитесь пустой площадки и постройте его."),
-    "tut_buylaser": ("The laser burns one target at a time and cuts through armour.",
-                     "Лазер жжет цели по одной и прожигает броню."),
-    "tut_upglaser": ("Upgrade the laser to level 3 to make its beam stronger.",
-                     "Улучшите лазер до 3 уровня, чтобы луч стал сильнее."),
-    "tut_waverotorplanes": ("Helicopters! The laser cannot reach targets in the air.",
-                            "Вертолеты! Лазер не достает до воздушных целей."),
-    "tut_buyflaregun": ("Build a rocket launcher: its homing rockets bring down aircraft.",
-                        "Постройте ракетную установку: ее ракеты сами находят авиацию."),
-    "tut_upgflaregun": ("Now upgrade any tower to its top level, and the attack goes on.",
-                        "Теперь улучшите любую башню до высшего уровня, и наступление продолжится."),
-    "tut_finishgame": ("Well done, commander! New towers await you in the next locations.",
-                       "Отлично, командир! В следующих локациях вас ждут новые башни."),
-    "tut_failedgame": ("The base has fallen. Build early, upgrade often and try again.",
-                       "База пала. Стройте раньше, улучшайте чаще и попробуйте снова."),
+    "tut_buylaser": ("The laser burns one target at a time, armour too.",
+                     "Лазер жжет цели по одной, даже в броне."),
+    "tut_upglaser": ("Upgrade the laser to level 3 for a stronger beam.",
+                     "Улучшите лазер до 3 уровня: луч станет сильнее."),
+    "tut_waverotorplanes": ("Helicopters! The laser cannot hit them in the air.",
+                            "Вертолеты! Лазер не достает до них."),
+    "tut_buyflaregun": ("Build a rocket launcher to bring down aircraft.",
+                        "Ракетная установка собьет их. Постройте ее!"),
+    "tut_upgflaregun": ("Upgrade a tower to its top level to go on.",
+                        "Улучшите башню до высшего уровня - и в бой!"),
+    "tut_finishgame": ("Well done, commander! New towers are ahead.",
+                       "Отлично! В новых локациях ждут новые башни."),
+    "tut_failedgame": ("The base has fallen. Build early and try again.",
+                       "База пала. Стройте раньше и снова в бой!"),
 }
 
 

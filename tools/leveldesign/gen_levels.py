@@ -22,6 +22,10 @@ COVER_RADIUS = 150.0
 BUTTON_ACKACK = (1124, 561)
 BUTTON_FLAREGUN = (1266, 561)
 BUTTON_LASER = (1124, 394)
+# The hint over the result card points at its row of stars from the free middle of
+# the card: clear of the photo, the tower plate, the money box and the buttons at
+# any tilt of the card, and of the cloud below it.
+RESULT_STARS = (530, 232)
 
 TREES_BY_ISLAND = [["tree1", "tree2", "bush"], ["tree3", "bush"], ["tree2", "tree4"]]
 
@@ -262,7 +266,7 @@ def tutorial_xml(level, slots):
         ("startgame", s0, False), ("selectplace", BUTTON_ACKACK, False), ("selectackack", s0, False),
         ("startwave", entry, True), ("collectgold150", BUTTON_LASER, False), ("buylaser", free, True),
         ("upglaser", free, True), ("waverotorplanes", air, True), ("buyflaregun", BUTTON_FLAREGUN, True),
-        ("upgflaregun", s0, True), ("finishgame", (512, 384), True), ("failedgame", (512, 384), True),
+        ("upgflaregun", s0, True), ("finishgame", RESULT_STARS, True), ("failedgame", RESULT_STARS, True),
     ]
     out = ["  <tutorial>"]
     for name, p, closed in ev:
