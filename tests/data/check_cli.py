@@ -15,7 +15,7 @@ LEVEL = 5
 CASES = [
     ("wave-routetype-word.xml", 'waves/wave[1]: routetype "sky" is not normal, fly or mix'),
     ("count-without-name.xml", 'waves/wave[1]: count "2" needs a defaultname'),
-    ("count-two-billion.xml", 'count "2000000000" is outside 1..10000'),
+    ("count-two-billion.xml", 'count "2000000000" is outside 0..10000'),
     ("wave-empty.xml", "waves/wave[2]: sends no creep"),
     ("no-air-route.xml", 'creep "rotorplane0" needs a "fly" route'),
     ("route-without-points.xml", "routes/route[name 0]/main: has no points"),

@@ -7,6 +7,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <regex>
+#include <sstream>
 
 #include "app/sim/SimRunner.h"
 #include "consts.h"
@@ -70,6 +72,18 @@ public:
             remove(name);
         }
     }
+    // Rewrites `as` (the level when "") in place: every match of `pattern` becomes
+    // `replacement` ($1 for its first group). The pattern must match: a case whose
+    // change missed would test the shipped file.
+    void edit(const std::string& as, const std::string& pattern, const std::string& replacement) const {
+        const fs::path file = m_path / (as.empty() ? levelName() : as);
+        std::ifstream in(file, std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::regex re(pattern);
+        ASSERT_TRUE(std::regex_search(text, re)) << pattern << " in " << file;
+        fs::remove(file);  // a link to the shipped file must not be written through
+        std::ofstream(file, std::ios::binary) << std::regex_replace(text, re, replacement);
+    }
     std::string text() const { return m_path.string(); }
 
 private:
@@ -117,8 +131,8 @@ TEST(BrokenData, LevelsAndCataloguesThatCannotBePlayedAreRefused) {
          "waves/wave[1]/creep[1]: routesubtype \"middle\" is not main, left, right or random"},
         {"levels/count-without-name.xml", "", "waves/wave[1]: count \"2\" needs a defaultname"},
         {"levels/count-zero-delay.xml", "", "waves/wave[1]: count \"2\" needs a defaultdelay other than 0"},
-        {"levels/count-two-billion.xml", "", "waves/wave[1]: count \"2000000000\" is outside 1..10000"},
-        {"levels/count-negative.xml", "", "waves/wave[1]: count \"-3\" is outside 1..10000"},
+        {"levels/count-two-billion.xml", "", "waves/wave[1]: count \"2000000000\" is outside 0..10000"},
+        {"levels/count-negative.xml", "", "waves/wave[1]: count \"-3\" is outside 0..10000"},
         {"levels/wave-empty.xml", "", "waves/wave[2]: sends no creep"},
         {"levels/no-waves.xml", "", "waves: has no wave"},
         {"levels/no-air-route.xml", "", "waves/wave[1]: creep \"rotorplane0\" needs a \"fly\" route"},
@@ -126,21 +140,26 @@ TEST(BrokenData, LevelsAndCataloguesThatCannotBePlayedAreRefused) {
         {"levels/route-without-points.xml", "", "routes/route[name 0]/main: has no points"},
         {"levels/point-far-away.xml", "", "routes/route[name 1]/main: point 2 x \"1e38\" is outside"},
         {"levels/point-int-min.xml", "", "routes/route[name 0]/main: point 2 y \"-2147483648\" is outside"},
-        {"levels/delay-not-a-number.xml", "", "waves/wave[1]/creep[1]: delay \"nan\" is not a finite number"},
-        {"levels/reward-beyond-int.xml", "", "waves/wave[1]: score 999999995904 is outside 0..2147483647"},
+        {"levels/delay-not-a-number.xml", "", "waves/wave[1]/creep[1]: delay \"nan\" is not a number"},
+        {"levels/reward-beyond-int.xml", "", "waves/wave[1]: defaultscore \"1e12\" is outside 0..2147483647"},
         {"levels/creep-unknown.xml", "", "waves/wave[1]: creep \"dragon\" is not a creep kind"},
         {"levels/not-xml.xml", "", "file: cannot parce file"},
         {"", "ini/maps/map5.xml", "file: not found"},
         {"ini/creeps-empty.xml", "ini/creeps.xml", "creep \"car0\" has no entry in ini/creeps.xml"},
         {"", "ini/creeps.xml", "creep \"car0\" has no entry in ini/creeps.xml"},
         {"ini/creeps-health-nan.xml", "ini/creeps.xml",
-         "ini/creeps.xml: creep \"car0\" health \"nan\" is not a finite number"},
+         "ini/creeps.xml: creep \"car0\" health \"nan\" is not a number"},
         {"ini/ackack-no-shots.xml", "ini/towers/ackack.xml",
-         "ini/towers/ackack.xml: level1/countshotssimultaneously: value \"0\" must be at least 1"},
+         "ini/towers/ackack.xml: level1/countshotssimultaneously: value \"0\" is outside 1..64"},
         {"ini/ackack-radius-nan.xml", "ini/towers/ackack.xml",
-         "ini/towers/ackack.xml: level1/radiusdamage: value \"nan\" is not a finite number"},
+         "ini/towers/ackack.xml: level1/radiusdamage: value \"nan\" is not a number"},
+        // The catalogues and definitions the battle cannot do without.
+        {"ini/towers-garbage.xml", "ini/towers.xml", "ini/towers.xml: file: cannot parce file"},
+        {"", "ini/towers.xml", "ini/towers.xml: file: not found"},
+        {"", "ini/towers/ackack.xml",
+         "ini/towers.xml: tower \"ackack\": definition \"ini/towers/ackack.xml\" not found"},
         {"ini/towers-sell-nan.xml", "ini/towers.xml",
-         "ini/towers.xml: tower \"ackack\"/sell: value \"nan\" is outside 0..1"},
+         "ini/towers.xml: tower \"ackack\"/sell: value \"nan\" is not a number"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.fixture) + " as " + c.as);
@@ -165,6 +184,137 @@ TEST(BrokenData, LevelsAndCataloguesThatCannotBePlayedAreRefused) {
     EXPECT_LT(maxResidentMegabytes(), 1024) << "no case may allocate for what it asks";
 }
 
+namespace {
+
+// A change to one file of a root, by pattern: the table form of a hand edit.
+struct Edit {
+    const char* as;  // "" = the level
+    std::string pattern;
+    std::string replacement;
+    const char* reason;  // for refusals: the file, the element, the value; else ""
+};
+
+std::string repeated(const std::string& piece, int count) {
+    std::string all;
+    for (int i = 0; i < count; ++i) {
+        std::string one = piece;
+        for (size_t at = one.find('#'); at != std::string::npos; at = one.find('#')) {
+            one.replace(at, 1, std::to_string(i));
+        }
+        all += one;
+    }
+    return all;
+}
+
+// A lane of `count` points along the route's line (x 0 to 1000).
+std::string lane(int count) {
+    std::string points;
+    for (int i = 0; i < count; ++i) {
+        points += "<p x=\"" + std::to_string(i * 1000 / std::max(1, count - 1)) + "\" y=\"400\"/>";
+    }
+    return "<main>" + points + "</main>";
+}
+
+const std::string kLevelLane = R"(<main><p x="0" y="400"/><p x="1024" y="400"/></main>)";
+const std::string kWave =
+    R"(<wave routetype="normal" defaultname="car0" defaulthealthrate="1" defaultscore="5" defaultdelay="0.5" defaultroutesubtype="main" count="2"/>)";
+
+}  // namespace
+
+TEST(BrokenData, ValuesOutsideTheirBoundsAreRefused) {
+    const Edit edits[] = {
+        // The level file: words, negative money and health, absurd delays, one-point lanes.
+        {"", "startscore=\"200\"", "startscore=\"lots\"", "map: startscore \"lots\" is not a number"},
+        {"", "startscore=\"200\"", "startscore=\"-5\"", "map: startscore \"-5\" is outside 0..1000000000"},
+        {"", "healths=\"20\"", "healths=\"-1\"", "map: healths \"-1\" is outside 1..1000000"},
+        {"", "healths=\"20\"", "healths=\"twenty\"", "map: healths \"twenty\" is not a number"},
+        {"", "healths=\"20\"", "healths=\"2.5\"", "map: healths \"2.5\" is not a whole number"},
+        // Finite as text, infinite as a float.
+        {"", "healths=\"20\"", "healths=\"1e39\"", "map: healths \"1e39\" is outside 1..1000000"},
+        {"", "defaultdelayonewave=\"1\"", "defaultdelayonewave=\"1e30\"",
+         "waves: defaultdelayonewave \"1e30\" is outside 0..3600"},
+        {"", "defaultdelay=\"0.5\"", "defaultdelay=\"-2\"",
+         "waves/wave[1]: defaultdelay \"-2\" is outside 0..3600"},
+        {"", "defaultscore=\"5\"", "defaultscore=\"-5\"",
+         "waves/wave[1]: defaultscore \"-5\" is outside 0..2147483647"},
+        {"", "defaultscore=\"5\"", "defaultscore=\"five\"",
+         "waves/wave[1]: defaultscore \"five\" is not a number"},
+        {"", kLevelLane, R"(<main><p x="0" y="400"/></main>)",
+         "routes/route[name 0]/main: has only 1 point: a creep on it would be at the base at once"},
+        {"", "<place x=\"500\"", "<place x=\"inf\"", "towerplaces: point 1 x \"inf\" is not a number"},
+        {"", "count=\"2\"", "count=\"10001\"", "waves/wave[1]: count \"10001\" is outside 0..10000"},
+        {"", kLevelLane, lane(10001), "routes/route[name 0]/main: has more than 10000 points"},
+        {"", kWave, repeated(kWave, 10001), "waves: has more than 10000 waves"},
+        // The tower catalogue and a definition.
+        {"ini/towers.xml", R"((name="ackack"[\s\S]*?<sell value=")[^"]*)", "$011.5",
+         "ini/towers.xml: tower \"ackack\"/sell: value \"1.5\" is outside 0..1"},
+        {"ini/towers.xml", R"((name="ackack"[\s\S]*?<cost value=")[0-9]+)", "$01sixty",
+         "ini/towers.xml: tower \"ackack\"/cost: value \"sixty\" is not a number"},
+        {"ini/towers.xml", R"(ini="ini/towers/ackack.xml")", "ini=\"ini/towers\"",
+         "ini/towers.xml: tower \"ackack\": definition \"ini/towers\" is a folder, not a file"},
+        {"ini/towers/ackack.xml", R"(maxlevel="[0-9]+")", "maxlevel=\"8\"",
+         "ini/towers/ackack.xml: tower: maxlevel \"8\" is outside 1..5"},
+        {"ini/towers/ackack.xml", R"(<tower name="ackack")", "<tower name=\"gun\"",
+         "ini/towers/ackack.xml: tower: name \"gun\" is not the catalogue's \"ackack\""},
+        {"ini/towers/ackack.xml", R"((<level1>[\s\S]*?<radiusdamage value=")[^"]*)", "$01-5",
+         "ini/towers/ackack.xml: level1/radiusdamage: value \"-5\" is outside 0..2000"},
+        {"ini/towers/ackack.xml", R"((<level1>[\s\S]*?<delayoneshoot value=")[^"]*)", "$011e30",
+         "ini/towers/ackack.xml: level1/delayoneshoot: value \"1e30\" is outside 0..60"},
+        {"ini/towers/ackack.xml", R"((<level1>[\s\S]*?<countshotssimultaneously value=")[^"]*)", "$011000",
+         "ini/towers/ackack.xml: level1/countshotssimultaneously: value \"1000\" is outside 1..64"},
+        {"ini/towers/ackack.xml", "<level1>", "<level1>" + repeated("<bulletpos# value=\"1x1\"/>", 100000),
+         "guns (bulletpos), more than 64"},
+        // The creep catalogue: a creep that never moves, words for numbers.
+        {"ini/creeps.xml", R"((name="car0"[^>]*velocitymove=")[^"]*)", "$010",
+         "ini/creeps.xml: creep \"car0\" velocitymove \"0\" is outside 0 (excluded)..10000"},
+        {"ini/creeps.xml", R"((name="car0"[^>]*velocitymove=")[^"]*)", "$01-40",
+         "ini/creeps.xml: creep \"car0\" velocitymove \"-40\" is outside 0 (excluded)..10000"},
+        {"ini/creeps.xml", R"((name="car0"[^>]*health=")[^"]*)", "$01strong",
+         "ini/creeps.xml: creep \"car0\" health \"strong\" is not a number"},
+        {"ini/creeps.xml", R"((name="car0"[^>]*bodyradius=")[^"]*)", "$011e39",
+         "ini/creeps.xml: creep \"car0\" bodyradius \"1e39\" is outside 0..1000"},
+    };
+    for (const Edit& e : edits) {
+        SCOPED_TRACE(e.reason);
+        BrokenRoot root;
+        root.edit(e.as, e.pattern, e.replacement);
+        auto started = std::chrono::steady_clock::now();
+        LevelVerdict verdict = checkLevel(kLevel);
+        EXPECT_FALSE(verdict.playable);
+        EXPECT_NE(verdict.reason.find(e.reason), std::string::npos) << "gave: " << verdict.reason;
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(),
+                  kSecondsPerCase);
+        SimOutcome run = simulate(root.text());
+        EXPECT_EQ(run.status, sim::kExitLevelNotLoaded);
+        EXPECT_NE(run.error.find(e.reason), std::string::npos) << "gave: " << run.error;
+    }
+}
+
+TEST(BrokenData, ValuesAtTheirLimitsPlayAsEdited) {
+    const Edit edits[] = {
+        {"", "count=\"2\"", "count=\"10000\"", ""},
+        {"", kLevelLane, lane(10000), ""},
+        {"", kWave, repeated(kWave, 10000), ""},
+        {"", "startscore=\"200\"", "startscore=\"1\"", ""},
+        {"ini/towers.xml", R"((name="ackack"[\s\S]*?<sell value=")[^"]*)", "$011", ""},
+        {"ini/towers/ackack.xml", R"(maxlevel="[0-9]+")", "maxlevel=\"1\"", ""},
+    };
+    for (const Edit& e : edits) {
+        SCOPED_TRACE(e.pattern.substr(0, 60) + " -> " + e.replacement.substr(0, 60));
+        BrokenRoot root;
+        root.edit(e.as, e.pattern, e.replacement);
+        LevelVerdict verdict = checkLevel(kLevel);
+        EXPECT_TRUE(verdict.playable) << verdict.reason;
+    }
+}
+
+TEST(BrokenData, MoneyStartingAtOnePlaysAsEdited) {
+    BrokenRoot root;
+    root.edit("", "startscore=\"200\"", "startscore=\"1\"");
+    SimOutcome run = simulate(root.text());
+    EXPECT_EQ(run.status, sim::kExitFinished) << run.error;
+}
+
 TEST(BrokenData, DefaultsKeepALevelPlayable) {
     struct Case {
         const char* fixture;
@@ -176,11 +326,6 @@ TEST(BrokenData, DefaultsKeepALevelPlayable) {
         {"levels/route-type-word.xml", "", ""},
         // A reward near the int maximum saturates the battle money instead of wrapping it.
         {"levels/reward-near-int-max.xml", "", ""},
-        // Nothing can be built, and the log says why.
-        {"ini/towers-garbage.xml", "ini/towers.xml", "ini/towers.xml cannot be read"},
-        {"", "ini/towers.xml", "ini/towers.xml cannot be read"},
-        // A missing definition file gives a tower of default values.
-        {"", "ini/towers/ackack.xml", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.fixture) + " as " + c.as);
@@ -199,6 +344,16 @@ TEST(BrokenData, DefaultsKeepALevelPlayable) {
             EXPECT_EQ(capture.lines().size(), 1u);
         }
     }
+}
+
+TEST(BrokenData, AMissingTowerCatalogueIsLoggedByItsLoader) {
+    BrokenRoot root;
+    root.change("", "ini/towers.xml");
+    // The catalogue is read once per process, as in the game: read it afresh here.
+    eng::LogCapture capture;
+    mlTowersInfo fresh;
+    EXPECT_TRUE(capture.contains("ini/towers.xml cannot be read (not found): no tower can be built"));
+    EXPECT_EQ(capture.lines().size(), 1u);
 }
 
 TEST(BrokenData, ReadersAnswerBrokenFilesWithTheirDefault) {
