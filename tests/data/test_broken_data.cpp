@@ -7,9 +7,11 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <sstream>
 
+#include "app/isleguard/InstallCheck.h"
 #include "app/sim/SimRunner.h"
 #include "consts.h"
 #include "engine/backend/headless/HeadlessBackend.h"
@@ -21,9 +23,12 @@
 #include "engine/platform/KeyValueStore.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/Texture.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Engine.h"
 #include "game/LevelCheck.h"
 #include "game/tower.h"
+#include "scenes/LevelPackIslands.h"
+#include "support/GameData.h"
 #include "support/Language.h"
 
 namespace fs = std::filesystem;
@@ -418,4 +423,168 @@ TEST(BrokenData, ReadersAnswerBrokenFilesWithTheirDefault) {
     eng::AutoreleasePool::shared().drain();
     eng::Engine::shared().shutdown();
     fs::remove_all(scratch);
+}
+
+namespace {
+
+// A full copy of the shipped data, free to damage: no file of it is shared.
+class InstallRoot {
+public:
+    InstallRoot() {
+        m_path = fs::temp_directory_path() / ("isleguard_install_" + std::to_string(getpid()));
+        fs::remove_all(m_path);
+        fs::copy(kShipped, m_path, fs::copy_options::recursive);
+        eng::FileService::shared().setResourceRoot(m_path.string());
+    }
+    ~InstallRoot() { fs::remove_all(m_path); }
+    fs::path file(const std::string& name) const { return m_path / name; }
+    std::string read(const std::string& name) const {
+        std::ifstream in(file(name), std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    void write(const std::string& name, const std::string& content) const {
+        std::ofstream(file(name), std::ios::binary | std::ios::trunc) << content;
+    }
+
+private:
+    fs::path m_path;
+};
+
+std::string pngClaiming(uint32_t width, uint32_t height) {
+    std::string png("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+    for (uint32_t v : {width, height}) {
+        for (int shift = 24; shift >= 0; shift -= 8) {
+            png += static_cast<char>((v >> shift) & 0xff);
+        }
+    }
+    return png + std::string("\x08\x06\0\0\0", 5) + std::string(1900, '\0');
+}
+
+}  // namespace
+
+TEST(BrokenData, TheShippedDataIsWithinEveryBound) {
+    eng::FileService::shared().setResourceRoot(kShipped.string());
+    EXPECT_EQ(isleguard::installFileProblem(), "");
+    const int levels = countGameLevels();
+    EXPECT_GT(levels, 0);
+    for (int level = 0; level < levels; ++level) {
+        LevelVerdict verdict = checkLevel(level);
+        EXPECT_TRUE(verdict.playable) << "level " << level << ": " << verdict.reason;
+    }
+    eng::AutoreleasePool::shared().drain();
+}
+
+TEST(BrokenData, FilesTheGameCannotStartWithoutAreNamedAtStart) {
+    struct Case {
+        const char* file;
+        std::function<std::string(const std::string&)> damage;  // shipped text -> damaged text
+        const char* problem;
+    };
+    auto replaceFirst = [](const std::string& pattern, const std::string& by) {
+        return [pattern, by](const std::string& text) {
+            return std::regex_replace(text, std::regex(pattern), by, std::regex_constants::format_first_only);
+        };
+    };
+    auto content = [](const std::string& fixed) { return [fixed](const std::string&) { return fixed; }; };
+    std::string nineNan;
+    for (int i = 0; i < 9; ++i) {
+        nineNan += i == 2 ? "<location point=\"1e30x5\"/>" : "<location point=\"10x10\"/>";
+    }
+    const Case cases[] = {
+        // The language index and tables.
+        {"lang/lang.xml", content(""), "lang/lang.xml cannot be read"},
+        {"lang/lang.xml", content("<lang><languages/></lang>"), "lang/lang.xml names no language"},
+        {"lang/ru.plist", content(""), "lang/ru.plist holds no text"},
+        // The islands' locations: one per level, finite, on the screen.
+        {"ini/maps/locations/location1.xml", replaceFirst("<location [^>]*/>", ""),
+         "ini/maps/locations/location1.xml holds 8 locations, not 9"},
+        {"ini/maps/locations/location1.xml", content("<locations/>"),
+         "ini/maps/locations/location1.xml holds 0 locations, not 9"},
+        {"ini/maps/locations/location2.xml", content("<locations>" + nineNan + "</locations>"),
+         "ini/maps/locations/location2.xml: location 3 point \"1e30x5\": \"1e30\" is outside -10000..10000"},
+        {"ini/maps/locations/location3.xml", replaceFirst("point=\"[^\"]*\"", "point=\"NaNx3\""),
+         "ini/maps/locations/location3.xml: location 1 point \"NaNx3\": \"NaN\" is not a number"},
+        // Fonts: a glyph off its page would lose "Wave" and the prices.
+        {"fonts/buttons.fnt", replaceFirst("char id=33 x=[0-9]+", "char id=33 x=5000"),
+         "fonts/buttons.fnt: glyph 33 lies outside its page"},
+        {"fonts/numbers0.fnt", content(""), "fonts/numbers0.fnt: is not a bitmap font"},
+        // Pictures: empty, cut short, or claiming more pixels than memory holds.
+        {"plist/islands/island1.png", content(""), "plist/islands/island1.png is empty"},
+        {"images/mainScene/name.png", [](const std::string& png) { return png.substr(0, 20); },
+         "images/mainScene/name.png is not a PNG or JPEG picture, or its header is cut short"},
+        {"images/mainScene/bg.jpg", content(""), "images/mainScene/bg.jpg is empty"},
+        {"images/mainScene/name.png", content(pngClaiming(30000, 30000)),
+         "images/mainScene/name.png claims 30000x30000 pixels"},
+        {"plist/mapscene.plist", content(""), "plist/mapscene.plist is not a sprite sheet"},
+        // Catalogues and definitions.
+        {"ini/creeps.xml", content("<creeps/>"), "ini/creeps.xml: creeps: lists no creep"},
+        {"ini/towers.xml", content("<towers/>"), "ini/towers.xml: file: lists no tower"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.problem);
+        InstallRoot root;
+        const std::string before = root.read(c.file);
+        const std::string after = c.damage(before);
+        ASSERT_NE(before, after) << "the damage must change " << c.file;
+        root.write(c.file, after);
+        const std::string sentence = isleguard::installProblem();
+        EXPECT_NE(sentence.find(c.problem), std::string::npos) << "gave: " << sentence;
+        EXPECT_NE(sentence.find("please reinstall the game"), std::string::npos) << sentence;
+    }
+}
+
+TEST(BrokenData, ADamagedLocationsFilePutsTheMarkersAtTheCentreWithOneLine) {
+    InstallRoot root;
+    root.write("ini/maps/locations/location1.xml", "<locations><location point=\"10x10\"/></locations>");
+    eng::LogCapture capture;
+    EXPECT_TRUE(LevelPackIsland::loadLocations(0).empty());
+    EXPECT_EQ(capture.lines().size(), 1u);
+    EXPECT_TRUE(capture.contains("holds 1 locations, not 9; its markers are placed at the island's centre"));
+    EXPECT_EQ(LevelPackIsland::loadLocations(1).size(), 9u);
+}
+
+TEST(BrokenData, EmptyTextsShowInTheDefaultLanguage) {
+    InstallRoot root;
+    std::string ru = root.read("lang/ru.plist");
+    // The Russian name of the first island emptied: the English one stands in, with one line.
+    ru = std::regex_replace(ru, std::regex("(<key>Island0</key>\\s*<string>)[^<]*"), "$1");
+    root.write("lang/ru.plist", ru);
+    eng::LogCapture capture;
+    struct FreshLanguage : Language {};
+    FreshLanguage language;
+    language.set("ru");
+    Language english;
+    english.set("en");
+    EXPECT_EQ(language.string("Island0"), english.string("Island0"));
+    EXPECT_NE(language.string("Island0"), "Island0");
+    EXPECT_TRUE(capture.contains("lang/ru.plist: 1 empty texts"));
+}
+
+TEST(BrokenData, APictureThatCannotBeDecodedIsLoggedOnceAndGivesNoTexture) {
+    InstallRoot root;
+    eng::HeadlessBackend backend{eng::Size(kDesignWidth, kDesignHeight)};
+    eng::Engine::shared().install(backend);
+    struct Case {
+        const char* name;
+        std::string content;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"images/mainScene/bg.jpg", "", "is empty"},
+        {"images/mainScene/name.png", pngClaiming(30000, 30000), "claims 30000x30000 pixels"},
+        {"plist/islands/island1.png", std::string("\x89PNG\r\n\x1a\n", 8), "header is cut short"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        root.write(c.name, c.content);
+        eng::LogCapture capture;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            EXPECT_EQ(eng::TextureCache::shared().addImage(c.name), nullptr);
+        }
+        EXPECT_EQ(capture.lines().size(), 1u);
+        EXPECT_TRUE(capture.contains(std::string("cannot decode image [") + c.name + "]: "));
+        EXPECT_TRUE(capture.contains(c.why));
+    }
+    eng::AutoreleasePool::shared().drain();
+    eng::Engine::shared().shutdown();
 }
