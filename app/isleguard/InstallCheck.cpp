@@ -13,6 +13,7 @@
 #include "resources.h"
 #include "scenes/LevelPack.h"
 #include "scenes/LevelPackIslands.h"
+#include "support/DataFile.h"
 #include "support/Language.h"
 
 namespace fs = std::filesystem;
@@ -62,6 +63,9 @@ std::string installFileProblem() {
         }
     }
     for (const std::string& name : filesUnder({"plist"}, {".plist"})) {
+        if (std::string problem = dataFileProblem(name); !problem.empty()) {
+            return name + " " + problem;
+        }
         eng::PlistValue sheet = eng::readPlistFile(eng::FileService::shared().fullPathForFilename(name));
         auto frames = sheet.asDict().find("frames");
         if (frames == sheet.asDict().end() || frames->second.asDict().empty()) {

@@ -520,6 +520,14 @@ TEST(BrokenData, FilesTheGameCannotStartWithoutAreNamedAtStart) {
         {"ini/creeps.xml", content("<creeps/>"), "ini/creeps.xml: creeps: lists no creep"},
         {"ini/towers.xml", content("<towers/>"), "ini/towers.xml: file: lists no tower"},
     };
+    {
+        // A sheet's name taken by a folder is named, not read.
+        InstallRoot root;
+        fs::remove(root.file("plist/creep.plist"));
+        fs::create_directory(root.file("plist/creep.plist"));
+        EXPECT_NE(isleguard::installProblem().find("plist/creep.plist is a folder, not a file"),
+                  std::string::npos);
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.problem);
         InstallRoot root;
