@@ -14,6 +14,8 @@
 #include "game/factory.h"
 #include "game/gameboard.h"
 #include "game/unitconsts.h"
+#include "support/DataBounds.h"
+#include "support/DataFile.h"
 #include "support/support.h"
 
 namespace {
@@ -21,10 +23,18 @@ namespace {
 const char* const kCreepCatalogue = "ini/creeps.xml";
 const char* const kTowerCatalogue = "ini/towers.xml";
 
-// Level-file numbers of towers that must be finite; other children are texts or flags.
-const char* const kTowerNumbers[] = {"delayoneshoot",      "radiusdamage",   "anglevelocity",
-                                     "damagerate",         "delayshots",     "chargetime",
-                                     "durationRelaxation", "durationCocking"};
+// Numbers of a tower definition's level element, with what each may be.
+struct TowerNumber {
+    const char* name;
+    const DataBound* bound;
+};
+const TowerNumber kTowerNumbers[] = {
+    {"delayoneshoot", &bounds::kTowerDelay},      {"radiusdamage", &bounds::kTowerRadius},
+    {"anglevelocity", &bounds::kAngleVelocity},   {"damagerate", &bounds::kDamageRate},
+    {"delayshots", &bounds::kTowerDelay},         {"chargetime", &bounds::kTowerDelay},
+    {"durationRelaxation", &bounds::kTowerDelay}, {"durationCocking", &bounds::kTowerDelay},
+    {"timeshoot", &bounds::kTowerDelay},          {"countshotssimultaneously", &bounds::kShots},
+};
 
 std::string quoted(const std::string& text) {
     // Long or binary junk is cut, so a reason stays one readable line.
@@ -38,6 +48,25 @@ std::string quoted(const std::string& text) {
 
 LevelVerdict refuse(const std::string& file, const std::string& element, const std::string& what) {
     return {false, file + ": " + element + ": " + what};
+}
+
+// The attribute `name` checked against its bound: empty when absent (the loader's
+// default applies) or sensible, else the name, the text and why.
+std::string boundProblem(const pugi::xml_node& node, const char* name, const DataBound& bound) {
+    pugi::xml_attribute attribute = node.attribute(name);
+    if (attribute.empty()) {
+        return "";
+    }
+    double value = 0;
+    std::string why;
+    return readBounded(attribute.value(), bound, value, why) ? "" : std::string(name) + " " + why;
+}
+
+// A catalogue parameter (creeps.xml): an attribute or a "param" value.
+std::string paramProblem(const std::string& key, const std::string& text, const DataBound& bound) {
+    double value = 0;
+    std::string why;
+    return readBounded(text, bound, value, why) ? "" : key + " " + why;
 }
 
 // An attribute read as the loaders read it, with its text kept for the reason.
@@ -70,9 +99,10 @@ std::string checkEffects(const pugi::xml_node& effects) {
             if (name == "isCanStoppedMove") {
                 continue;
             }
-            if (!std::isfinite(a.as_double(0.0)) || std::fabs(a.as_double(0.0)) > 1e30) {
-                return std::string("effects/") + part + " " + name + " " + quoted(a.value()) +
-                       " is not a finite number";
+            double value = 0;
+            std::string why;
+            if (!readBounded(a.value(), bounds::kEffectValue, value, why)) {
+                return std::string("effects/") + part + " " + name + " " + why;
             }
         }
     }
@@ -92,8 +122,8 @@ class Catalogue {
 public:
     Catalogue() {
         GameBoard::registerUnitClasses();
-        std::string path = eng::FileService::shared().fullPathForFilename(kCreepCatalogue);
-        if (m_doc.load_file(path.c_str())) {
+        std::string why;
+        if (loadDataXml(m_doc, kCreepCatalogue, why)) {
             m_root = m_doc.child("creeps");
         }
     }
@@ -138,14 +168,15 @@ public:
             }
         }
         k.layer = params[kCreepParamUnitLayer] == "fly" ? UnitLayer::air : UnitLayer::ground;
-        for (const std::string& key : {kCreepParamHealth, kCreepParamBodyRadius, kCreepParamVelocityMove}) {
-            const std::string& text = params[key];
-            // Read as the catalogue reads it, but in double: a float would already overflow.
-            const double value = text.empty() ? 0.0 : std::strtod(text.c_str(), nullptr);
-            if (!std::isfinite(value) || std::fabs(value) > 1e30) {
-                k.problem = std::string(kCreepCatalogue) + ": creep " + quoted(id) + " " + key + " " +
-                            quoted(text) + " is not a finite number";
-                break;
+        const std::pair<const std::string&, const DataBound&> numbers[] = {
+            {kCreepParamHealth, bounds::kCreepHealth},
+            {kCreepParamBodyRadius, bounds::kCreepBodyRadius},
+            {kCreepParamVelocityMove, bounds::kCreepSpeed},
+        };
+        for (const auto& [key, bound] : numbers) {
+            std::string problem = paramProblem(key, params[key], bound);
+            if (!problem.empty() && k.problem.empty()) {
+                k.problem = std::string(kCreepCatalogue) + ": creep " + quoted(id) + " " + problem;
             }
         }
         return k;
@@ -161,8 +192,9 @@ std::string describeWave(unsigned number) {
     return "waves/wave[" + std::to_string(number) + "]";
 }
 
-// Points of one lane: finite, inside the limits, and a bounded walk.
-std::string checkLane(const pugi::xml_node& lane) {
+// Points of one lane: numbers inside the field's limits, enough of them, and a bounded walk.
+// `minimum` is 0 for the slots, which may be none.
+std::string checkLane(const pugi::xml_node& lane, unsigned minimum) {
     unsigned points = 0;
     double length = 0;
     double px = 0, py = 0;
@@ -170,15 +202,13 @@ std::string checkLane(const pugi::xml_node& lane) {
         if (point.type() != pugi::node_element) {
             continue;
         }
-        if (++points > kLevelMaxLanePoints) {
-            return "has more than " + std::to_string(kLevelMaxLanePoints) + " points";
+        if (++points > bounds::kMaxLanePoints) {
+            return "has more than " + std::to_string(bounds::kMaxLanePoints) + " points";
         }
         for (const char* axis : {"x", "y"}) {
-            Number n = readNumber(point.attribute(axis));
-            if (!std::isfinite(n.value) || std::fabs(n.value) > kLevelCoordinateLimit) {
-                return "point " + std::to_string(points) + " " + axis + " " + quoted(n.text) +
-                       " is outside -" + intToStr(static_cast<int>(kLevelCoordinateLimit)) + ".." +
-                       intToStr(static_cast<int>(kLevelCoordinateLimit));
+            std::string problem = boundProblem(point, axis, bounds::kCoordinate);
+            if (!problem.empty()) {
+                return "point " + std::to_string(points) + " " + problem;
             }
         }
         double x = point.attribute("x").as_float(0.f);
@@ -189,12 +219,15 @@ std::string checkLane(const pugi::xml_node& lane) {
         px = x;
         py = y;
     }
-    if (points == 0) {
+    if (points == 0 && minimum > 0) {
         return "has no points";
     }
-    if (length > kLevelLaneLengthLimit) {
+    if (points < minimum) {
+        return "has only " + std::to_string(points) + " point: a creep on it would be at the base at once";
+    }
+    if (length > bounds::kMaxLaneLength) {
         return "is " + std::to_string(static_cast<long long>(length)) + " long, more than " +
-               std::to_string(static_cast<long long>(kLevelLaneLengthLimit));
+               std::to_string(static_cast<long long>(bounds::kMaxLaneLength));
     }
     return "";
 }
@@ -206,16 +239,10 @@ LevelVerdict checkLevel(int index) {
     if (index < 0) {
         return refuse(file, "level", "index " + intToStr(index) + " is negative");
     }
-    eng::FileService& files = eng::FileService::shared();
-    if (!files.isFileExist(file)) {
-        return refuse(file, "file", "not found");
-    }
     pugi::xml_document doc;
-    pugi::xml_parse_result parsed = doc.load_file(files.fullPathForFilename(file).c_str());
-    if (!parsed) {
-        return refuse(file, "file",
-                      std::string("cannot parce file: ") + parsed.description() + " at offset " +
-                          std::to_string(parsed.offset));
+    std::string why;
+    if (!loadDataXml(doc, file, why)) {
+        return refuse(file, "file", why);
     }
     return checkLevelDocument(doc.document_element(), file);
 }
@@ -223,6 +250,19 @@ LevelVerdict checkLevel(int index) {
 LevelVerdict checkLevelDocument(const pugi::xml_node& root, const std::string& file) {
     if (!root) {
         return refuse(file, "file", "cannot parce file: no root element");
+    }
+    const std::pair<const char*, const DataBound&> rootNumbers[] = {
+        {"startscore", bounds::kStartScore},
+        {"healths", bounds::kHealths},
+        {"star1", bounds::kStar},
+        {"star2", bounds::kStar},
+        {"star3", bounds::kStar},
+    };
+    for (const auto& [name, bound] : rootNumbers) {
+        std::string problem = boundProblem(root, name, bound);
+        if (!problem.empty()) {
+            return refuse(file, root.name(), problem);
+        }
     }
 
     // Routes as the board keeps them: the first of each index, "fly" or ground.
@@ -232,13 +272,17 @@ LevelVerdict checkLevelDocument(const pugi::xml_node& root, const std::string& f
         if (route.type() != pugi::node_element) {
             continue;
         }
+        std::string badIndex = boundProblem(route, "name", bounds::kRouteIndex);
+        if (!badIndex.empty()) {
+            return refuse(file, "routes/" + std::string(route.name()), badIndex);
+        }
         int index = route.attribute("name").as_int(0);
         if (!indices.insert(index).second) {
             continue;  // dropped by the loader, with its own log line
         }
         std::string element = "routes/" + std::string(route.name()) + "[name " + intToStr(index) + "]";
         for (const char* lane : {"main", "left", "right"}) {
-            std::string problem = checkLane(route.child(lane));
+            std::string problem = checkLane(route.child(lane), bounds::kMinLanePoints);
             if (!problem.empty()) {
                 return refuse(file, element + "/" + lane, problem);
             }
@@ -246,21 +290,22 @@ LevelVerdict checkLevelDocument(const pugi::xml_node& root, const std::string& f
         bool fly = std::string(route.attribute("type").as_string()) == "fly";
         haveRoute[fly ? 1 : 0] = true;
     }
-    std::string problem = checkLane(root.child("towerplaces"));
-    if (!problem.empty() && problem != "has no points") {
+    std::string problem = checkLane(root.child("towerplaces"), 0);
+    if (!problem.empty()) {
         return refuse(file, "towerplaces", problem);
     }
 
     pugi::xml_node waves = root.child("waves");
-    Number waveDelay = readNumber(waves.attribute("defaultdelayonewave"));
-    if (!std::isfinite(waveDelay.value) || std::fabs(waveDelay.value) > 1e30) {
-        return refuse(file, "waves",
-                      "defaultdelayonewave " + quoted(waveDelay.text) + " is not a finite number");
+    std::string badDelay = boundProblem(waves, "defaultdelayonewave", bounds::kWaveDelay);
+    if (!badDelay.empty()) {
+        return refuse(file, "waves", badDelay);
     }
     Catalogue catalogue;
     unsigned number = 0;
     for (pugi::xml_node wave = waves.child("wave"); wave; wave = wave.next_sibling("wave")) {
-        ++number;
+        if (++number > bounds::kMaxWaves) {
+            return refuse(file, "waves", "has more than " + std::to_string(bounds::kMaxWaves) + " waves");
+        }
         const std::string element = describeWave(number);
         std::string type = wave.attribute("routetype").as_string();
         if (!isRouteTypeWord(type)) {
@@ -271,11 +316,17 @@ LevelVerdict checkLevelDocument(const pugi::xml_node& root, const std::string& f
             return refuse(file, element,
                           "defaultroutesubtype " + quoted(dsub) + " is not main, left, right or random");
         }
-        for (const char* name : {"defaulthealthrate", "defaultscore", "defaultdelay"}) {
-            Number n = readNumber(wave.attribute(name));
-            if (!std::isfinite(n.value) || std::fabs(n.value) > 1e30) {
-                return refuse(file, element,
-                              std::string(name) + " " + quoted(n.text) + " is not a finite number");
+        const std::pair<const char*, const DataBound&> waveNumbers[] = {
+            {"defaulthealthrate", bounds::kHealthRate},
+            {"defaultscore", bounds::kReward},
+            {"defaultdelay", bounds::kEntryDelay},
+            {"defaultrouteindex", bounds::kRouteIndex},
+            {"count", bounds::kWaveCount},
+        };
+        for (const auto& [name, bound] : waveNumbers) {
+            std::string problem = boundProblem(wave, name, bound);
+            if (!problem.empty()) {
+                return refuse(file, element, problem);
             }
         }
         std::string dname = wave.attribute("defaultname").as_string();
@@ -289,13 +340,8 @@ LevelVerdict checkLevelDocument(const pugi::xml_node& root, const std::string& f
         };
         std::vector<Entry> entries;
         Number count = readNumber(wave.attribute("count"));
-        int counted = wave.attribute("count").as_int(0);
+        int counted = wave.attribute("count").as_int(0);  // within its bound, checked above
         if (counted != 0) {
-            if (counted < 0 || counted > kLevelMaxWaveCount) {
-                return refuse(
-                    file, element,
-                    "count " + quoted(count.text) + " is outside 1.." + intToStr(kLevelMaxWaveCount));
-            }
             for (const char* name : {"defaulthealthrate", "defaultscore", "defaultdelay"}) {
                 if (wave.attribute(name).as_float(0.f) == 0.f) {
                     return refuse(file, element,
@@ -320,11 +366,16 @@ LevelVerdict checkLevelDocument(const pugi::xml_node& root, const std::string& f
                     return refuse(file, where,
                                   "routesubtype " + quoted(sub) + " is not main, left, right or random");
                 }
-                for (const char* name : {"healthrate", "delay"}) {
-                    Number n = readNumber(entry.attribute(name));
-                    if (!std::isfinite(n.value) || std::fabs(n.value) > 1e30) {
-                        return refuse(file, where,
-                                      std::string(name) + " " + quoted(n.text) + " is not a finite number");
+                const std::pair<const char*, const DataBound&> entryNumbers[] = {
+                    {"healthrate", bounds::kHealthRate},
+                    {"delay", bounds::kEntryDelay},
+                    {"score", bounds::kReward},
+                    {"routeindex", bounds::kRouteIndex},
+                };
+                for (const auto& [name, bound] : entryNumbers) {
+                    std::string problem = boundProblem(entry, name, bound);
+                    if (!problem.empty()) {
+                        return refuse(file, where, problem);
                     }
                 }
                 std::string name = entry.attribute("name").as_string();
@@ -337,7 +388,7 @@ LevelVerdict checkLevelDocument(const pugi::xml_node& root, const std::string& f
             }
         }
         for (const Entry& entry : entries) {
-            if (entry.score < 0 || entry.score > kLevelMaxReward) {
+            if (entry.score < 0 || entry.score > bounds::kReward.max) {
                 return refuse(file, entry.element,
                               "score " + std::to_string(static_cast<long long>(entry.score)) +
                                   " is outside 0..2147483647");
@@ -384,59 +435,107 @@ LevelVerdict checkLevelDocument(const pugi::xml_node& root, const std::string& f
 }
 
 LevelVerdict checkTowerCatalogue() {
-    eng::FileService& files = eng::FileService::shared();
     pugi::xml_document doc;
-    if (!doc.load_file(files.fullPathForFilename(kTowerCatalogue).c_str())) {
-        return {true, ""};
+    std::string why;
+    if (!loadDataXml(doc, kTowerCatalogue, why)) {
+        return refuse(kTowerCatalogue, "file", why);
     }
+    std::set<std::string> seen;
     for (pugi::xml_node kind = doc.first_child().first_child(); kind; kind = kind.next_sibling()) {
         if (kind.type() != pugi::node_element) {
             continue;
         }
         std::string name = kind.attribute("name").as_string();
+        if (!seen.insert(name).second) {
+            continue;  // every query answers from the first of a name
+        }
         std::string element = std::string(kind.name()) + " " + quoted(name);
-        Number sell = readNumber(kind.child("sell").attribute("value"));
-        if (!std::isfinite(sell.value) || sell.value < 0 || sell.value > 1) {
-            return refuse(kTowerCatalogue, element + "/sell",
-                          "value " + quoted(sell.text) + " is outside 0..1");
+        std::string problem = boundProblem(kind.child("sell"), "value", bounds::kSellRate);
+        if (!problem.empty()) {
+            return refuse(kTowerCatalogue, element + "/sell", problem);
+        }
+        for (const char* rating : {"damage", "firerate", "radius"}) {
+            problem = boundProblem(kind.child("infotower").child(rating), "value", bounds::kRating);
+            if (!problem.empty()) {
+                return refuse(kTowerCatalogue, element + "/infotower/" + rating, problem);
+            }
         }
         std::vector<std::string> pieces;
         split(pieces, kind.child("cost").attribute("value").as_string());
         for (const std::string& piece : pieces) {
-            long long cost = std::strtoll(piece.c_str(), nullptr, 10);  // the loader's int, unclipped
-            if (cost < 0 || cost > 1000000000) {
-                return refuse(kTowerCatalogue, element + "/cost",
-                              "value " + quoted(piece) + " is outside 0..1000000000");
+            double cost = 0;
+            // An empty piece is a price of 0, as the catalogue has always read it.
+            if (!piece.empty() && !readBounded(piece, bounds::kTowerCost, cost, why)) {
+                return refuse(kTowerCatalogue, element + "/cost", "value " + why);
             }
         }
         std::string ini = kind.attribute("ini").as_string();
         pugi::xml_document definition;
-        if (ini.empty() || !definition.load_file(files.fullPathForFilename(ini).c_str())) {
-            continue;  // a missing definition gives a tower of default values
+        if (!loadDataXml(definition, ini, why)) {
+            return refuse(kTowerCatalogue, element, "definition " + quoted(ini) + " " + why);
         }
         pugi::xml_node root = definition.first_child();
+        if (std::string(root.attribute("name").as_string()) != name) {
+            return refuse(ini, root.name(),
+                          "name " + quoted(root.attribute("name").as_string()) + " is not the catalogue's " +
+                              quoted(name));
+        }
+        problem = boundProblem(root, "maxlevel", bounds::kMaxLevel);
+        if (!problem.empty()) {
+            return refuse(ini, root.name(), problem);
+        }
         for (pugi::xml_node level = root.first_child(); level; level = level.next_sibling()) {
             if (level.type() != pugi::node_element) {
                 continue;
             }
             std::string where = std::string(level.name());
-            for (const char* number : kTowerNumbers) {
-                Number n = readNumber(level.child(number).attribute("value"));
-                if (n.present && (!std::isfinite(n.value) || std::fabs(n.value) > 1e30)) {
-                    return refuse(ini, where + "/" + number,
-                                  "value " + quoted(n.text) + " is not a finite number");
+            for (const TowerNumber& number : kTowerNumbers) {
+                problem = boundProblem(level.child(number.name), "value", *number.bound);
+                if (!problem.empty()) {
+                    return refuse(ini, where + "/" + number.name, problem);
                 }
             }
-            pugi::xml_attribute shots = level.child("countshotssimultaneously").attribute("value");
-            if (!shots.empty() && shots.as_uint(1) == 0) {
-                return refuse(ini, where + "/countshotssimultaneously",
-                              "value " + quoted(shots.as_string()) + " must be at least 1");
+            unsigned guns = 0;
+            for (pugi::xml_node child = level.first_child(); child; child = child.next_sibling()) {
+                guns += std::string(child.name()).rfind(kXmlBulletPos, 0) == 0 ? 1 : 0;
+            }
+            if (guns > bounds::kMaxGuns) {
+                return refuse(ini, where,
+                              "has " + std::to_string(guns) + " guns (" + kXmlBulletPos + "), more than " +
+                                  std::to_string(bounds::kMaxGuns));
             }
             std::string effects = checkEffects(level.child("effects"));
             if (!effects.empty()) {
                 return refuse(ini, where, effects);
             }
         }
+    }
+    if (seen.empty()) {
+        return refuse(kTowerCatalogue, "file", "lists no tower");
+    }
+    return {true, ""};
+}
+
+LevelVerdict checkCreepCatalogue() {
+    pugi::xml_document doc;
+    std::string why;
+    if (!loadDataXml(doc, kCreepCatalogue, why)) {
+        return refuse(kCreepCatalogue, "file", why);
+    }
+    Catalogue catalogue;
+    std::set<std::string> seen;
+    for (pugi::xml_node creep = doc.child("creeps").first_child(); creep; creep = creep.next_sibling()) {
+        std::string name = creep.attribute("name").as_string();
+        if (creep.type() != pugi::node_element || !seen.insert(name).second) {
+            continue;
+        }
+        const CreepKind& kind = catalogue.kind(name);
+        if (!kind.problem.empty()) {
+            return {false, kind.problem};
+        }
+    }
+    if (seen.empty()) {
+        return refuse(kCreepCatalogue, "creeps", "lists no creep");
     }
     return {true, ""};
 }

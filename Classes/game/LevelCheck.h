@@ -14,12 +14,7 @@ namespace pugi {
 class xml_node;
 }
 
-// Bounds of what a level may ask for. The shipped levels stay far below them.
-inline constexpr int kLevelMaxWaveCount = 10000;          // "count" of one wave
-inline constexpr float kLevelCoordinateLimit = 10000.f;   // |x|, |y| of a point, design units
-inline constexpr float kLevelLaneLengthLimit = 100000.f;  // walked length of one lane, design units
-inline constexpr unsigned kLevelMaxLanePoints = 10000;    // points of one lane or of the slots
-inline constexpr double kLevelMaxReward = 2147483647.0;   // a creep's score
+// The bounds of every number are support/DataBounds.h.
 
 struct LevelVerdict {
     bool playable = false;
@@ -34,7 +29,9 @@ LevelVerdict checkLevel(int index);
 // The same for a level already parsed; `file` names it in the reason.
 LevelVerdict checkLevelDocument(const pugi::xml_node& root, const std::string& file);
 
-// The tower catalogue and the definition files it names. A missing or unreadable
-// catalogue is playable (nothing can be built, as the loader logs); broken
-// numbers in a definition are not.
+// The tower catalogue and the definition files it names: the files must be there and
+// every number inside its bound. The game cannot run without them.
 LevelVerdict checkTowerCatalogue();
+
+// Every creep of the creep catalogue, as the level check looks at the ones a level sends.
+LevelVerdict checkCreepCatalogue();

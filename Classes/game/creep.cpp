@@ -3,6 +3,7 @@
 #include <pugixml.hpp>
 
 #include "consts.h"
+#include "engine/base/Log.h"
 #include "engine/platform/FileService.h"
 #include "game/BattleView.h"
 #include "game/Particles.h"
@@ -12,6 +13,7 @@
 #include "resources.h"
 #include "support/Assert.h"
 #include "support/AudioEngine.h"
+#include "support/DataFile.h"
 #include "support/support.h"
 
 static const int kZOrderHealthIndicator = 100000;
@@ -24,7 +26,10 @@ mlCreepFactory::~mlCreepFactory() {
 
 void mlCreepFactory::load(const std::string& file) {
     pugi::xml_document doc;
-    doc.load_file(eng::FileService::shared().fullPathForFilename(file).c_str());
+    std::string why;
+    if (!loadDataXml(doc, file, why)) {
+        eng::log("%s: %s", file.c_str(), why.c_str());
+    }
     pugi::xml_node creeps = doc.child("creeps");
     for (pugi::xml_node creep = creeps.first_child(); creep; creep = creep.next_sibling()) {
         std::string name = creep.attribute("name").as_string();

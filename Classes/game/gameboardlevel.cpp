@@ -9,18 +9,15 @@
 #include "engine/base/Log.h"
 #include "engine/platform/FileService.h"
 #include "game/BattleView.h"
+#include "support/DataFile.h"
 #include "support/logfile.h"
 #include "support/support.h"
 
 void GameBoard::loadLevel(int index) {
     m_currentLevelIndex = index;
-    std::string path =
-        eng::FileService::shared().fullPathForFilename(kLevelFilePrefix + intToStr(index) + ".xml");
     pugi::xml_document doc;
-    if (!doc.load_file(path.c_str())) {
-        // A file that does not parse counts as missing, not as the part read before the error.
-        doc.reset();
-    }
+    std::string why;
+    loadDataXml(doc, kLevelFilePrefix + intToStr(index) + ".xml", why);  // empty when it cannot be read
     pugi::xml_node root = doc.first_child();
     if (!root) {
         logfile::info("cannot parce file");

@@ -18,6 +18,7 @@
 #include "resources.h"
 #include "support/Assert.h"
 #include "support/AudioEngine.h"
+#include "support/DataFile.h"
 #include "support/ImageManager.h"
 #include "support/ScoreCounter.h"
 #include "support/UserData.h"
@@ -51,7 +52,11 @@ bool mlTower::init(const std::string& imageDirectory, const std::string& iniFile
     m_imageDirectory = imageDirectory;
     m_iniFile = iniFile;
     pugi::xml_document doc;
-    doc.load_file(eng::FileService::shared().fullPathForFilename(iniFile).c_str());
+    std::string why;
+    if (!loadDataXml(doc, iniFile, why)) {
+        // The level check refuses such a tower before a battle; a file changed since plays as defaults.
+        eng::log("%s: %s", iniFile.c_str(), why.c_str());
+    }
     pugi::xml_node root = doc.first_child();
     m_maxLevel = root.attribute("maxlevel").as_int(0);
     setName(root.attribute("name").as_string());
@@ -69,7 +74,8 @@ void mlTower::onRemoveFromParent() {
 
 void mlTower::load(unsigned level) {
     pugi::xml_document doc;
-    doc.load_file(eng::FileService::shared().fullPathForFilename(m_iniFile).c_str());
+    std::string why;
+    loadDataXml(doc, m_iniFile, why);  // init said why already
     pugi::xml_node element = doc.first_child().child(("level" + std::to_string(level)).c_str());
     m_level = static_cast<int>(level);
     auto value = [&](const char* name) { return element.child(name).attribute("value"); };

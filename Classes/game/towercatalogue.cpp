@@ -5,6 +5,7 @@
 #include "engine/base/Log.h"
 #include "engine/platform/FileService.h"
 #include "support/Assert.h"
+#include "support/DataFile.h"
 #include "support/support.h"
 
 static const std::string kTowersFile = "ini/towers.xml";
@@ -15,12 +16,11 @@ mlTowersInfo::mlTowersInfo() {
 
 void mlTowersInfo::load() {
     pugi::xml_document doc;
-    pugi::xml_parse_result parsed =
-        doc.load_file(eng::FileService::shared().fullPathForFilename(kTowersFile).c_str());
-    if (!parsed) {
+    std::string why;
+    if (!loadDataXml(doc, kTowersFile, why)) {
         // The default is an empty catalogue; say so, or a broken install looks like a battle
         // where nothing can be built for no reason.
-        eng::log("%s cannot be read (%s): no tower can be built", kTowersFile.c_str(), parsed.description());
+        eng::log("%s cannot be read (%s): no tower can be built", kTowersFile.c_str(), why.c_str());
         return;
     }
     pugi::xml_node root = doc.first_child();

@@ -15,6 +15,7 @@
 #include "scenes/MenuCreateTower.h"
 #include "scenes/MenuInfoTower.h"
 #include "scenes/MenuItemImageWithText.h"
+#include "scenes/SceneChange.h"
 #include "scenes/TowerInfo.h"
 #include "support/Assert.h"
 #include "support/AudioEngine.h"
@@ -254,6 +255,9 @@ void GameGS::removeObject(eng::Node* node) {
 // Interface commands
 
 void GameGS::menuPause(bool flag) {
+    if (!canChangeScene(this)) {
+        return;  // the pause screen is on its way already
+    }
     if (m_interfaceNode) {
         if (eng::Node* label = m_interfaceNode->getChildByTag(kTagTapToContinue)) {
             label->setVisible(false);

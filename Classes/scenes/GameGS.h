@@ -169,6 +169,7 @@ private:
     MenuInfoTower* m_menuInfoTower = nullptr;
     ScoresNode* m_scoresNode = nullptr;
     StatisticsWindow* m_statisticWindow = nullptr;
+    bool m_leavingResults = false;  // Close or Restart was tapped on the results
     std::map<unsigned, touchInfo> m_touches;
     bool m_enabled = true;
     MenuItemImageWithText* m_buttonRateNormal = nullptr;

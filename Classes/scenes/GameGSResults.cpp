@@ -2,6 +2,7 @@
 // restarting the level from it.
 
 #include "scenes/GameGS.h"
+#include "scenes/SceneChange.h"
 
 #include <functional>
 
@@ -48,8 +49,19 @@ void GameGS::openStatisticWindow(StatisticsWindow::InitParams* params) {
     }
     m_statisticWindow->setPosition(eng::Point(512.f, 384.f) * DesignScale);
     m_interfaceNode->addChild(m_statisticWindow, kZOrderStatistics);
-    m_statisticWindow->setCallBackOnClose([this](eng::MenuItem*) { closeStatisticWindow(true); });
-    m_statisticWindow->setCallBackOnRestart([this](eng::MenuItem*) { menuRestart(); });
+    // Close and Restart leave the battle: the first tap of either is the one that counts.
+    m_statisticWindow->setCallBackOnClose([this](eng::MenuItem*) {
+        if (!m_leavingResults && canChangeScene(this)) {
+            m_leavingResults = true;
+            closeStatisticWindow(true);
+        }
+    });
+    m_statisticWindow->setCallBackOnRestart([this](eng::MenuItem*) {
+        if (!m_leavingResults && canChangeScene(this)) {
+            m_leavingResults = true;
+            menuRestart();
+        }
+    });
     m_statisticWindow->appearance(nullptr);
     mlSinglton<AudioEngine>::shared().playEffect2(params->healthLeft > 0 ? kSoundGameFinishSuccess
                                                                          : kSoundGameFinishFailed);

@@ -10,6 +10,7 @@
 #include "resources.h"
 #include "scenes/GameMenu.h"
 #include "scenes/MenuItemImageWithText.h"
+#include "scenes/SceneChange.h"
 #include "scenes/TowerInfo.h"
 #include "support/Assert.h"
 #include "support/ImageManager.h"
@@ -273,7 +274,7 @@ void Garage2::onExit() {
 }
 
 void Garage2::onKeyReleased(int keyCode) {
-    if (keyCode == eng::kKeyBack) {
+    if (keyCode == eng::kKeyBack && !m_leaving && canChangeScene(this)) {
         eng::Engine::shared().popScene();
     }
 }
@@ -348,6 +349,9 @@ void Garage2::refreshIndicators() {
 }
 
 void Garage2::callback_next() {
+    if (m_leaving || !canChangeScene(this)) {
+        return;
+    }
     if (!m_nextScene) {
         eng::Engine::shared().popScene();
         return;

@@ -7,11 +7,14 @@
 #include "consts.h"
 #include "engine/actions/ActionEase.h"
 #include "engine/actions/ActionInterval.h"
+#include "engine/base/Log.h"
 #include "engine/particles/ParticleFire.h"
 #include "engine/platform/FileService.h"
 #include "engine/render/Animation.h"
 #include "resources.h"
 #include "support/Assert.h"
+#include "support/DataBounds.h"
+#include "support/DataFile.h"
 #include "support/ImageManager.h"
 #include "support/UserData.h"
 #include "support/support.h"
@@ -156,19 +159,67 @@ LevelPackIsland* LevelPackIsland::create(MapLayer* map, int index) {
     return pack;
 }
 
-std::vector<eng::Point> LevelPackIsland::loadLocations(int index) {
-    std::vector<eng::Point> locations;
-    const std::string path = eng::FileService::shared().fullPathForFilename(
-        kPathMap2_xmlLocations_prefix + std::to_string(index + 1) + ".xml");
+namespace {
+
+std::string locationsFile(int index) {
+    return kPathMap2_xmlLocations_prefix + std::to_string(index + 1) + ".xml";
+}
+
+// The points of the file, as many as it holds (bounded), with the first problem found.
+std::vector<eng::Point> readLocations(int index, std::string& problem) {
+    std::vector<eng::Point> points;
+    const std::string file = locationsFile(index);
     pugi::xml_document doc;
-    if (!doc.load_file(path.c_str())) {
-        return locations;
+    std::string why;
+    if (!loadDataXml(doc, file, why)) {
+        problem = file + " " + why;
+        return points;
     }
     for (pugi::xml_node location = doc.child("locations").child("location"); location;
          location = location.next_sibling("location")) {
-        locations.push_back(strToPoint(location.attribute("point").as_string("")) * DesignScale);
+        if (points.size() > static_cast<size_t>(kLevelsInPack)) {
+            break;  // already too many; the rest is not read
+        }
+        const std::string text = location.attribute("point").as_string("");
+        const size_t x = text.find('x');
+        double coordinates[2] = {0, 0};
+        for (int axis = 0; axis < 2 && problem.empty(); ++axis) {
+            const std::string part = x == std::string::npos ? ""
+                                     : axis == 0            ? text.substr(0, x)
+                                                            : text.substr(x + 1);
+            if (!readBounded(part, bounds::kLocation, coordinates[axis], why)) {
+                problem = file + ": location " + std::to_string(points.size() + 1) + " point \"" +
+                          text.substr(0, 40) + "\": " + why;
+            }
+        }
+        points.push_back(eng::Point(static_cast<float>(coordinates[0]), static_cast<float>(coordinates[1])) *
+                         DesignScale);
     }
-    return locations;
+    if (problem.empty() && points.size() != static_cast<size_t>(kLevelsInPack)) {
+        problem = file + " holds " +
+                  std::string(points.size() > static_cast<size_t>(kLevelsInPack) ? "more than " : "") +
+                  std::to_string(points.size()) + " locations, not " + std::to_string(kLevelsInPack);
+    }
+    return points;
+}
+
+}  // namespace
+
+std::string LevelPackIsland::locationsProblem(int index) {
+    std::string problem;
+    readLocations(index, problem);
+    return problem;
+}
+
+std::vector<eng::Point> LevelPackIsland::loadLocations(int index) {
+    std::string problem;
+    std::vector<eng::Point> points = readLocations(index, problem);
+    if (!problem.empty()) {
+        // The game checks the files at start; one changed since still gives a map.
+        eng::log("%s; its markers are placed at the island's centre", problem.c_str());
+        points.clear();
+    }
+    return points;
 }
 
 bool LevelPackIsland::initWithIndex(MapLayer* map, int index) {
@@ -177,14 +228,20 @@ bool LevelPackIsland::initWithIndex(MapLayer* map, int index) {
     }
     m_index = index;
     m_island = frameSprite(kBuildMapTextureIsland(index + 1));
-    ML_ASSERT(m_island);
+    if (!m_island) {
+        // The game checks its pictures at start; one lost since leaves an empty island.
+        eng::log("map: the picture %s is missing", kBuildMapTextureIsland(index + 1).c_str());
+        m_island = eng::Sprite::create();
+    }
     m_island->setPosition(eng::Point(0, 0));
     addChild(m_island, -1);
 
-    const std::vector<eng::Point> locations = loadLocations(index);
-    ML_ASSERT(locations.size() == kLevelsInPack);
     const eng::Size islandSize = m_island->getContentSize();
     const eng::Point corner(islandSize.width / 2, islandSize.height / 2);
+    std::vector<eng::Point> locations = loadLocations(index);
+    if (locations.empty()) {
+        locations.assign(kLevelsInPack, corner);
+    }
     for (int i = 0; i < kLevelsInPack; ++i) {
         const int level = i + index * kLevelsInPack;
         MenuItemStar* star = MenuItemStar::create([this](eng::MenuItem* sender) { selectLevel(sender); });
@@ -193,7 +250,10 @@ bool LevelPackIsland::initWithIndex(MapLayer* map, int index) {
         m_stars[i] = star;
 
         eng::Sprite* mask = frameSprite(kBuildMapTextureIslandMaks(index + 1, i + 1));
-        ML_ASSERT(mask);
+        if (!mask) {
+            eng::log("map: the picture %s is missing", kBuildMapTextureIslandMaks(index + 1, i + 1).c_str());
+            mask = eng::Sprite::create();
+        }
         mask->setPosition(eng::Point(0, 0));
         addChild(mask, 0);
         m_masks[i] = mask;

@@ -49,8 +49,13 @@ public:
     int getCurrentLevelIndex() const override;
     void fade(float percent) override;
 
-    // The marker positions of island index (0-based), in design units times the scale.
+    // The marker positions of island index (0-based), in design units times the scale,
+    // one per level of the island; empty, with one log line, when the file is damaged
+    // (the island then puts its markers at its centre).
     static std::vector<eng::Point> loadLocations(int index);
+    // The locations file of island index: empty when it holds one sensible point per
+    // level, else what is wrong, naming the file.
+    static std::string locationsProblem(int index);
 
     int getIndex() const { return m_index; }
     eng::Sprite* getIsland() const { return m_island; }

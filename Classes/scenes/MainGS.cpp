@@ -13,6 +13,7 @@
 #include "scenes/LayerLoader.h"
 #include "scenes/LevelPackIslands.h"
 #include "scenes/Map2.h"
+#include "scenes/SceneChange.h"
 #include "scenes/SpriteSheets.h"
 #include "support/AudioEngine.h"
 #include "support/ImageManager.h"
@@ -81,6 +82,7 @@ bool MainGS::init() {
 void MainGS::onEnter() {
     eng::Layer::onEnter();
     mlSinglton<AudioEngine>::shared().playMusic(kMusicMenu);
+    m_starting = false;
     m_playMenu->setEnabled(true);
     if (m_audioMenu) {
         m_audioMenu->setEnabled(true);
@@ -89,12 +91,17 @@ void MainGS::onEnter() {
 }
 
 void MainGS::onKeyReleased(int keyCode) {
-    if (keyCode == eng::kKeyBack) {
+    if (keyCode == eng::kKeyBack && !m_starting && canChangeScene(this)) {
         eng::Engine::shared().popScene();
     }
 }
 
 void MainGS::pushGame() {
+    // Once: the map comes after the loading, and a second finger must not bring it twice.
+    if (m_starting || !canChangeScene(this)) {
+        return;
+    }
+    m_starting = true;
     m_playMenu->setEnabled(false);
     if (m_audioMenu) {
         m_audioMenu->setEnabled(false);

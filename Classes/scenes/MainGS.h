@@ -39,4 +39,5 @@ protected:
 private:
     GameMenu* m_playMenu = nullptr;  // children
     AudioMenu* m_audioMenu = nullptr;
+    bool m_starting = false;  // Play was tapped: the map is loading or on its way
 };

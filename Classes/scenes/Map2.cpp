@@ -23,6 +23,7 @@
 #include "scenes/LevelPackIslands.h"
 #include "scenes/Map2Shared.h"
 #include "scenes/MenuItemImageWithText.h"
+#include "scenes/SceneChange.h"
 #include "support/Assert.h"
 #include "support/AudioEngine.h"
 #include "support/ImageManager.h"
@@ -123,7 +124,11 @@ void MapLayer::buildMenus() {
     m_hudMenu = GameMenu::create(GameMenu::right);
     m_hudMenu->setBorderBottom(5 * DesignScale);
     m_hudMenu->setSpaceY(25 * DesignScale);
-    m_hudMenu->push(text(kTextBack), false, [](eng::Node*) { eng::Engine::shared().popScene(); });
+    m_hudMenu->push(text(kTextBack), false, [this](eng::Node*) {
+        if (canChangeScene(this)) {
+            eng::Engine::shared().popScene();
+        }
+    });
     m_hudMenu->push(text(kTextGarage), false, [this](eng::Node*) { pushShop(); });
     m_gameButton = m_hudMenu->push(text(kTextGame), false, [this](eng::Node*) { startCurrentLevel(); });
     if (m_gameButton) {
@@ -205,7 +210,7 @@ void MapLayer::onExit() {
 }
 
 void MapLayer::onKeyReleased(int keyCode) {
-    if (keyCode == eng::kKeyBack) {
+    if (keyCode == eng::kKeyBack && canChangeScene(this)) {
         eng::Engine::shared().popScene();
     }
 }
@@ -226,7 +231,7 @@ void MapLayer::placeOnPageOfNextLevel() {
 // Levels
 
 void MapLayer::startLevel(int level) {
-    if (GameGS::instanceIsCreate()) {
+    if (GameGS::instanceIsCreate() || !canChangeScene(this)) {
         return;
     }
     // Broken level data must not stop the game: the player stays on the map and is told.
@@ -270,6 +275,9 @@ void MapLayer::fastStartGame(int level) {
 }
 
 void MapLayer::pushShop() {
+    if (!canChangeScene(this)) {
+        return;
+    }
     eng::Engine::shared().pushScene(Garage2::createScene(nullptr, text(kTextBack)));
 }
 

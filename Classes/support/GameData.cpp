@@ -33,8 +33,14 @@ std::string gameDataProblem(const std::string& dir) {
 
 int countGameLevels() {
     const eng::FileService& files = eng::FileService::shared();
+    // A level's name taken by a folder still counts: the level is there and damaged,
+    // which the level check says, rather than missing with the levels after it.
+    auto present = [&](const std::string& name) {
+        std::error_code ec;
+        return files.isFileExist(name) || fs::is_directory(files.fullPathForFilename(name), ec);
+    };
     int count = 0;
-    while (files.isFileExist(kLevelFilePrefix + std::to_string(count) + ".xml")) {
+    while (present(kLevelFilePrefix + std::to_string(count) + ".xml")) {
         ++count;
     }
     return count;

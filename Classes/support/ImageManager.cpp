@@ -86,10 +86,13 @@ eng::Sprite* ImageManager::sprite(const std::string& name) {
     if (eng::SpriteFrame* frame = shared().spriteFrame(name)) {
         sprite = eng::Sprite::createWithSpriteFrame(frame);
     } else if (eng::FileService::shared().isFileExist(name)) {
-        sprite = eng::Sprite::create(name);
+        sprite = eng::Sprite::create(name);  // the texture cache says why, when it cannot
+    } else if (shared().m_missing.insert(name).second) {
+        eng::log("picture [%s] is missing", name.c_str());
     }
-    ML_ASSERT(sprite);
-    return sprite;
+    // The game checks the pictures its screens need at start; one lost or damaged since
+    // shows as nothing rather than stopping the game.
+    return sprite ? sprite : eng::Sprite::create();
 }
 
 const std::vector<eng::SpriteFrame*>* ImageManager::findAnimationFrames(const std::string& key) const {

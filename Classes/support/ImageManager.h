@@ -5,6 +5,7 @@
 // standard appearance effects of images, texts and buttons.
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,7 @@ public:
 
 private:
     std::map<std::string, eng::SpriteFrame*> m_frames;  // retained
+    std::set<std::string> m_missing;                    // pictures logged as missing
     std::map<std::string, std::vector<eng::SpriteFrame*>> m_animationFrames;
     std::map<std::string, eng::Texture*> m_textures;
 };

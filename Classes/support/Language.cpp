@@ -37,7 +37,9 @@ void Language::load() {
         }
         // A later language with the same identifier replaces the earlier table.
         m_packs[table.name()] = loadPack(table.value());
+        m_files[table.name()] = table.value();
     }
+    fillEmptyTexts(languages.attribute("default").as_string(""));
 
     eng::DeviceLanguage device = eng::DeviceLanguage::Other;
     if (eng::Backend* backend = eng::Engine::shared().getBackend()) {
@@ -70,6 +72,70 @@ std::shared_ptr<Language::Table> Language::loadPack(const std::string& path) {
         (*table)[key] = translation;
     }
     return table;
+}
+
+void Language::fillEmptyTexts(const std::string& defaultId) {
+    auto fallback = m_packs.find(defaultId);
+    for (auto& [id, table] : m_packs) {
+        unsigned empty = 0;
+        for (auto i = table->begin(); i != table->end();) {
+            if (!i->second.empty()) {
+                ++i;
+                continue;
+            }
+            ++empty;
+            const Table* other =
+                fallback != m_packs.end() && fallback->second != table ? fallback->second.get() : nullptr;
+            auto found = other ? other->find(i->first) : Table::const_iterator();
+            if (other && found != other->end() && !found->second.empty()) {
+                i->second = found->second;
+                ++i;
+            } else {
+                i = table->erase(i);  // the key itself is shown
+            }
+        }
+        if (empty > 0) {
+            eng::log("%s: %u empty texts, shown in the default language or as their keys",
+                     m_files[id].c_str(), empty);
+        }
+    }
+}
+
+std::string Language::filesProblem() {
+    eng::FileService& files = eng::FileService::shared();
+    std::string text;
+    pugi::xml_document doc;
+    if (!files.readFile(kLanguagesIndex, text)) {
+        return kLanguagesIndex + " is missing";
+    }
+    if (!doc.load_buffer(text.data(), text.size()) || !doc.document_element()) {
+        return kLanguagesIndex + " cannot be read";
+    }
+    unsigned count = 0;
+    for (pugi::xml_node language = doc.document_element().child("languages").first_child(); language;
+         language = language.next_sibling()) {
+        pugi::xml_attribute table = language.first_attribute();
+        if (language.type() != pugi::node_element || !table) {
+            continue;
+        }
+        ++count;
+        const std::string path = table.value();
+        if (!files.readFile(path, text)) {
+            return path + " (named by " + kLanguagesIndex + ") is missing";
+        }
+        eng::PlistValue plist = eng::readPlistString(text);
+        unsigned texts = 0;
+        for (const auto& entry : plist.asDict()) {
+            texts += entry.second.asString().empty() ? 0 : 1;
+        }
+        if (texts == 0) {
+            return path + " holds no text";
+        }
+    }
+    if (count == 0) {
+        return kLanguagesIndex + " names no language";
+    }
+    return {};
 }
 
 void Language::set(const std::string& id) {

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/isleguard/AppPaths.h"
+#include "app/isleguard/InstallCheck.h"
 #include "engine/platform/FileService.h"
 #include "engine/render/TextureCache.h"
 
@@ -10,7 +11,10 @@ namespace isleguard {
 
 bool prepareGameData(const AppOptions& options, const std::string& resourceRoot, std::string& error) {
     eng::FileService::shared().setResourceRoot(resourceRoot);
-    error = levelProblem(options.level);
+    error = installProblem();
+    if (error.empty()) {
+        error = levelProblem(options.level);
+    }
     return error.empty();
 }
 

@@ -11,8 +11,9 @@
 
 namespace isleguard {
 
-// Points the file service at the game data and checks that the start level is
-// one of its levels. False with a message in `error` when it is not.
+// Points the file service at the game data, checks the files the game cannot run
+// without (installProblem) and that the start level is one of its levels. False with
+// a message in `error` for the player when not.
 bool prepareGameData(const AppOptions& options, const std::string& resourceRoot, std::string& error);
 
 // Loads the input script the options name (none: an empty script).

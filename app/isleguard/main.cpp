@@ -19,6 +19,7 @@
 #include "app/isleguard/AppStartup.h"
 #include "app/isleguard/BattleRecorder.h"
 #include "app/isleguard/InputScript.h"
+#include "app/isleguard/InstallCheck.h"
 #include "consts.h"
 #include "engine/backend/sdl/SdlBackend.h"
 #include "engine/backend/sdl/SdlRunner.h"
@@ -96,6 +97,10 @@ int main(int argc, char** argv) {
     }
     eng::FileService::shared().setResourceRoot(resources);
     eng::logInfo("resources: %s", eng::FileService::shared().getResourceRoot().c_str());
+    if (std::string problem = isleguard::installProblem(); !problem.empty()) {
+        std::fprintf(stderr, "%s: %s\n", program.c_str(), problem.c_str());
+        return 2;
+    }
     if (std::string problem = isleguard::levelProblem(options.level); !problem.empty()) {
         std::fprintf(stderr, "%s: %s\n", program.c_str(), problem.c_str());
         return 2;

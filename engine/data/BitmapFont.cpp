@@ -9,6 +9,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileService.h"
+#include "engine/render/ImageHeader.h"
 #include "engine/render/TextureCache.h"
 
 namespace eng {
@@ -205,8 +206,22 @@ bool BitmapFont::parse(const std::string& text) {
     return sawCommon;
 }
 
+std::string BitmapFont::glyphProblem(const std::vector<Size>& pages) const {
+    for (const auto& [id, glyph] : m_glyphs) {
+        const Rect& r = glyph.rect;
+        const Size& page = pages[size_t(glyph.page)];
+        // A glyph off its page would sample outside the picture: its text would vanish.
+        if (!(r.origin.x >= 0 && r.origin.y >= 0 && r.size.width >= 0 && r.size.height >= 0 &&
+              r.origin.x + r.size.width <= page.width && r.origin.y + r.size.height <= page.height)) {
+            return "glyph " + std::to_string(uint32_t(id)) + " lies outside its page";
+        }
+    }
+    return {};
+}
+
 bool BitmapFont::loadPages() {
     m_pages.clear();
+    std::vector<Size> sizes;
     for (const std::string& file : m_pageFiles) {
         Texture* texture = file.empty() ? nullptr : TextureCache::shared().addImage(file);
         if (!texture) {
@@ -214,8 +229,37 @@ bool BitmapFont::loadPages() {
             return false;
         }
         m_pages.emplace_back(texture);
+        sizes.push_back(Size(float(texture->getPixelsWide()), float(texture->getPixelsHigh())));
+    }
+    if (std::string problem = glyphProblem(sizes); !problem.empty()) {
+        log("BitmapFont: font [%s]: %s", m_name.c_str(), problem.c_str());
+        m_pages.clear();
+        return false;
     }
     return true;
+}
+
+std::string BitmapFont::fileProblem(const std::string& fontName) {
+    std::string text;
+    if (!FileService::shared().readFile(fontName, text))
+        return "cannot be read";
+    RefPtr<BitmapFont> font(createFromText(text, fontName));
+    if (!font)
+        return "is not a bitmap font, or names pages it does not have";
+    std::vector<Size> sizes;
+    for (const std::string& file : font->m_pageFiles) {
+        int width = 0;
+        int height = 0;
+        std::string why =
+            file.empty() ? "is missing"
+            : !FileService::shared().isFileExist(file)
+                ? "is missing"
+                : imageFileProblem(FileService::shared().fullPathForFilename(file), width, height);
+        if (!why.empty())
+            return "page " + (file.empty() ? std::string("?") : file) + " " + why;
+        sizes.push_back(Size(float(width), float(height)));
+    }
+    return font->glyphProblem(sizes);
 }
 
 const Glyph* BitmapFont::getGlyph(char32_t codePoint) const {

@@ -29,6 +29,9 @@ public:
     // Parses .fnt text without loading pages (pages stay unloaded: for layout only).
     static BitmapFont* createFromText(const std::string& text, const std::string& fontName);
     static void purgeCache();
+    // What keeps the font file from being used, read without loading pages: empty when
+    // it parses and every glyph lies on its page. For checking an install at start.
+    static std::string fileProblem(const std::string& fontName);
 
     const std::string& getName() const { return m_name; }
     float getLineHeight() const { return m_lineHeight; }
@@ -46,6 +49,7 @@ protected:
 private:
     bool parse(const std::string& text);
     bool loadPages();
+    std::string glyphProblem(const std::vector<Size>& pageSizes) const;
 
     std::string m_name;
     float m_lineHeight = 0.f;

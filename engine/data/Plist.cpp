@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <pugixml.hpp>
 
 #include "engine/base/Log.h"
@@ -248,7 +249,19 @@ PlistValue parseDocument(const pugi::xml_document& doc, const std::string& what)
 
 }  // namespace
 
+namespace {
+// Far above the largest sheet shipped (well under 1 MB).
+constexpr std::uintmax_t kMaxPlistBytes = 64u * 1024 * 1024;
+}  // namespace
+
 PlistValue readPlistFile(const std::string& fullPath) {
+    // A folder or a device in the file's place would have the parser ask for all memory.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(fullPath, ec) ||
+        std::filesystem::file_size(fullPath, ec) > kMaxPlistBytes) {
+        log("plist %s: not a regular file of a sensible size", fullPath.c_str());
+        return {};
+    }
     pugi::xml_document doc;
     pugi::xml_parse_result result = doc.load_file(fullPath.c_str());
     if (!result) {

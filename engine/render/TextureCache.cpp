@@ -10,6 +10,7 @@
 #include "engine/platform/Backend.h"
 #include "engine/platform/FileService.h"
 #include "engine/render/AnimationCache.h"
+#include "engine/render/ImageHeader.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/Engine.h"
 
@@ -31,6 +32,17 @@ ImageLoader* TextureCache::currentLoader() const {
         return m_loaderOverride;
     Backend* backend = Engine::shared().getBackend();
     return backend ? &backend->images() : nullptr;
+}
+
+void TextureCache::logUndecodable(const std::string& name) {
+    // Once per picture: a screen asks for a missing picture every time it is built.
+    if (!m_undecodable.insert(name).second)
+        return;
+    int width = 0;
+    int height = 0;
+    std::string why = imageFileProblem(FileService::shared().fullPathForFilename(name), width, height);
+    log("TextureCache: cannot decode image [%s]: %s", name.c_str(),
+        why.empty() ? "the decoder refused it" : why.c_str());
 }
 
 Texture* TextureCache::createFromImage(const std::string& name, const Image& image) {
@@ -59,7 +71,7 @@ Texture* TextureCache::addImage(const std::string& name) {
     }
     Image image;
     if (!loader->load(files.fullPathForFilename(name), image)) {
-        log("TextureCache: cannot decode image [%s]", name.c_str());
+        logUndecodable(name);
         return nullptr;
     }
     return createFromImage(name, image);
@@ -92,7 +104,7 @@ void TextureCache::addImages(const std::vector<std::string>& names) {
             if (getTextureForKey(w.name))
                 continue;  // a name listed twice comes once
             if (!loader->load(w.fullPath, w.image)) {
-                log("TextureCache: cannot decode image [%s]", w.name.c_str());
+                logUndecodable(w.name);
                 continue;
             }
             createFromImage(w.name, w.image);
@@ -139,7 +151,7 @@ void TextureCache::addImages(const std::vector<std::string>& names) {
         }
         Work& w = work[i];
         if (!w.ok) {
-            log("TextureCache: cannot decode image [%s]", w.name.c_str());
+            logUndecodable(w.name);
         } else if (!getTextureForKey(w.name)) {  // a name listed twice comes once
             createFromImage(w.name, w.image);
         }
@@ -200,7 +212,7 @@ void TextureCache::processAsyncCompletions() {
             if (request.job->ok) {
                 texture = createFromImage(request.name, request.job->image);
             } else {
-                log("TextureCache: cannot decode image [%s]", request.name.c_str());
+                logUndecodable(request.name);
             }
         } else if (!texture) {
             log("TextureCache: cannot load image [%s]", request.name.c_str());
@@ -241,6 +253,7 @@ void TextureCache::removeTextureForKey(const std::string& name) {
 }
 
 void TextureCache::removeAllTextures() {
+    m_undecodable.clear();
     stopThread();
     m_requests.clear();
     AnimationCache::shared().removeAllAnimations();

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -95,6 +96,7 @@ private:
     TextureCache() = default;
     ImageLoader* currentLoader() const;
     Texture* createFromImage(const std::string& name, const Image& image);
+    void logUndecodable(const std::string& name);
     void startThreadIfNeeded();
     void stopThread();
     void threadMain();
@@ -102,7 +104,8 @@ private:
     void decodeNextInline();
 
     std::map<std::string, RefPtr<Texture>> m_textures;
-    std::deque<Request> m_requests;  // frame-loop thread only
+    std::set<std::string> m_undecodable;  // logged already; frame-loop thread only
+    std::deque<Request> m_requests;       // frame-loop thread only
     ImageLoader* m_loaderOverride = nullptr;
     bool m_waitEachFrame = false;
     size_t m_completionsPerFrame = 0;

@@ -183,15 +183,10 @@ TEST_F(GunTower, LosingTheTargetWhileChargingStillEndsTheChargeBeforeResting) {
     EXPECT_EQ(state(tower), SimpleTower::kStateIdle);
 }
 
-TEST_F(GunTower, AVolleySizeOfZeroIsADataErrorThatStops) {
+TEST_F(GunTower, AVolleySizeOfZeroFiresOneGun) {
+    // The level check refuses such a file; one changed after it still must not stop the game.
     VolleyTower* tower = build();
     ASSERT_NE(tower, nullptr);
-    try {
-        tower->load(4);
-        FAIL() << "a volley of zero guns was accepted";
-    } catch (const FatalError& error) {
-        std::string message = error.what();
-        EXPECT_NE(message.find("m_countShotsSimultaneously > 0"), std::string::npos) << message;
-        EXPECT_NE(message.find("Classes/game/towers/simpletower"), std::string::npos) << message;
-    }
+    tower->load(4);
+    EXPECT_EQ(tower->getCountShotsSimultaneously(), 1u);
 }

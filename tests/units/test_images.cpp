@@ -63,9 +63,17 @@ TEST_F(Images, SpritesComeFromFramesThenFromImageFiles) {
     EXPECT_EQ(framed->getResourceName(), "plist/creep.plist::car/car.png");
     eng::Sprite* file = ImageManager::sprite("images/badge.png");
     EXPECT_EQ(file->getContentSize(), eng::Size(12, 10));
-    std::string message = fatalMessage([] { ImageManager::sprite("plist/creep.plist::nothing.png"); });
-    EXPECT_NE(message.find("Classes/support/ImageManager"), std::string::npos) << message;
-    EXPECT_NE(message.find("assertion failed: sprite"), std::string::npos) << message;
+}
+
+TEST_F(Images, AMissingPictureIsAnEmptySpriteLoggedOnce) {
+    eng::LogCapture capture;
+    for (int i = 0; i < 3; ++i) {
+        eng::Sprite* missing = ImageManager::sprite("plist/creep.plist::nothing.png");
+        ASSERT_NE(missing, nullptr);
+        EXPECT_EQ(missing->getContentSize(), eng::Size(0, 0));
+    }
+    EXPECT_EQ(capture.lines().size(), 1u);
+    EXPECT_TRUE(capture.contains("picture [plist/creep.plist::nothing.png] is missing"));
 }
 
 TEST_F(Images, AnimationsSplitTheirDurationOverTheirFrames) {

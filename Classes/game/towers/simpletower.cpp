@@ -10,6 +10,7 @@
 #include "game/creep.h"
 #include "game/gameboard.h"
 #include "support/Assert.h"
+#include "support/DataBounds.h"
 #include "support/support.h"
 
 // Lets a level load cancel a charge still waiting to end.
@@ -94,8 +95,9 @@ void SimpleTower::loadLevelNode(const pugi::xml_node& levelElement) {
     m_delayShots.set(value("delayshots").as_float(m_delayShots.value()));
     m_timeCharge = value("chargetime").as_float(m_timeCharge);
     m_guns.clear();
-    for (int n = 0;; ++n) {
-        pugi::xml_node gun = levelElement.child((kXmlBulletPos + intToStr(n)).c_str());
+    // Bounded: each lookup scans the level element, so an unbounded count would be quadratic.
+    for (unsigned n = 0; n < bounds::kMaxGuns; ++n) {
+        pugi::xml_node gun = levelElement.child((kXmlBulletPos + intToStr(static_cast<int>(n))).c_str());
         if (!gun) {
             break;
         }
@@ -104,7 +106,9 @@ void SimpleTower::loadLevelNode(const pugi::xml_node& levelElement) {
         m_guns.push_back(entry);
     }
     m_countShotsSimultaneously = value("countshotssimultaneously").as_uint(1);
-    ML_ASSERT(m_countShotsSimultaneously > 0);
+    if (m_countShotsSimultaneously == 0) {
+        m_countShotsSimultaneously = 1;  // refused by the level check; a file changed since fires one gun
+    }
     if (m_guns.empty()) {
         m_guns.push_back(Gun());
     }

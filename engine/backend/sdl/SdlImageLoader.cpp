@@ -9,6 +9,7 @@
 
 #include "engine/backend/sdl/SdlHandles.h"
 #include "engine/base/Log.h"
+#include "engine/render/ImageHeader.h"
 
 namespace eng {
 
@@ -63,6 +64,11 @@ bool loadPng(const std::string& fullPath, Image& out) {
 
 bool SdlImageLoader::load(const std::string& fullPath, Image& out) {
     initDecoders();
+    // The header first: the decoders allocate what it claims before they find the file short.
+    int width = 0;
+    int height = 0;
+    if (!imageFileProblem(fullPath, width, height).empty())
+        return false;
     if (endsWith(fullPath, ".png") && loadPng(fullPath, out))
         return true;
     sdl::SurfacePtr loaded(IMG_Load(fullPath.c_str()));
