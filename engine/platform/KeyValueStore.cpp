@@ -286,6 +286,27 @@ void KeyValueStore::setStringForKey(const std::string& key, const std::string& v
     m_dirty = true;
 }
 
+std::optional<double> KeyValueStore::getNumberForKey(const std::string& key) const {
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    auto it = m_values.find(key);
+    if (it == m_values.end()) {
+        return std::nullopt;
+    }
+    const Value& v = it->second;
+    if (const int* i = std::get_if<int>(&v)) {
+        return *i;
+    } else if (const float* f = std::get_if<float>(&v)) {
+        return *f;
+    } else if (const bool* b = std::get_if<bool>(&v)) {
+        return *b ? 1.0 : 0.0;
+    }
+    double d = 0;
+    if (textAsNumber(std::get<std::string>(v), d)) {
+        return d;
+    }
+    return std::nullopt;
+}
+
 bool KeyValueStore::hasKey(const std::string& key) const {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     return m_values.count(key) != 0;

@@ -19,6 +19,7 @@
 // Until open() or openInMemory() is called the store is in memory.
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -62,6 +63,11 @@ public:
     void setBoolForKey(const std::string& key, bool value);
     std::string getStringForKey(const std::string& key, const std::string& defaultValue = "") const;
     void setStringForKey(const std::string& key, const std::string& value);
+
+    // The value as a number, whatever its range: an integer, float or boolean, or a
+    // text that is one whole number; none for an absent key or any other text.
+    // For callers that check a stored value's range themselves.
+    std::optional<double> getNumberForKey(const std::string& key) const;
 
     bool hasKey(const std::string& key) const;
     void removeKey(const std::string& key);
