@@ -9,10 +9,17 @@
 
 namespace {
 
-// A damaged value is read on every visit of a screen; one line is enough.
+// A damaged value is read on every visit of a screen; one line per opened store
+// is enough.
 bool firstTimeSeen(const std::string& key, const std::string& text) {
     static std::set<std::string> seen;
-    return seen.insert(eng::KeyValueStore::shared().getPath() + '\t' + key + '\t' + text).second;
+    static unsigned generation = 0;
+    const unsigned now = eng::KeyValueStore::shared().getGeneration();
+    if (now != generation) {
+        seen.clear();
+        generation = now;
+    }
+    return seen.insert(key + '\t' + text).second;
 }
 
 }  // namespace

@@ -97,6 +97,7 @@ bool KeyValueStore::open(const std::string& path) {
 }
 
 void KeyValueStore::loadLocked(const std::string& path) {
+    ++m_generation;
     m_path = path;
     m_values.clear();
     m_flushed.clear();
@@ -159,6 +160,7 @@ void KeyValueStore::close() {
     if (!m_path.empty() && m_dirty) {
         flushLocked();
     }
+    ++m_generation;
     m_path.clear();
     m_values.clear();
     m_flushed.clear();
@@ -176,6 +178,11 @@ bool KeyValueStore::isInMemory() const {
 std::string KeyValueStore::getPath() const {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     return m_path;
+}
+
+unsigned KeyValueStore::getGeneration() const {
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    return m_generation;
 }
 
 KeyValueStore::LoadSource KeyValueStore::getLoadSource() const {
@@ -371,6 +378,7 @@ int KeyValueStore::getFlushCount() const {
 void KeyValueStore::simulateRestart() {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     if (m_path.empty()) {
+        ++m_generation;
         m_values = m_flushed;
         m_dirty = false;
         m_flushCount = 0;

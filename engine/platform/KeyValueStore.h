@@ -54,6 +54,9 @@ public:
     bool isInMemory() const;
     std::string getPath() const;  // "" in memory
     LoadSource getLoadSource() const;
+    // Changes every time values are loaded anew (open, openInMemory, close, a
+    // simulated restart): for callers that remember something per opened store.
+    unsigned getGeneration() const;
 
     int getIntegerForKey(const std::string& key, int defaultValue = 0) const;
     void setIntegerForKey(const std::string& key, int value);
@@ -104,6 +107,7 @@ private:
     bool m_dirty = false;
     bool m_storeIsGood = false;  // the file at m_path was read or written by us
     int m_flushCount = 0;
+    unsigned m_generation = 0;
 };
 
 // The store file to use: the command line value if given, else the value of the
