@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "engine/platform/AtomicFile.h"
 
@@ -16,7 +18,10 @@ StoreLock::~StoreLock() {
 }
 
 std::string StoreLock::lockPathFor(const std::string& storePath) {
-    return storePath + ".lock";
+    // One lock for one file, however the path names it (relative, through a link).
+    std::error_code ec;
+    const std::filesystem::path real = std::filesystem::weakly_canonical(storePath, ec);
+    return (ec ? storePath : real.string()) + ".lock";
 }
 
 StoreLock::Result StoreLock::acquire(const std::string& storePath, std::string& error) {

@@ -4,10 +4,11 @@
 // undo the other's progress; so a program takes this lock before it opens the
 // store and keeps it while it runs.
 //
-// The lock is an advisory flock on PATH.lock beside the store (the store itself
-// is replaced by renames on every flush, so it cannot carry the lock). The
-// system drops it when the holder exits or is killed, so a crash never leaves a
-// stale lock; the empty lock file stays and is harmless.
+// The lock is an advisory flock on PATH.lock beside the store, PATH with links
+// and relative parts resolved (the store itself is replaced by renames on every
+// flush, so it cannot carry the lock). The system drops it when the holder
+// exits or is killed, so a crash never leaves a stale lock; the empty lock file
+// stays and is harmless.
 #include <string>
 
 namespace eng {

@@ -57,6 +57,12 @@ TEST_F(StoreLockTest, OneHolderAtATime) {
         EXPECT_EQ(scoped.acquire((m_dir / "other.txt").string(), error), StoreLock::Result::Taken)
             << "another store is another lock";
     }
+    // The same file under another name is the same lock.
+    fs::create_directory_symlink(m_dir / "player", m_dir / "link");
+    StoreLock linked;
+    EXPECT_EQ(linked.acquire((m_dir / "link" / "progress.txt").string(), error), StoreLock::Result::Busy);
+    EXPECT_EQ(linked.acquire((m_dir / "player" / ".." / "player" / "progress.txt").string(), error),
+              StoreLock::Result::Busy);
 }
 
 TEST_F(StoreLockTest, ADeadHolderLeavesNoLock) {

@@ -290,6 +290,7 @@ try {
                                       {timeout: 20000, polling: 50}).catch(() => {});
     const status = await second.page.evaluate(() => document.getElementById('status').textContent);
     check(/already running in another tab/.test(status), `a second tab is refused ("${status}")`);
+    await shot(second, 'second_tab_refused.png');
     check(!(await second.page.evaluate(() => Module.engineState && Module.engineState.frame > 0)),
           'the refused tab runs no frame');
     await first.page.bringToFront();  // a tab behind another is paused
