@@ -88,7 +88,12 @@ public:
 
     static void loadRoutes(std::map<int, TripleRoute>& routes, const pugi::xml_node& routesElement);
     static void loadRoute(Route& lane, const pugi::xml_node& laneElement);
-    static void loadTowerPlaces(std::vector<eng::Point>& points, const pugi::xml_node& element);
+    // The slots the battle keeps, in file order: a slot within a tap's reach (50
+    // units) of an earlier one is dropped, as the screen would never offer it.
+    // Each dropped slot is logged when `logDropped` (the board's own load does;
+    // a tool that reads the same file beside it need not say it twice).
+    static void loadTowerPlaces(std::vector<eng::Point>& points, const pugi::xml_node& element,
+                                bool logDropped = true);
 
     // Targeting, for towers and bullets.
     bool checkAvailableTarget(const mlObject* target, const mlObject* base) const;

@@ -101,8 +101,26 @@ void GameBoard::loadRoute(Route& lane, const pugi::xml_node& laneElement) {
     }
 }
 
-void GameBoard::loadTowerPlaces(std::vector<eng::Point>& points, const pugi::xml_node& element) {
-    loadRoute(points, element);
+void GameBoard::loadTowerPlaces(std::vector<eng::Point>& points, const pugi::xml_node& element,
+                                bool logDropped) {
+    Route listed;
+    loadRoute(listed, element);
+    points.clear();
+    std::vector<size_t> keptIndex;  // file index of each kept slot
+    for (size_t i = 0; i < listed.size(); ++i) {
+        // The screen's rule for a new slot (Towerplace::checkClick), earlier slots first.
+        auto near = std::find_if(points.begin(), points.end(), [&](const eng::Point& kept) {
+            return kept.distance(listed[i]) < 50.f * DesignScale;
+        });
+        if (near == points.end()) {
+            points.push_back(listed[i]);
+            keptIndex.push_back(i);
+        } else if (logDropped) {
+            eng::log("tower slot %zu at (%g, %g) is within 50 units of slot %zu; dropped", i,
+                     static_cast<double>(listed[i].x), static_cast<double>(listed[i].y),
+                     keptIndex[static_cast<size_t>(near - points.begin())]);
+        }
+    }
 }
 
 unsigned GameBoard::getRoutesCount() const {

@@ -8,6 +8,22 @@
 #include "engine/platform/KeyValueStore.h"
 #include "support/support.h"
 
+namespace {
+
+// A switch the player flips is written out at once, as their other choices are:
+// left for a later flush, it was lost whenever the game did not end cleanly.
+// Applying the stored value at start changes nothing and writes nothing.
+void storeSwitch(const std::string& key, bool on) {
+    eng::KeyValueStore& store = eng::KeyValueStore::shared();
+    const bool changed = store.getBoolForKey(key, true) != on;
+    store.setBoolForKey(key, on);
+    if (changed) {
+        store.flush();
+    }
+}
+
+}  // namespace
+
 AudioEngine::AudioEngine() {
     eng::KeyValueStore& store = eng::KeyValueStore::shared();
     soundEnabled(store.getBoolForKey(kUserSoundEnabled, true));
@@ -16,13 +32,13 @@ AudioEngine::AudioEngine() {
 
 void AudioEngine::soundEnabled(bool on) {
     eng::Audio::shared().setEffectsVolume(on ? 1.f : 0.f);
-    eng::KeyValueStore::shared().setBoolForKey(kUserSoundEnabled, on);
+    storeSwitch(kUserSoundEnabled, on);
     checkMenus();
 }
 
 void AudioEngine::musicEnabled(bool on) {
     eng::Audio::shared().setMusicVolume(on ? 1.f : 0.f);
-    eng::KeyValueStore::shared().setBoolForKey(kUserMusicEnabled, on);
+    storeSwitch(kUserMusicEnabled, on);
     checkMenus();
 }
 

@@ -21,7 +21,8 @@ public:
     virtual ~AudioEngine() = default;
 
     // The switches set the engine's volumes; effects still start, inaudibly.
-    // Every registered switch menu is refreshed afterwards.
+    // A switch that changes is stored and flushed at once. Every registered
+    // switch menu is refreshed afterwards.
     virtual void soundEnabled(bool on);
     virtual void musicEnabled(bool on);
     // Switch menus on screen; not owned: a menu registers itself while it lives.

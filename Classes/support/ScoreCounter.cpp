@@ -5,12 +5,14 @@
 #include "consts.h"
 #include "engine/platform/KeyValueStore.h"
 #include "support/Assert.h"
+#include "support/StoredValue.h"
 #include "support/support.h"
 
 ScoreCounter::ScoreCounter() {
-    // Kinds 3 and 4 are read like the others though nothing uses them.
+    // Kinds 3 and 4 are read like the others though nothing uses them. A balance
+    // below 0 is not loaded, one beyond int is the int maximum.
     for (int kind = 0; kind <= 4; ++kind) {
-        int value = eng::KeyValueStore::shared().getIntegerForKey(kUserScore + intToStr(kind), 0);
+        int value = readStoredInteger(kUserScore + intToStr(kind), 0, INT_MAX);
         if (value > 0) {
             addMoney(kind, value, false);
         }

@@ -3,6 +3,7 @@
 #include "consts.h"
 #include "engine/platform/KeyValueStore.h"
 #include "support/Assert.h"
+#include "support/StoredValue.h"
 #include "support/support.h"
 
 static eng::KeyValueStore& store() {
@@ -24,7 +25,7 @@ int UserData::level_incrementPassed() {
 }
 
 int UserData::level_getCountPassed() {
-    return store().getIntegerForKey(kUserLevelPassed, 0);
+    return readStoredInteger(kUserLevelPassed, 0, kMaxLevelsPassed);
 }
 
 void UserData::level_setCountPassed(int count) {
@@ -33,7 +34,7 @@ void UserData::level_setCountPassed(int count) {
 }
 
 int UserData::level_getScoresByIndex(int index) {
-    return store().getIntegerForKey(kUserLevelPrefix + intToStr(index) + kUserScore, 0);
+    return readStoredInteger(kUserLevelPrefix + intToStr(index) + kUserScore, 0, kMaxStars);
 }
 
 void UserData::level_setScoresByIndex(int index, int stars) {
@@ -44,7 +45,7 @@ void UserData::level_setScoresByIndex(int index, int stars) {
 }
 
 int UserData::tower_upgradeLevel(const std::string& tower) {
-    return store().getIntegerForKey(kUserTowerUpgradeLevel + tower, 0);
+    return readStoredInteger(kUserTowerUpgradeLevel + tower, 0, kMaxTowerUpgradeLevel);
 }
 
 void UserData::tower_upgradeLevel(const std::string& tower, int level) {

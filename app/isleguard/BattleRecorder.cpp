@@ -33,7 +33,7 @@ BattleRecorder::BattleRecorder(int level, bool seeded, long seed)
         eng::FileService::shared().fullPathForFilename(kLevelFilePrefix + std::to_string(level) + ".xml");
     pugi::xml_document doc;
     if (doc.load_file(path.c_str()) && doc.document_element()) {
-        GameBoard::loadTowerPlaces(m_slots, doc.document_element().child("towerplaces"));
+        GameBoard::loadTowerPlaces(m_slots, doc.document_element().child("towerplaces"), false);
     }
     m_slotStates.resize(m_slots.size());
 }

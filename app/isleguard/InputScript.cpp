@@ -87,12 +87,22 @@ bool parseInputScript(std::istream& in, std::vector<InputAction>& out, std::stri
 }
 
 bool loadInputScript(const std::string& path, std::vector<InputAction>& out, std::string& error) {
-    std::ifstream file(path);
+    std::ifstream file(path, std::ios::binary);
     if (!file) {
         error = "cannot read " + path;
         return false;
     }
-    if (!parseInputScript(file, out, error)) {
+    // Measured on what is read: a pipe or a device tells no size beforehand.
+    std::string text(kMaxInputScriptBytes + 1, '\0');
+    file.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(file.gcount()));
+    if (text.size() > kMaxInputScriptBytes) {
+        error = path + ": the input script is larger than " + std::to_string(kMaxInputScriptBytes / 1024) +
+                " KiB; is it the right file?";
+        return false;
+    }
+    std::istringstream in(text);
+    if (!parseInputScript(in, out, error)) {
         error = path + ": " + error;
         return false;
     }

@@ -29,6 +29,7 @@
 #include "engine/platform/KeyValueStore.h"
 #include "engine/scene/Engine.h"
 #include "game/LevelCheck.h"
+#include "support/ProgressLock.h"
 
 namespace {
 
@@ -120,7 +121,16 @@ int main(int argc, char** argv) {
     const bool needDefault = options.store.empty() && (!envStore || !*envStore);
     eng::KeyValueStore::setFormatTag(kStoreFormatTag);
     eng::KeyValueStore& store = eng::KeyValueStore::shared();
-    store.open(eng::chooseStorePath(options.store, envStore, needDefault ? defaultStorePath() : ""));
+    const std::string storePath =
+        eng::chooseStorePath(options.store, envStore, needDefault ? defaultStorePath() : "");
+    // Held until the program ends: a second copy on the same progress would
+    // write its own state over this one's.
+    eng::StoreLock storeLock;
+    if (std::string problem = lockProgressFile(storeLock, storePath); !problem.empty()) {
+        std::fprintf(stderr, "%s: %s\n", program.c_str(), problem.c_str());
+        return 1;
+    }
+    store.open(storePath);
 
     eng::SdlBackendOptions backendOptions;
     backendOptions.title = kGameTitle;

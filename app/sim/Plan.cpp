@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 namespace sim {
@@ -127,8 +129,40 @@ bool parseLine(const std::vector<std::string>& words, PlanAction& action, std::s
 
 }  // namespace
 
+bool readPlanFile(const std::string& path, std::vector<PlanAction>& actions, std::string& error) {
+    actions.clear();
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        error = "the plan file " + path + " is a folder";
+        return false;
+    }
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        error = "cannot read the plan file " + path;
+        return false;
+    }
+    // The size is checked on what is read, not asked beforehand: a pipe has none.
+    std::string text(kMaxPlanBytes + 1, '\0');
+    file.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(file.gcount()));
+    if (text.size() > kMaxPlanBytes) {
+        error = path + ": the plan is larger than " + std::to_string(kMaxPlanBytes / 1024) +
+                " KiB; is it the right file?";
+        return false;
+    }
+    if (!parsePlan(text, actions, error)) {
+        error = path + ": " + error;
+        return false;
+    }
+    return true;
+}
+
 bool parsePlan(const std::string& text, std::vector<PlanAction>& actions, std::string& error) {
     actions.clear();
+    if (text.size() > kMaxPlanBytes) {
+        error = "the plan is larger than " + std::to_string(kMaxPlanBytes / 1024) + " KiB";
+        return false;
+    }
     std::istringstream in(text);
     std::string line;
     int number = 0;

@@ -6,7 +6,9 @@
 //   next ACTION           in turn: once every earlier "next" line is done, as soon
 //                         as the money covers it
 // ACTION is "build SLOT TOWER-ID", "upgrade SLOT", "sell SLOT", "fast on" or
-// "fast off"; SLOT indexes the level file's tower slots in file order.
+// "fast off"; SLOT indexes the level file's tower slots in file order, counting
+// only those the battle keeps (one within 50 units of an earlier one is dropped).
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -25,7 +27,15 @@ struct PlanAction {
     std::string tower;  // build
 };
 
-// Parses a whole plan text. On the first malformed line returns false with
+// Plans are written by hand or by the tools, a few kilobytes each; anything
+// far larger is a mistake (a wrong file), refused before it is read.
+constexpr size_t kMaxPlanBytes = 1 << 20;
+
+// Reads and parses the plan file. False with the message (naming the file) when
+// it is a folder, cannot be read, is larger than kMaxPlanBytes or is malformed.
+bool readPlanFile(const std::string& path, std::vector<PlanAction>& actions, std::string& error);
+
+// Parses a whole plan text (at most kMaxPlanBytes). On the first malformed line returns false with
 // "line N: what is wrong" in error.
 bool parsePlan(const std::string& text, std::vector<PlanAction>& actions, std::string& error);
 

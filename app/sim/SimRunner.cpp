@@ -15,6 +15,7 @@
 #include "app/report/SimTime.h"
 #include "app/sim/BattleControls.h"
 #include "app/sim/GameSheets.h"
+#include "app/sim/PlanSchedule.h"
 #include "app/sim/SimBot.h"
 #include "consts.h"
 #include "engine/backend/headless/HeadlessBackend.h"
@@ -31,6 +32,7 @@
 #include "scenes/GameGS.h"
 #include "scenes/Tutorial.h"
 #include "support/GameData.h"
+#include "support/ProgressLock.h"
 #include "support/ScoreCounter.h"
 
 namespace fs = std::filesystem;
@@ -131,7 +133,7 @@ std::string checkPlan(const std::vector<PlanAction>& plan, size_t slots, size_t 
 class Battle {
 public:
     Battle(const SimOptions& options, const std::vector<PlanAction>& plan, SimReport& report)
-        : m_options(options), m_plan(plan), m_report(report), m_done(plan.size(), false) {}
+        : m_options(options), m_plan(plan), m_report(report), m_done(plan.size(), false), m_schedule(plan) {}
 
     int run(std::string& error);
 
@@ -149,6 +151,7 @@ private:
     const std::vector<PlanAction>& m_plan;
     SimReport& m_report;
     std::vector<bool> m_done;
+    PlanSchedule m_schedule;
     eng::HeadlessBackend m_backend{eng::Size(kDesignWidth, kDesignHeight)};
     GameGS* m_scene = nullptr;
     GameBoard* m_board = nullptr;
@@ -212,7 +215,8 @@ int Battle::load(std::string& error) {
         return kExitLevelNotLoaded;
     }
     std::vector<eng::Point> slots;
-    GameBoard::loadTowerPlaces(slots, doc.document_element().child("towerplaces"));
+    // The board logs the slots it drops when it loads the level below.
+    GameBoard::loadTowerPlaces(slots, doc.document_element().child("towerplaces"), false);
 
     loadGameSheets();
 
@@ -280,12 +284,8 @@ void Battle::dismissTutorialHints() {
 
 void Battle::carryOutDueActions() {
     unsigned announced = mlSinglton<WaveGenerator>::shared().getWaveIndex();
-    for (size_t i = 0; i < m_plan.size(); ++i) {
+    for (size_t i : m_schedule.takeDue(m_ticks, announced)) {
         const PlanAction& action = m_plan[i];
-        bool due = action.atWave ? announced >= action.wave : isDue(action.seconds, m_ticks);
-        if (m_done[i] || !due || action.queued) {
-            continue;
-        }
         m_done[i] = true;
         std::string reason = carryOut(action);
         if (!reason.empty()) {
@@ -298,16 +298,15 @@ void Battle::carryOutDueActions() {
 // "next" lines run in file order, each as soon as the money covers it; one the
 // battle refuses for another reason is rejected and the queue moves on.
 void Battle::carryOutQueuedActions() {
-    for (size_t i = 0; i < m_plan.size() && !m_board->getGameFinished(); ++i) {
+    for (size_t i = m_schedule.nextQueued(); i != PlanSchedule::npos && !m_board->getGameFinished();
+         i = m_schedule.nextQueued()) {
         const PlanAction& action = m_plan[i];
-        if (m_done[i] || !action.queued) {
-            continue;
-        }
         std::string reason = carryOut(action);
         if (reason.rfind("not enough money", 0) == 0) {
             return;
         }
         m_done[i] = true;
+        m_schedule.queuedDone();
         if (!reason.empty()) {
             m_report.rejected.push_back({action.line, m_ticks, describeAction(action), reason});
         }
@@ -401,11 +400,15 @@ int runSimulation(const SimOptions& options, const std::vector<PlanAction>& plan
     TemporaryStore temporary;
     eng::KeyValueStore::setFormatTag(kStoreFormatTag);
     eng::KeyValueStore& store = eng::KeyValueStore::shared();
+    // A store named by the caller may be the one a running game plays on.
+    eng::StoreLock storeLock;
     if (options.store.empty()) {
         if (!temporary.create(error)) {
             return kExitBadInput;
         }
         store.open(temporary.path());
+    } else if (error = lockProgressFile(storeLock, options.store); !error.empty()) {
+        return kExitBadInput;
     } else if (!store.open(options.store)) {
         error = "the store " + options.store + " cannot be read";
         store.openInMemory();

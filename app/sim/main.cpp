@@ -2,9 +2,6 @@
 // goes to standard output; every log line goes to standard error.
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -43,25 +40,9 @@ int main(int argc, char** argv) {
     eng::setLogThreshold(eng::chooseLogThreshold(options.verbose, std::getenv("ISLEGUARD_LOG")));
 
     std::vector<sim::PlanAction> plan;
-    if (!options.planFile.empty()) {
-        std::error_code ec;
-        if (std::filesystem::is_directory(options.planFile, ec)) {
-            std::fprintf(stderr, "%s: the plan file %s is a folder\n", program.c_str(),
-                         options.planFile.c_str());
-            return sim::kExitBadInput;
-        }
-        std::ifstream file(options.planFile);
-        if (!file) {
-            std::fprintf(stderr, "%s: cannot read the plan file %s\n", program.c_str(),
-                         options.planFile.c_str());
-            return sim::kExitBadInput;
-        }
-        std::stringstream text;
-        text << file.rdbuf();
-        if (!sim::parsePlan(text.str(), plan, error)) {
-            std::fprintf(stderr, "%s: %s: %s\n", program.c_str(), options.planFile.c_str(), error.c_str());
-            return sim::kExitBadInput;
-        }
+    if (!options.planFile.empty() && !sim::readPlanFile(options.planFile, plan, error)) {
+        std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
+        return sim::kExitBadInput;
     }
     if (options.resources.empty()) {
         options.resources =

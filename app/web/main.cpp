@@ -19,6 +19,7 @@
 #include "consts.h"
 #include "engine/backend/web/WebBackend.h"
 #include "engine/backend/web/WebRunner.h"
+#include "engine/backend/web/WebStoreLock.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Engine.h"
@@ -30,6 +31,11 @@ namespace {
 const char* const kResourceRoot = "/Resources";
 const char* const kPersistentFolder = "/persist";
 const char* const kInputScriptPath = "/tmp/isleguard-input.txt";
+// The browser's lock on the saved progress, one holder among this site's tabs.
+const char* const kStoreLockName = "isleguard-progress";
+const char* const kSecondTabMessage =
+    "Isle Guard is already running in another tab or window of this browser, with the same saved "
+    "progress. Close it there, then reload this page.";
 
 // clang-format off
 EM_JS(char*, ig_page_query, (), {
@@ -63,6 +69,43 @@ void fail(const std::string& message) {
     ig_page_status(message.c_str(), 1);
 }
 
+// The rest of the start, once this tab holds the saved progress.
+void startGame(const isleguard::AppOptions& options, std::vector<isleguard::InputAction> script) {
+    eng::KeyValueStore::setFormatTag(kStoreFormatTag);
+    eng::KeyValueStore::shared().open(std::string(kPersistentFolder) + "/" + isleguard::kProgressFileName);
+
+    g_app = new App();
+    g_app->backend = std::make_unique<eng::WebBackend>("#canvas");
+    if (!g_app->backend->isReady()) {
+        fail("this browser gives the page no WebGL");
+        return;
+    }
+    // There is no loader thread in the page; pictures were decoded as the page loaded.
+    eng::TextureCache::shared().setDecodeOnLoaderThread(false);
+    eng::Engine& engine = eng::Engine::shared();
+    engine.install(*g_app->backend);
+    g_app->delegate.setStartLevel(options.level);
+    engine.setApplicationDelegate(&g_app->delegate);
+    if (!g_app->delegate.applicationDidFinishLaunching()) {
+        fail("the game did not start");
+        return;
+    }
+    eng::WebRunOptions run;
+    run.fixedStep = isleguard::isScriptedRun(options, script);
+    if (run.fixedStep)
+        isleguard::makeTextureLoadsReproducible();
+    run.maxFrames = options.frames;
+    run.beforeFrame = isleguard::scriptPlayer(std::move(script));
+    run.persistentFolder = kPersistentFolder;
+    run.onStopped = [] {
+        if (eng::Engine::shared().isEnded())
+            ig_page_status("The game has ended. Reload the page to play again.", 0);
+    };
+    g_app->runner = std::make_unique<eng::WebRunner>(*g_app->backend);
+    ig_page_status("", 0);
+    g_app->runner->start(std::move(run));
+}
+
 }  // namespace
 
 int main() {
@@ -90,38 +133,15 @@ int main() {
         fail(error);
         return 1;
     }
-    eng::KeyValueStore::setFormatTag(kStoreFormatTag);
-    eng::KeyValueStore::shared().open(std::string(kPersistentFolder) + "/" + isleguard::kProgressFileName);
-
-    g_app = new App();
-    g_app->backend = std::make_unique<eng::WebBackend>("#canvas");
-    if (!g_app->backend->isReady()) {
-        fail("this browser gives the page no WebGL");
-        return 1;
-    }
-    // There is no loader thread in the page; pictures were decoded as the page loaded.
-    eng::TextureCache::shared().setDecodeOnLoaderThread(false);
-    eng::Engine& engine = eng::Engine::shared();
-    engine.install(*g_app->backend);
-    g_app->delegate.setStartLevel(options.level);
-    engine.setApplicationDelegate(&g_app->delegate);
-    if (!g_app->delegate.applicationDidFinishLaunching()) {
-        fail("the game did not start");
-        return 1;
-    }
-    eng::WebRunOptions run;
-    run.fixedStep = isleguard::isScriptedRun(options, script);
-    if (run.fixedStep)
-        isleguard::makeTextureLoadsReproducible();
-    run.maxFrames = options.frames;
-    run.beforeFrame = isleguard::scriptPlayer(std::move(script));
-    run.persistentFolder = kPersistentFolder;
-    run.onStopped = [] {
-        if (eng::Engine::shared().isEnded())
-            ig_page_status("The game has ended. Reload the page to play again.", 0);
-    };
-    g_app->runner = std::make_unique<eng::WebRunner>(*g_app->backend);
-    ig_page_status("", 0);
-    g_app->runner->start(std::move(run));
+    // The game starts once this tab holds the saved progress (at once, unless
+    // another tab of the game is open).
+    eng::requestStoreLock(kStoreLockName, kPersistentFolder,
+                          [options, script = std::move(script)](bool held) mutable {
+                              if (!held) {
+                                  fail(kSecondTabMessage);
+                                  return;
+                              }
+                              startGame(options, std::move(script));
+                          });
     return 0;
 }

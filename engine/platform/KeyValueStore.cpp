@@ -97,6 +97,7 @@ bool KeyValueStore::open(const std::string& path) {
 }
 
 void KeyValueStore::loadLocked(const std::string& path) {
+    ++m_generation;
     m_path = path;
     m_values.clear();
     m_flushed.clear();
@@ -159,6 +160,7 @@ void KeyValueStore::close() {
     if (!m_path.empty() && m_dirty) {
         flushLocked();
     }
+    ++m_generation;
     m_path.clear();
     m_values.clear();
     m_flushed.clear();
@@ -176,6 +178,11 @@ bool KeyValueStore::isInMemory() const {
 std::string KeyValueStore::getPath() const {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     return m_path;
+}
+
+unsigned KeyValueStore::getGeneration() const {
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    return m_generation;
 }
 
 KeyValueStore::LoadSource KeyValueStore::getLoadSource() const {
@@ -286,6 +293,27 @@ void KeyValueStore::setStringForKey(const std::string& key, const std::string& v
     m_dirty = true;
 }
 
+std::optional<double> KeyValueStore::getNumberForKey(const std::string& key) const {
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    auto it = m_values.find(key);
+    if (it == m_values.end()) {
+        return std::nullopt;
+    }
+    const Value& v = it->second;
+    if (const int* i = std::get_if<int>(&v)) {
+        return *i;
+    } else if (const float* f = std::get_if<float>(&v)) {
+        return *f;
+    } else if (const bool* b = std::get_if<bool>(&v)) {
+        return *b ? 1.0 : 0.0;
+    }
+    double d = 0;
+    if (textAsNumber(std::get<std::string>(v), d)) {
+        return d;
+    }
+    return std::nullopt;
+}
+
 bool KeyValueStore::hasKey(const std::string& key) const {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     return m_values.count(key) != 0;
@@ -350,6 +378,7 @@ int KeyValueStore::getFlushCount() const {
 void KeyValueStore::simulateRestart() {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     if (m_path.empty()) {
+        ++m_generation;
         m_values = m_flushed;
         m_dirty = false;
         m_flushCount = 0;

@@ -19,6 +19,7 @@
 // Until open() or openInMemory() is called the store is in memory.
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -53,6 +54,9 @@ public:
     bool isInMemory() const;
     std::string getPath() const;  // "" in memory
     LoadSource getLoadSource() const;
+    // Changes every time values are loaded anew (open, openInMemory, close, a
+    // simulated restart): for callers that remember something per opened store.
+    unsigned getGeneration() const;
 
     int getIntegerForKey(const std::string& key, int defaultValue = 0) const;
     void setIntegerForKey(const std::string& key, int value);
@@ -62,6 +66,11 @@ public:
     void setBoolForKey(const std::string& key, bool value);
     std::string getStringForKey(const std::string& key, const std::string& defaultValue = "") const;
     void setStringForKey(const std::string& key, const std::string& value);
+
+    // The value as a number, whatever its range: an integer, float or boolean, or a
+    // text that is one whole number; none for an absent key or any other text.
+    // For callers that check a stored value's range themselves.
+    std::optional<double> getNumberForKey(const std::string& key) const;
 
     bool hasKey(const std::string& key) const;
     void removeKey(const std::string& key);
@@ -98,6 +107,7 @@ private:
     bool m_dirty = false;
     bool m_storeIsGood = false;  // the file at m_path was read or written by us
     int m_flushCount = 0;
+    unsigned m_generation = 0;
 };
 
 // The store file to use: the command line value if given, else the value of the

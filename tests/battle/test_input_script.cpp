@@ -1,6 +1,8 @@
 // The scripted player's file: what it reads and what it turns away.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <sstream>
 
 #include "app/isleguard/InputScript.h"
@@ -44,6 +46,33 @@ TEST(InputScript, RejectsWhatItCannotPlayWithTheLine) {
         EXPECT_FALSE(isleguard::parseInputScript(in, actions, error)) << line;
         EXPECT_EQ(error.rfind("line 2: ", 0), 0u) << line << ": " << error;
     }
+}
+
+// A file far beyond any script is refused before it is parsed, with its size
+// limit; one just within the limit is read.
+TEST(InputScript, FilesOverTheSizeLimitAreRefused) {
+    const std::string path = ::testing::TempDir() + "input_script_limit.txt";
+    const std::string line = "1 tap 5 5\n";
+    for (const bool over : {false, true}) {
+        std::string text;
+        while (text.size() + line.size() <= isleguard::kMaxInputScriptBytes) {
+            text += line;
+        }
+        if (over) {
+            text += line;
+        }
+        std::ofstream(path, std::ios::binary) << text;
+        std::vector<InputAction> actions;
+        std::string error;
+        EXPECT_EQ(isleguard::loadInputScript(path, actions, error), !over) << error;
+        if (over) {
+            EXPECT_NE(error.find("larger than 1024 KiB"), std::string::npos) << error;
+            EXPECT_TRUE(actions.empty());
+        } else {
+            EXPECT_EQ(actions.size(), text.size() / line.size());
+        }
+    }
+    std::remove(path.c_str());
 }
 
 }  // namespace

@@ -100,6 +100,7 @@ public:
             factory.registerClass<TestCreep>(id);
         }
         factory.registerClass<TestTower>("testgun");
+        factory.registerClass<TestTower>("goldgun");
     }
     void TearDown() override { TestResourceRoot::shared().remove(); }
 };

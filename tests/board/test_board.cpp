@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 
 #include "BoardTestSupport.h"
 #include "consts.h"
@@ -298,6 +299,27 @@ TEST_F(Board, BuyingWithoutMoneyOrWithoutASlotChangesNothing) {
 
     scene()->markTowerPlaceOnLocation(eng::Point(200, 200));
     EXPECT_EQ(board()->createTower("unknowntower"), nullptr) << "a kind the catalogue lacks costs too much";
+}
+
+// The end-of-level totals stop at the int maximum, as the balances do, rather
+// than turning a fortune into a debt on the results card.
+TEST_F(Board, EarnedAndSpentTotalsStopAtTheIntMaximum) {
+    loadSmallLevel(3, "startscore='10' healths='5'");
+    for (const eng::Point& at : {eng::Point(200, 200), eng::Point(600, 200)}) {
+        score().setMoney(kMoneyBattle, INT_MAX, false);
+        scene()->addTowerPlace(at);
+        scene()->markTowerPlaceOnLocation(at);
+        ASSERT_NE(board()->createTower("goldgun"), nullptr);
+    }
+    EXPECT_EQ(board()->getStatistics().moneySpent, INT_MAX) << "3,000,000,000 spent";
+
+    for (int kill = 1; kill <= 2; ++kill) {
+        mlCreep* creep = addCreep("tankette", eng::Point(50, 0), 0.f);
+        creep->setCost(2000000000u);
+        board()->removeCreep(creep);
+        EXPECT_EQ(board()->getStatistics().moneyEarned, kill == 1 ? 2000000000 : INT_MAX);
+    }
+    EXPECT_EQ(score().getMoney(kMoneyBattle), INT_MAX);
 }
 
 TEST_F(Board, SellingGivesTheSlotBackAndKeepsMoneySpent) {

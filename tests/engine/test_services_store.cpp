@@ -338,6 +338,41 @@ TEST_F(ServicesStoreFile, MissingStoreWithABackupUsesTheBackup) {
     EXPECT_EQ(store.getIntegerForKey("score1"), 9);
 }
 
+// Read from the backup, the store file itself is missing or moved aside; a save
+// must put it back even when nothing changed, or the next start would read the
+// backup again, and the one after that (once the backup rotates) nothing.
+TEST_F(ServicesStoreFile, AStoreReadFromItsBackupIsWrittenAgainByAnUnchangedSave) {
+    for (const bool damaged : {false, true}) {
+        fs::remove_all(m_dir);
+        {
+            KeyValueStore store;
+            store.open(m_path);
+            store.setIntegerForKey("score1", 9);
+            store.flush();
+            store.setIntegerForKey("score1", 10);
+            store.flush();
+        }
+        if (damaged) {
+            writeText(m_path, "garbage");
+        } else {
+            fs::remove(m_path);
+        }
+        const std::string backup = readText(m_path + ".bak");
+        KeyValueStore store;
+        eng::LogCapture capture;
+        store.open(m_path);
+        ASSERT_EQ(store.getLoadSource(), KeyValueStore::LoadSource::Backup) << damaged;
+        EXPECT_FALSE(store.hasUnflushedChanges());
+        ASSERT_TRUE(store.flush());
+        EXPECT_EQ(readText(m_path), backup) << "the store holds the backup's values again, " << damaged;
+        EXPECT_EQ(readText(m_path + ".bak"), backup) << "and the backup is kept as it was";
+        KeyValueStore again;
+        again.open(m_path);
+        EXPECT_EQ(again.getLoadSource(), KeyValueStore::LoadSource::Store);
+        EXPECT_EQ(again.getIntegerForKey("score1"), 9);
+    }
+}
+
 TEST_F(ServicesStoreFile, LeftoverTemporaryFileIsIgnored) {
     {
         KeyValueStore store;

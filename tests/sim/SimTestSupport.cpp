@@ -62,15 +62,13 @@ void writeFixtureLevel(int index, const FixtureLevel& level) {
         return "<" + std::string(name) + "><point x=\"-30\" y=\"" + std::to_string(y) +
                "\"/><point x=\"1050\" y=\"" + std::to_string(y) + "\"/></" + name + ">";
     };
-    std::string text = "<?xml version=\"1.0\"?>\n<map startscore=\"" + std::to_string(level.startscore) +
-                       "\" healths=\"" + std::to_string(level.healths) +
-                       "\" star1=\"5\" star2=\"12\" star3=\"18\" exclude=\"" + level.exclude + "\">\n" +
-                       "<routes><route name=\"0\" type=\"normal\">" + lane("main", 400) + lane("left", 420) +
-                       lane("right", 380) + "</route><route name=\"1\" type=\"fly\">" + lane("main", 700) +
-                       lane("left", 720) + lane("right", 680) + "</route></routes>\n" +
-                       "<towerplaces><place x=\"200\" y=\"300\"/><place x=\"500\" y=\"330\"/>"
-                       "<place x=\"800\" y=\"250\"/><place x=\"650\" y=\"470\"/></towerplaces>\n" +
-                       level.waves + "\n" + level.tutorial + "\n</map>\n";
+    std::string text =
+        "<?xml version=\"1.0\"?>\n<map startscore=\"" + std::to_string(level.startscore) + "\" healths=\"" +
+        std::to_string(level.healths) + "\" star1=\"5\" star2=\"12\" star3=\"18\" exclude=\"" +
+        level.exclude + "\">\n" + "<routes><route name=\"0\" type=\"normal\">" + lane("main", 400) +
+        lane("left", 420) + lane("right", 380) + "</route><route name=\"1\" type=\"fly\">" +
+        lane("main", 700) + lane("left", 720) + lane("right", 680) + "</route></routes>\n" + "<towerplaces>" +
+        level.towerplaces + "</towerplaces>\n" + level.waves + "\n" + level.tutorial + "\n</map>\n";
     writeLevelText(index, text);
 }
 

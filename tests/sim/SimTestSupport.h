@@ -12,7 +12,7 @@
 
 // Parameters of a fixture level: one straight ground road across the field at
 // y 400, one air route at y 700, four slots (0: 100 from the road, 1 and 3: 70,
-// 2: 150) and the waves given.
+// 2: 150; or the places given) and the waves given.
 struct FixtureLevel {
     int startscore = 200;
     int healths = 20;
@@ -25,6 +25,9 @@ struct FixtureLevel {
         " defaultdelay=\"0.5\" defaultroutesubtype=\"main\" count=\"1\"/>"
         "</waves>";
     std::string tutorial;
+    std::string towerplaces =
+        "<place x=\"200\" y=\"300\"/><place x=\"500\" y=\"330\"/>"
+        "<place x=\"800\" y=\"250\"/><place x=\"650\" y=\"470\"/>";
 };
 
 void writeFixtureLevel(int index, const FixtureLevel& level);

@@ -1,11 +1,14 @@
 // The plan grammar, the command line and the exact simulated clock.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "app/report/SimTime.h"
 #include "app/sim/Plan.h"
+#include "app/sim/PlanSchedule.h"
 #include "app/sim/SimOptions.h"
 
 namespace {
@@ -97,6 +100,72 @@ TEST(PlanParse, MalformedLinesNameTheLineAndTheFault) {
         EXPECT_FALSE(sim::parsePlan(c.text, actions, error)) << c.text;
         EXPECT_NE(error.find(c.error), std::string::npos) << c.text << "\n  gave: " << error;
     }
+}
+
+// A plan file far beyond any plan is refused with its limit, not read; one just
+// within the limit is read; folders and missing files are named.
+TEST(PlanParse, PlanFilesOverTheSizeLimitAreRefused) {
+    const std::string dir = ::testing::TempDir();
+    const std::string path = dir + "plan_limit.plan";
+    const std::string line = "at 1 build 0 ackack\n";
+    std::string text;
+    while (text.size() + line.size() <= sim::kMaxPlanBytes) {
+        text += line;
+    }
+    std::vector<PlanAction> actions;
+    std::string error;
+    std::ofstream(path, std::ios::binary) << text;
+    EXPECT_TRUE(sim::readPlanFile(path, actions, error)) << error;
+    EXPECT_EQ(actions.size(), text.size() / line.size());
+
+    std::ofstream(path, std::ios::binary) << text << line;
+    EXPECT_FALSE(sim::readPlanFile(path, actions, error));
+    EXPECT_EQ(error, path + ": the plan is larger than 1024 KiB; is it the right file?");
+    EXPECT_TRUE(actions.empty());
+    EXPECT_FALSE(sim::parsePlan(text + line, actions, error));
+    EXPECT_NE(error.find("larger than 1024 KiB"), std::string::npos) << error;
+    std::remove(path.c_str());
+
+    EXPECT_FALSE(sim::readPlanFile(dir, actions, error));
+    EXPECT_EQ(error, "the plan file " + dir + " is a folder");
+    EXPECT_FALSE(sim::readPlanFile(dir + "no-such.plan", actions, error));
+    EXPECT_EQ(error, "cannot read the plan file " + dir + "no-such.plan");
+    std::ofstream(path) << "at 1 build\n";
+    EXPECT_FALSE(sim::readPlanFile(path, actions, error));
+    EXPECT_EQ(error.rfind(path + ": line 1: ", 0), 0u) << error;
+    std::remove(path.c_str());
+}
+
+// Lines fall due in file order within a frame, each once, whatever order the
+// file gives their times and waves in; "next" lines come one by one in file order.
+TEST(PlanSchedule, HandsOutDueLinesInFileOrderOnce) {
+    std::vector<PlanAction> plan;
+    std::string error;
+    ASSERT_TRUE(
+        sim::parsePlan("at 2 sell 0\n"          // 0
+                       "at wave 2 upgrade 1\n"  // 1
+                       "next build 2 laser\n"   // 2
+                       "at 1 build 0 ackack\n"  // 3
+                       "at wave 1 fast on\n"    // 4
+                       "at 1 upgrade 0\n"       // 5
+                       "next build 3 tesla\n"   // 6
+                       "at 0 fast off\n",       // 7
+                       plan, error))
+        << error;
+    sim::PlanSchedule schedule(plan);
+    const long long second = sim::kTicksPerSecond;
+    EXPECT_EQ(schedule.takeDue(0, 0), (std::vector<size_t>{7}));
+    EXPECT_EQ(schedule.takeDue(0, 0), (std::vector<size_t>{}));
+    EXPECT_EQ(schedule.takeDue(second, 2), (std::vector<size_t>{1, 3, 4, 5}));
+    EXPECT_EQ(schedule.takeDue(3 * second, 9), (std::vector<size_t>{0}));
+    EXPECT_EQ(schedule.takeDue(100 * second, 99), (std::vector<size_t>{}));
+
+    EXPECT_EQ(schedule.nextQueued(), 2u);
+    EXPECT_EQ(schedule.nextQueued(), 2u) << "until it is done";
+    schedule.queuedDone();
+    EXPECT_EQ(schedule.nextQueued(), 6u);
+    schedule.queuedDone();
+    EXPECT_EQ(schedule.nextQueued(), sim::PlanSchedule::npos);
 }
 
 TEST(PlanParse, CommentsAndBlankLinesOnlyMakeAnEmptyPlan) {

@@ -8,6 +8,7 @@
 #include "SimTestSupport.h"
 #include "app/report/SimTime.h"
 #include "app/sim/SimRunner.h"
+#include "engine/base/Log.h"
 #include "game/tower.h"
 
 namespace {
@@ -284,6 +285,38 @@ TEST(SimTutorial, HintsDoNotHoldTheWaves) {
         EXPECT_EQ(run.report.wavesStarted, 2u) << "level " << index;
         EXPECT_EQ(run.report.creepsCreated, 3u) << "level " << index;
     }
+}
+
+// Slots crowded together: the game keeps only the first of those within a tap's
+// reach of each other, and so does the simulator, each dropped one logged once.
+TEST(SimActions, TheSimulatorKeepsTheSlotsTheGameKeeps) {
+    FixtureLevel level;
+    level.startscore = 1000;
+    level.towerplaces =
+        "<place x=\"200\" y=\"300\"/>"
+        "<place x=\"200\" y=\"300\"/>"  // listed twice: dropped
+        "<place x=\"240\" y=\"330\"/>"  // exactly 50 away: kept
+        "<place x=\"500\" y=\"330\"/>"
+        "<place x=\"530\" y=\"340\"/>";  // 32 from the one before: dropped
+    writeFixtureLevel(24, level);
+    eng::LogCapture log;
+    SimRun run = simulate(24, "at 0 build 0 ackack\nat 0 build 1 ackack\nat 0 build 2 ackack\n", oneFrame);
+    ASSERT_EQ(run.status, sim::kExitFinished) << run.error;
+    ASSERT_EQ(run.report.actions.size(), 3u) << "three slots, one tower each";
+    int dropped = 0;
+    for (const std::string& line : log.lines()) {
+        if (line.find("dropped") != std::string::npos) {
+            ++dropped;
+        }
+    }
+    EXPECT_EQ(dropped, 2) << "each dropped slot is logged once";
+    EXPECT_TRUE(log.contains("tower slot 1 at (200, 300) is within 50 units of slot 0"));
+    EXPECT_TRUE(log.contains("tower slot 4 at (530, 340) is within 50 units of slot 3"));
+
+    SimRun beyond = simulate(24, "at 0 build 3 ackack\n", oneFrame);
+    EXPECT_EQ(beyond.status, sim::kExitBadInput);
+    EXPECT_NE(beyond.error.find("slot 3 does not exist, the level has 3 tower slots"), std::string::npos)
+        << beyond.error;
 }
 
 TEST(SimInputs, RunsThatCannotStart) {

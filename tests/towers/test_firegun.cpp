@@ -187,12 +187,13 @@ TEST_F(Flame, UpgradingMidFlameKeepsTheRhythmAndTheFacingAndRaisesTheFire) {
     stepFor(0.5f);
     ASSERT_NEAR(tower->getRotation(), -40.f, 0.1f);
     const float left = tower->getFlameTimer().remaining();
-    eng::Sprite* oldTurret = tower->getTurret();
+    // Marked, because the new turret may well take the old one's memory.
+    tower->getTurret()->setName("level 1 turret");
     board()->upgradeTower(tower);
     ASSERT_EQ(tower->getLevel(), 2);
     EXPECT_FLOAT_EQ(tower->getFlameTimer().remaining(), left);
     EXPECT_TRUE(tower->getPauseTimer().remaining() <= 0.f) << "still in the flame";
-    EXPECT_NE(tower->getTurret(), oldTurret);
+    EXPECT_NE(tower->getTurret()->getName(), "level 1 turret") << "a new turret";
     EXPECT_TRUE(tower->getTurret()->isFrameDisplayed(
         ImageManager::findSpriteFrame(kPlistTower + "firegun/turret2.png")));
     EXPECT_NEAR(tower->getRotation(), -40.f, 0.1f) << "the new turret faces where the old one did";

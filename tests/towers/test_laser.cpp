@@ -221,7 +221,8 @@ TEST_F(LaserTest, ALevelLoadRebuildsAClosedTurretAndRestartsTheCycle) {
     ASSERT_NE(laser, nullptr);
     const eng::Point below(200, 250);  // so the turret turns
     mlCreep* creep = addCreep("grunt", below, 1e6f);
-    eng::Sprite* oldTurret = laser->getTurretBase();
+    // Marked, because the turret built on the upgrade may well take this one's memory.
+    laser->getTurretBase()->setName("level 1 turret");
     const eng::Point c(20, 15);  // centre of the 40 x 30 turret frame
     const eng::Point retracted = c + eng::Point(-15, 0);
     EXPECT_EQ(laser->getTurretGun()->getPosition(), retracted);
@@ -248,7 +249,7 @@ TEST_F(LaserTest, ALevelLoadRebuildsAClosedTurretAndRestartsTheCycle) {
     board()->upgradeTower(laser);
     ASSERT_EQ(laser->getLevel(), 2);
     EXPECT_EQ(state(), Laser::kStateIdle);
-    EXPECT_NE(laser->getTurretBase(), oldTurret);
+    EXPECT_NE(laser->getTurretBase()->getName(), "level 1 turret") << "a new turret";
     EXPECT_TRUE(laser->getTurretBase()->isFrameDisplayed(frame("turret_base2.png")));
     EXPECT_TRUE(laser->getTurretGun()->isFrameDisplayed(frame("turret_gun2.png")));
     EXPECT_FALSE(laser->getLaserNode()->isVisible());

@@ -478,9 +478,11 @@ TEST_F(TutorialDialog, AHintLeftAtTheEndGoesWithoutMovingTheScriptOn) {
 
         expectCardButtonsFree();
         ASSERT_NE(scene()->getStatisticWindow()->getRestartButton(), nullptr) << "no stars: Restart is there";
-        GameGS* lost = scene();
+        // Marked, because the new battle screen may well take the lost one's memory.
+        scene()->setName("lost battle");
         tap(centreOf(scene()->getStatisticWindow()->getRestartButton()));
-        ASSERT_TRUE(stepUntil([&] { return GameGS::getInstance() && GameGS::getInstance() != lost; }, 2.f))
+        ASSERT_TRUE(stepUntil(
+            [&] { return GameGS::getInstance() && GameGS::getInstance()->getName() != "lost battle"; }, 2.f))
             << "Restart took the tap";
         EXPECT_EQ(board()->getCurrentLevelIndex(), 0);
         eng::Engine::shared().shutdown();

@@ -1,7 +1,8 @@
 // Plays the browser build in headless Chromium: touches on level 1 build a
 // tower where they asked, the picture is a real battle, the address's
-// automation plays the same script, and progress saved in one visit is read in
-// the next. Prints the page's timings. Usage:
+// automation plays the same script, progress saved in one visit is read in
+// the next, and a second tab on the same progress is refused. Prints the
+// page's timings. Usage:
 //   node page_test.mjs SITE_DIR OUT_DIR [RESOURCES_DIR]
 // RESOURCES_DIR (default: the tree's Resources/) holds the level file whose slots
 // the touches aim at.
@@ -277,6 +278,31 @@ try {
     check(s.ended && /ended/.test(status), `${how} on the main menu ends the game ("${status}")`);
     check(p.page.url().startsWith(base), `${how} leaves the player on the page`);
     await p.page.close();
+  }
+
+  // 5. A second tab on the same saved progress is refused with its message; the
+  //    first plays on, and once it is closed a reload of the second starts.
+  {
+    const first = await openPage('');
+    await waitFrame(first, 10);
+    const second = await openPage('');
+    await second.page.waitForFunction(() => /already running/.test(document.getElementById('status').textContent),
+                                      {timeout: 20000, polling: 50}).catch(() => {});
+    const status = await second.page.evaluate(() => document.getElementById('status').textContent);
+    check(/already running in another tab/.test(status), `a second tab is refused ("${status}")`);
+    await shot(second, 'second_tab_refused.png');
+    check(!(await second.page.evaluate(() => Module.engineState && Module.engineState.frame > 0)),
+          'the refused tab runs no frame');
+    await first.page.bringToFront();  // a tab behind another is paused
+    const before = (await state(first)).frame;
+    await waitFrame(first, before + 10, 20000).catch(() => {});
+    check((await state(first)).frame >= before + 10, 'the first tab plays on');
+    await first.page.close();
+    await second.page.bringToFront();
+    await second.page.reload();
+    await waitFrame(second, 5, 20000).catch(() => {});
+    check(((await state(second)).frame || 0) >= 5, 'the second tab starts once the first is closed');
+    await second.page.close();
   }
 } catch (error) {
   failures.push(String(error && error.stack || error));

@@ -1,0 +1,47 @@
+#include "app/sim/PlanSchedule.h"
+
+#include <algorithm>
+
+#include "app/report/SimTime.h"
+
+namespace sim {
+
+PlanSchedule::PlanSchedule(const std::vector<PlanAction>& plan) : m_plan(plan) {
+    for (size_t i = 0; i < plan.size(); ++i) {
+        if (plan[i].queued) {
+            m_queued.push_back(i);
+        } else if (plan[i].atWave) {
+            m_byWave.push_back(i);
+        } else {
+            m_byTime.push_back(i);
+        }
+    }
+    std::stable_sort(m_byTime.begin(), m_byTime.end(),
+                     [&](size_t a, size_t b) { return plan[a].seconds < plan[b].seconds; });
+    std::stable_sort(m_byWave.begin(), m_byWave.end(),
+                     [&](size_t a, size_t b) { return plan[a].wave < plan[b].wave; });
+}
+
+std::vector<size_t> PlanSchedule::takeDue(long long ticks, unsigned announcedWave) {
+    std::vector<size_t> due;
+    while (m_timeNext < m_byTime.size() && isDue(m_plan[m_byTime[m_timeNext]].seconds, ticks)) {
+        due.push_back(m_byTime[m_timeNext++]);
+    }
+    while (m_waveNext < m_byWave.size() && announcedWave >= m_plan[m_byWave[m_waveNext]].wave) {
+        due.push_back(m_byWave[m_waveNext++]);
+    }
+    std::sort(due.begin(), due.end());
+    return due;
+}
+
+size_t PlanSchedule::nextQueued() const {
+    return m_queuedNext < m_queued.size() ? m_queued[m_queuedNext] : npos;
+}
+
+void PlanSchedule::queuedDone() {
+    if (m_queuedNext < m_queued.size()) {
+        ++m_queuedNext;
+    }
+}
+
+}  // namespace sim
