@@ -45,8 +45,9 @@ EM_JS(void, ig_mark_main, (), {
     (Module.engineState = Module.engineState || {}).mainMs = performance.now();
 });
 
-EM_JS(void, ig_page_status, (const char* text, int error), {
-    if (Module.setStatus) Module.setStatus(UTF8ToString(text), !!error);
+// A failure the page puts into a sentence of the player's language (page.js).
+EM_JS(void, ig_page_failure, (const char* kind, const char* detail), {
+    if (window.igFailure) window.igFailure(UTF8ToString(kind), UTF8ToString(detail));
 });
 // clang-format on
 
@@ -58,9 +59,9 @@ struct App {
 
 App* g_app = nullptr;  // lives as long as the page
 
-void fail(const std::string& message) {
+void fail(const char* kind, const std::string& message) {
     std::fprintf(stderr, "isleguard: %s\n", message.c_str());
-    ig_page_status(message.c_str(), 1);
+    ig_page_failure(kind, message.c_str());
 }
 
 }  // namespace
@@ -76,7 +77,7 @@ int main() {
         free(text);
     }
     if (!isleguard::parseUrlOptions(query, options, inlineScript, error)) {
-        fail(error);
+        fail("options", error);
         return 1;
     }
     if (!inlineScript.empty()) {
@@ -87,7 +88,7 @@ int main() {
     std::vector<isleguard::InputAction> script;
     if (!isleguard::loadOptionsScript(options, script, error) ||
         !isleguard::prepareGameData(options, kResourceRoot, error)) {
-        fail(error);
+        fail("options", error);
         return 1;
     }
     eng::KeyValueStore::setFormatTag(kStoreFormatTag);
@@ -96,7 +97,7 @@ int main() {
     g_app = new App();
     g_app->backend = std::make_unique<eng::WebBackend>("#canvas");
     if (!g_app->backend->isReady()) {
-        fail("this browser gives the page no WebGL");
+        fail("webgl", "this browser gives the page no WebGL");
         return 1;
     }
     // There is no loader thread in the page; pictures were decoded as the page loaded.
@@ -106,7 +107,7 @@ int main() {
     g_app->delegate.setStartLevel(options.level);
     engine.setApplicationDelegate(&g_app->delegate);
     if (!g_app->delegate.applicationDidFinishLaunching()) {
-        fail("the game did not start");
+        fail("start", "the game did not start");
         return 1;
     }
     eng::WebRunOptions run;
@@ -118,10 +119,9 @@ int main() {
     run.persistentFolder = kPersistentFolder;
     run.onStopped = [] {
         if (eng::Engine::shared().isEnded())
-            ig_page_status("The game has ended. Reload the page to play again.", 0);
+            ig_page_failure("ended", "");
     };
     g_app->runner = std::make_unique<eng::WebRunner>(*g_app->backend);
-    ig_page_status("", 0);
     g_app->runner->start(std::move(run));
     return 0;
 }

@@ -30,9 +30,9 @@ namespace eng {
 
 namespace {
 
-// Sharper than the page on high-density screens, but no more than twice the CSS
-// size: the software rasteriser of a headless browser pays for every pixel.
-constexpr double kMaxPixelRatio = 2.0;
+// Sharp text on the densest phone screens (3 device pixels to a CSS pixel); no
+// more, since every pixel is paid for in fill rate.
+constexpr double kMaxPixelRatio = 3.0;
 
 }  // namespace
 

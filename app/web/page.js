@@ -1,0 +1,219 @@
+// The page around the game: the loading bar, the sentences shown when the game
+// cannot load or start, the "turn your phone" picture, the offline note and the
+// full-screen button. Runs before isleguard.js and sets up its Module.
+//
+// For other parts of the page: igShowFailure(sentence) puts a sentence on the
+// screen that stays there (the first one wins; nothing the loader or the game
+// says later replaces it); igShowNote(text) shows a short note at the bottom.
+(function() {
+  'use strict';
+  var language = ((navigator.languages && navigator.languages[0]) || navigator.language || 'en').toLowerCase();
+  var TEXTS = {
+    en: {
+      loading: 'Loading',
+      data: 'The game\'s data (isleguard.data) did not download. Check the connection and reload the page.',
+      wasm: 'The game\'s program (isleguard.wasm) did not download. Check the connection and reload the page.',
+      script: 'The game\'s script (isleguard.js) did not download. Check the connection and reload the page.',
+      webgl: 'This browser cannot draw the game: WebGL is switched off or missing. Switch on hardware ' +
+             'acceleration in the browser\'s settings, or open the page in another browser.',
+      memory: 'The device has too little free memory for the game. Close other tabs and apps, then reload the page.',
+      crash: 'The game stopped after an error. Reload the page to play again.',
+      options: 'The page\'s address asks for something the game does not understand: ',
+      start: 'The game could not start. Reload the page to try again.',
+      ended: 'The game has ended. Reload the page to play again.',
+      offline: 'Ready to play offline',
+      update: 'A new version is ready: it starts when the game is opened again',
+      fullscreen: 'Full screen',
+      turn: 'Turn your phone',
+    },
+    ru: {
+      loading: 'Загрузка',
+      data: 'Данные игры (isleguard.data) не загрузились. Проверьте подключение и обновите страницу.',
+      wasm: 'Программа игры (isleguard.wasm) не загрузилась. Проверьте подключение и обновите страницу.',
+      script: 'Сценарий игры (isleguard.js) не загрузился. Проверьте подключение и обновите страницу.',
+      webgl: 'Этот браузер не может рисовать игру: WebGL выключен или отсутствует. Включите аппаратное ' +
+             'ускорение в настройках браузера или откройте страницу в другом браузере.',
+      memory: 'Для игры не хватает свободной памяти. Закройте другие вкладки и приложения и обновите страницу.',
+      crash: 'Игра остановилась из-за ошибки. Обновите страницу, чтобы играть снова.',
+      options: 'В адресе страницы есть то, чего игра не понимает: ',
+      start: 'Игра не смогла запуститься. Обновите страницу, чтобы попробовать снова.',
+      ended: 'Игра закончена. Обновите страницу, чтобы играть снова.',
+      offline: 'Можно играть без сети',
+      update: 'Готова новая версия: она запустится при следующем открытии игры',
+      fullscreen: 'Во весь экран',
+      turn: 'Поверните телефон',
+    },
+  };
+  var T = language.indexOf('ru') === 0 ? TEXTS.ru : TEXTS.en;
+  var DESIGN_ASPECT = 1366 / 768;
+  var site = window.IG_SITE || {version: 'dev', sizes: {}};
+  var $ = function(id) { return document.getElementById(id); };
+  var statusBox = $('status');
+  var failed = false;
+
+  function showFailure(sentence) {
+    if (failed) return;
+    failed = true;
+    $('loading').hidden = true;
+    statusBox.textContent = sentence;
+    statusBox.className = 'error';
+    console.log('page: ' + sentence);
+  }
+  function showNote(text) {
+    var note = $('note');
+    note.textContent = text;
+    note.className = 'shown';
+  }
+  window.igShowFailure = showFailure;
+  window.igShowNote = showNote;
+  // A failure the game or the loader names by its kind.
+  window.igFailure = function(kind, detail) {
+    if (kind === 'ended') {
+      if (!failed) statusBox.textContent = T.ended;
+      return;
+    }
+    showFailure(kind === 'options' ? T.options + detail : (T[kind] || T.start));
+  };
+  window.igScriptMissing = function() { showFailure(T.script); };
+
+  // What a thrown error or an abort was about, by the file it names.
+  function classify(what) {
+    var text = String((what && (what.message || what.reason)) || what || '');
+    if (/isleguard\.data|NetworkError|\.data\b/.test(text)) return 'data';
+    if (/wasm/i.test(text)) return 'wasm';
+    if (/out of memory|Cannot enlarge memory|allocation failed/i.test(text)) return 'memory';
+    return 'crash';
+  }
+  window.addEventListener('error', function(event) {
+    showFailure(T[classify(event.error || event.message)]);
+  });
+  window.addEventListener('unhandledrejection', function(event) {
+    showFailure(T[classify(event.reason)]);
+  });
+
+  // --- loading bar -------------------------------------------------------------
+  // Bytes of the files whose sizes the build wrote down; the program counts once
+  // it is compiled, the data as it arrives.
+  var sizes = site.sizes || {};
+  var total = (sizes['isleguard.wasm'] || 0) + (sizes['isleguard.data'] || 0);
+  var dataBytes = 0;
+  var programReady = false;
+  function showProgress() {
+    if (failed) return;
+    var have = Math.min(dataBytes, sizes['isleguard.data'] || dataBytes) +
+               (programReady ? (sizes['isleguard.wasm'] || 0) : 0);
+    var percent = total > 0 ? Math.floor(have * 100 / total) : 0;
+    percent = Math.max(0, Math.min(100, percent));
+    $('fill').style.width = percent + '%';
+    $('loading-text').textContent = T.loading + ' ' + percent + '%';
+    (window.Module.engineState = window.Module.engineState || {}).loadPercent = percent;
+  }
+
+  window.Module = {
+    canvas: $('canvas'),
+    print: function(text) { console.log(text); },
+    printErr: function(text) { console.log(text); },
+    setStatus: function(text, error) {
+      if (error) {
+        showFailure(T.start);
+        return;
+      }
+      var counts = /\((\d+)\/(\d+)\)/.exec(text || '');
+      if (counts) {
+        dataBytes = Number(counts[1]);
+        showProgress();
+      }
+    },
+    onAbort: function(what) { showFailure(T[classify(what)]); },
+    onRuntimeInitialized: function() {
+      programReady = true;
+      dataBytes = sizes['isleguard.data'] || dataBytes;
+      showProgress();
+    },
+    // The game's first frame is on the screen.
+    igStarted: function() {
+      if (!failed) $('loading').hidden = true;
+      registerWorker();
+    },
+    // Read by the game every frame: while true it stays in the background.
+    igPortrait: false,
+  };
+  showProgress();
+
+  // --- portrait: ask for landscape ----------------------------------------------
+  $('turn-text').textContent = T.turn;
+  var portrait = window.matchMedia ? window.matchMedia('(orientation: portrait)') : null;
+  function touchScreen() {
+    return navigator.maxTouchPoints > 0 || (window.matchMedia && window.matchMedia('(pointer: coarse)').matches);
+  }
+  function updateTurn() {
+    var on = !!(portrait && portrait.matches && touchScreen());
+    $('turn').hidden = !on;
+    window.Module.igPortrait = on;
+  }
+  // The picture takes every touch while it shows, so none reaches the game.
+  ['touchstart', 'touchmove', 'touchend', 'mousedown', 'click'].forEach(function(type) {
+    $('turn').addEventListener(type, function(event) { event.preventDefault(); event.stopPropagation(); },
+                               {passive: false});
+  });
+
+  // --- full screen: only in a bar beside the picture -----------------------------
+  var button = $('fullscreen');
+  button.textContent = T.fullscreen;
+  function placeButton() {
+    var w = window.innerWidth, h = window.innerHeight;
+    var full = document.fullscreenElement ||
+               (window.matchMedia && window.matchMedia('(display-mode: fullscreen)').matches);
+    var can = document.documentElement.requestFullscreen && !full && $('turn').hidden;
+    var side = (w - h * DESIGN_ASPECT) / 2;  // each side bar
+    var below = (h - w / DESIGN_ASPECT) / 2;  // each bar above and below
+    button.hidden = true;
+    if (!can) return;
+    button.style.right = '6px';
+    button.style.bottom = '6px';
+    button.style.maxWidth = '';
+    if (side >= 80) {
+      button.style.maxWidth = (side - 12) + 'px';
+      button.hidden = false;
+    } else if (below >= 34) {
+      button.hidden = false;
+    }
+  }
+  button.addEventListener('click', function() {
+    if (document.fullscreenElement) document.exitFullscreen();
+    else document.documentElement.requestFullscreen().catch(function() {});
+  });
+  function relayout() {
+    updateTurn();
+    placeButton();
+  }
+  window.addEventListener('resize', relayout);
+  document.addEventListener('fullscreenchange', relayout);
+  if (portrait && portrait.addEventListener) portrait.addEventListener('change', relayout);
+  relayout();
+
+  // --- offline ------------------------------------------------------------------
+  // Registered once the game shows, so its files do not compete with the first
+  // download. Service workers need HTTPS or localhost; elsewhere the page plays
+  // on without one.
+  var registered = false;
+  function registerWorker() {
+    if (registered || !('serviceWorker' in navigator) || !window.isSecureContext) return;
+    registered = true;
+    navigator.serviceWorker.register('sw.js').then(function(registration) {
+      registration.addEventListener('updatefound', function() {
+        var incoming = registration.installing;
+        if (!incoming || !navigator.serviceWorker.controller) return;
+        incoming.addEventListener('statechange', function() {
+          if (incoming.state === 'installed') showNote(T.update);
+        });
+      });
+      return navigator.serviceWorker.ready;
+    }).then(function() {
+      (window.Module.engineState = window.Module.engineState || {}).offlineReady = true;
+      showNote(T.offline);
+    }, function(error) {
+      console.log('page: no offline copy: ' + error);
+    });
+  }
+})();
