@@ -8,6 +8,8 @@
 #include "engine/platform/KeyValueStore.h"
 #include "game/gameboard.h"
 #include "game/tower.h"
+#include "game/tutorial.h"
+#include "scenes/Tutorial.h"
 #include "scenes/GameGS.h"
 
 extern "C" {
@@ -33,6 +35,17 @@ EMSCRIPTEN_KEEPALIVE const char* isleguard_towers() {
     }
     json += "]";
     return json.c_str();
+}
+
+// The text key of the tutorial hint on the screen ("" when none).
+EMSCRIPTEN_KEEPALIVE const char* isleguard_tutorial_hint() {
+    static std::string key;
+    key.clear();
+    if (GameGS::instanceIsCreate()) {
+        if (const Tutorial* hint = GameGS::getInstance()->getGameBoard()->getTutorialManager().getCurrentEvent())
+            key = hint->getText();
+    }
+    return key.c_str();
 }
 
 }  // extern "C"
