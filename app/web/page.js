@@ -14,6 +14,8 @@
       data: 'The game\'s data (isleguard.data) did not download. Check the connection and reload the page.',
       wasm: 'The game\'s program (isleguard.wasm) did not download. Check the connection and reload the page.',
       script: 'The game\'s script (isleguard.js) did not download. Check the connection and reload the page.',
+      rest: 'The rest of the game\'s data (isleguard-rest.data) did not download. Check the connection and ' +
+            'reload the page.',
       webgl: 'This browser cannot draw the game: WebGL is switched off or missing. Switch on hardware ' +
              'acceleration in the browser\'s settings, or open the page in another browser.',
       memory: 'The device has too little free memory for the game. Close other tabs and apps, then reload the page.',
@@ -31,6 +33,8 @@
       data: 'Данные игры (isleguard.data) не загрузились. Проверьте подключение и обновите страницу.',
       wasm: 'Программа игры (isleguard.wasm) не загрузилась. Проверьте подключение и обновите страницу.',
       script: 'Сценарий игры (isleguard.js) не загрузился. Проверьте подключение и обновите страницу.',
+      rest: 'Остальные данные игры (isleguard-rest.data) не загрузились. Проверьте подключение и ' +
+            'обновите страницу.',
       webgl: 'Этот браузер не может рисовать игру: WebGL выключен или отсутствует. Включите аппаратное ' +
              'ускорение в настройках браузера или откройте страницу в другом браузере.',
       memory: 'Для игры не хватает свободной памяти. Закройте другие вкладки и приложения и обновите страницу.',
@@ -74,11 +78,11 @@
     }
     showFailure(kind === 'options' ? T.options + detail : (T[kind] || T.start));
   };
-  window.igScriptMissing = function() { showFailure(T.script); };
 
   // What a thrown error or an abort was about, by the file it names.
   function classify(what) {
     var text = String((what && (what.message || what.reason)) || what || '');
+    if (/isleguard-rest\.data/.test(text)) return 'rest';
     if (/isleguard\.data|NetworkError|\.data\b/.test(text)) return 'data';
     if (/wasm/i.test(text)) return 'wasm';
     if (/out of memory|Cannot enlarge memory|allocation failed/i.test(text)) return 'memory';
@@ -95,12 +99,15 @@
   // Bytes of the files whose sizes the build wrote down; the program counts once
   // it is compiled, the data as it arrives.
   var sizes = site.sizes || {};
-  var total = (sizes['isleguard.wasm'] || 0) + (sizes['isleguard.data'] || 0);
+  var hasRest = !!sizes['isleguard-rest.data'];
+  var restFirst = hasRest && /[?&]level=/.test(window.location.search);
+  var dataSize = (sizes['isleguard.data'] || 0) + (restFirst ? sizes['isleguard-rest.data'] : 0);
+  var total = (sizes['isleguard.wasm'] || 0) + dataSize;
   var dataBytes = 0;
   var programReady = false;
   function showProgress() {
     if (failed) return;
-    var have = Math.min(dataBytes, sizes['isleguard.data'] || dataBytes) +
+    var have = Math.min(dataBytes, dataSize || dataBytes) +
                (programReady ? (sizes['isleguard.wasm'] || 0) : 0);
     var percent = total > 0 ? Math.floor(have * 100 / total) : 0;
     percent = Math.max(0, Math.min(100, percent));
@@ -119,7 +126,8 @@
         return;
       }
       var counts = /\((\d+)\/(\d+)\)/.exec(text || '');
-      if (counts) {
+      // Counts of the first download only; the rest has the game's own loader.
+      if (counts && (!restStarted || restFirst)) {
         dataBytes = Number(counts[1]);
         showProgress();
       }
@@ -127,18 +135,44 @@
     onAbort: function(what) { showFailure(T[classify(what)]); },
     onRuntimeInitialized: function() {
       programReady = true;
-      dataBytes = sizes['isleguard.data'] || dataBytes;
+      dataBytes = dataSize || dataBytes;
       showProgress();
     },
     // The game's first frame is on the screen.
     igStarted: function() {
       if (!failed) $('loading').hidden = true;
+      loadRest();
       registerWorker();
     },
     // Read by the game every frame: while true it stays in the background.
     igPortrait: false,
+    // Read by the game's texture loads: false while the rest of the data downloads.
+    igAllFilesArrived: !hasRest,
+    monitorRunDependencies: function(left) {
+      if (restStarted && left === 0) window.Module.igAllFilesArrived = true;
+    },
   };
   showProgress();
+
+  // --- the scripts ----------------------------------------------------------------
+  // The program and its first download come first; the rest of the data follows
+  // once the menu shows. An address that starts straight in a battle (?level=N)
+  // needs it all: then the rest's loader runs first and the program waits for it.
+  var restStarted = false;
+  function addScript(src, onMissing) {
+    var script = document.createElement('script');
+    script.src = src;
+    script.async = false;
+    script.onerror = function() { showFailure(onMissing); };
+    document.body.appendChild(script);
+  }
+  function loadRest() {
+    if (restStarted || !hasRest) return;
+    restStarted = true;
+    addScript('isleguard-rest.js', T.rest);
+  }
+  if (restFirst) loadRest();
+  addScript('isleguard.js', T.script);
 
   // --- portrait: ask for landscape ----------------------------------------------
   $('turn-text').textContent = T.turn;

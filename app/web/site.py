@@ -1,9 +1,12 @@
 #!/usr/bin/env python3
 """Finishes the static site after the program is linked.
 
-  site.py SOURCE_DIR SITE_DIR ICONS_DIR
+  site.py SOURCE_DIR SITE_DIR RESOURCES_DIR STAGE_DIR FILE_PACKAGER
 
 Writes, beside isleguard.js/.wasm/.data in SITE_DIR:
+- isleguard-rest.data and its loader isleguard-rest.js: every file of
+  RESOURCES_DIR that the first download (first-files.txt) does not hold, staged
+  as links in STAGE_DIR and packed by emscripten's FILE_PACKAGER;
 - index.html and page.js, with the build's version and its files' sizes (the
   loading bar counts bytes of files it knows the size of before they arrive);
 - sw.js, the service worker, with the version and the list of files it keeps;
@@ -14,15 +17,17 @@ Writes, beside isleguard.js/.wasm/.data in SITE_DIR:
 The version is a digest of every file's bytes, so two builds differ in it
 exactly when some file differs.
 """
+import fnmatch
 import gzip
 import hashlib
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
 
-GAME_FILES = ["isleguard.js", "isleguard.wasm", "isleguard.data"]
+GAME_FILES = ["isleguard.js", "isleguard.wasm", "isleguard.data", "isleguard-rest.js", "isleguard-rest.data"]
 ICON_SIZES = [128, 256]
 # Pictures and sounds inside the data package are compressed already, but its
 # file table and texts are not: every file but the icons gets its copies.
@@ -61,8 +66,47 @@ def compress(path):
         os.remove(path + ".br")  # a stale copy would be served for new bytes
 
 
+def first_patterns(source):
+    with open(os.path.join(source, "first-files.txt"), encoding="utf-8") as f:
+        return [line.strip() for line in f if line.strip() and not line.startswith("#")]
+
+
+def pack_rest(source, site, resources, stage, packager):
+    """The data behind the main menu, as a package the page loads later."""
+    patterns = first_patterns(source)
+    if os.path.isdir(stage):
+        shutil.rmtree(stage)
+    count = 0
+    for folder, folders, files in os.walk(resources):
+        folders.sort()  # the same package on every machine
+        for name in sorted(files):
+            path = os.path.join(folder, name)
+            relative = os.path.relpath(path, resources).replace(os.sep, "/")
+            if any(fnmatch.fnmatchcase(relative, p) for p in patterns):
+                continue
+            target = os.path.join(stage, relative)
+            os.makedirs(os.path.dirname(target), exist_ok=True)
+            try:
+                os.link(path, target)
+            except OSError:
+                shutil.copyfile(path, target)
+            count += 1
+    subprocess.run([sys.executable, packager, "isleguard-rest.data", "--preload", stage + "@/Resources",
+                    "--use-preload-plugins", "--js-output=isleguard-rest.js"], cwd=site, check=True,
+                   stdout=subprocess.DEVNULL)
+    # The packager names each package with a random id; the data's digest keeps
+    # two builds of the same files byte for byte the same.
+    loader = os.path.join(site, "isleguard-rest.js")
+    text = read(loader).decode("utf-8")
+    digest = hashlib.sha256(read(os.path.join(site, "isleguard-rest.data"))).hexdigest()[:32]
+    write(loader, re.sub(r'"package_uuid": "[^"]*"', '"package_uuid": "%s"' % digest, text))
+    return count
+
+
 def main():
-    source, site, icons = sys.argv[1:4]
+    source, site, resources, stage, packager = sys.argv[1:6]
+    icons = os.path.join(resources, "icons")
+    rest_count = pack_rest(source, site, resources, stage, packager)
     os.makedirs(os.path.join(site, "icons"), exist_ok=True)
     icon_files = []
     for size in ICON_SIZES:
@@ -108,7 +152,8 @@ def main():
     for name in ["index.html", "page.js", "sw.js"] + kept:
         if name.endswith(COMPRESS_SUFFIXES):
             compress(os.path.join(site, name))
-    print("site: version %s, %d bytes of game files" % (version, sum(sizes.values())))
+    print("site: version %s, %d bytes of game files, %d files behind the menu"
+          % (version, sum(sizes.values()), rest_count))
 
 
 if __name__ == "__main__":
