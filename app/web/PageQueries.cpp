@@ -10,7 +10,13 @@
 #include "game/tower.h"
 #include "game/tutorial.h"
 #include "scenes/Tutorial.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/Scene.h"
 #include "scenes/GameGS.h"
+#include "scenes/GamePauseScene.h"
+#include "scenes/Garage.h"
+#include "scenes/MainGS.h"
+#include "scenes/Map2.h"
 
 extern "C" {
 
@@ -35,6 +41,26 @@ EMSCRIPTEN_KEEPALIVE const char* isleguard_towers() {
     }
     json += "]";
     return json.c_str();
+}
+
+// Which screen runs: "main", "map", "garage", "battle", "pause" or "".
+EMSCRIPTEN_KEEPALIVE const char* isleguard_screen() {
+    eng::Scene* scene = eng::Engine::shared().getRunningScene();
+    if (!scene)
+        return "";
+    for (eng::Node* child : scene->getChildren()) {
+        if (dynamic_cast<MainGS*>(child))
+            return "main";
+        if (dynamic_cast<MapLayer*>(child))
+            return "map";
+        if (dynamic_cast<GarageDelegate*>(child))
+            return "garage";
+        if (dynamic_cast<GameGS*>(child))
+            return "battle";
+        if (dynamic_cast<GamePauseGS*>(child))
+            return "pause";
+    }
+    return "";
 }
 
 // The text key of the tutorial hint on the screen ("" when none).

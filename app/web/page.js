@@ -63,10 +63,14 @@
     statusBox.className = 'error';
     console.log('page: ' + sentence);
   }
+  // A note lies over the picture: it goes again after a few seconds.
+  var noteTimer = null;
   function showNote(text) {
     var note = $('note');
     note.textContent = text;
     note.className = 'shown';
+    clearTimeout(noteTimer);
+    noteTimer = setTimeout(function() { note.className = ''; }, 5000);
   }
   window.igShowFailure = showFailure;
   window.igShowNote = showNote;
@@ -95,25 +99,83 @@
     showFailure(T[classify(event.reason)]);
   });
 
-  // --- loading bar -------------------------------------------------------------
-  // Bytes of the files whose sizes the build wrote down; the program counts once
-  // it is compiled, the data as it arrives.
+  // --- downloads and the loading bar -----------------------------------------------
+  // The page fetches the program and the first data package itself, at once,
+  // counting their bytes against the sizes the build wrote down; the program's
+  // script runs once the data is in, and finds both waiting (getPreloadedPackage,
+  // instantiateWasm). The rest of the data follows once the menu shows; an
+  // address that starts straight in a battle (?level=N) needs it all, so then
+  // the rest's loader runs first and the program waits for it too.
   var sizes = site.sizes || {};
   var hasRest = !!sizes['isleguard-rest.data'];
   var restFirst = hasRest && /[?&]level=/.test(window.location.search);
-  var dataSize = (sizes['isleguard.data'] || 0) + (restFirst ? sizes['isleguard-rest.data'] : 0);
-  var total = (sizes['isleguard.wasm'] || 0) + dataSize;
-  var dataBytes = 0;
-  var programReady = false;
+  var total = (sizes['isleguard.wasm'] || 0) + (sizes['isleguard.data'] || 0);
+  var received = 0;
+  var restStarted = false;
   function showProgress() {
     if (failed) return;
-    var have = Math.min(dataBytes, dataSize || dataBytes) +
-               (programReady ? (sizes['isleguard.wasm'] || 0) : 0);
-    var percent = total > 0 ? Math.floor(have * 100 / total) : 0;
-    percent = Math.max(0, Math.min(100, percent));
+    var percent = total > 0 ? Math.floor(Math.min(received, total) * 100 / total) : 0;
     $('fill').style.width = percent + '%';
     $('loading-text').textContent = T.loading + ' ' + percent + '%';
     (window.Module.engineState = window.Module.engineState || {}).loadPercent = percent;
+  }
+  // A response whose body counts its bytes as it is read (after decompression,
+  // as the build counted them).
+  function counted(url, type) {
+    return fetch(url).then(function(response) {
+      if (!response.ok) throw new Error(url + ': HTTP ' + response.status);
+      if (!response.body || typeof ReadableStream !== 'function') return response;
+      var reader = response.body.getReader();
+      var body = new ReadableStream({
+        pull: function(controller) {
+          return reader.read().then(function(part) {
+            if (part.done) {
+              controller.close();
+              return;
+            }
+            received += part.value.byteLength;
+            showProgress();
+            controller.enqueue(part.value);
+          });
+        }
+      });
+      return new Response(body, {headers: {'Content-Type': type}});
+    });
+  }
+  var dataBuffer = null;
+  var program = counted('isleguard.wasm', 'application/wasm').then(function(response) {
+    if (WebAssembly.compileStreaming) return WebAssembly.compileStreaming(response);
+    return response.arrayBuffer().then(function(bytes) { return WebAssembly.compile(bytes); });
+  });
+  program.catch(function(error) {
+    console.log('page: ' + error);
+    showFailure(T.wasm);
+  });
+  var data = counted('isleguard.data', 'application/octet-stream').then(function(response) {
+    return response.arrayBuffer();
+  });
+
+  // Making the drawing context takes a good part of a second in some browsers:
+  // done here, it overlaps the downloads, and the game's own request (with the
+  // same attributes, WebBackend) gets this one back.
+  try {
+    $('canvas').getContext('webgl', {alpha: false, depth: false, stencil: false, antialias: false,
+                                     premultipliedAlpha: false, preserveDrawingBuffer: false});
+  } catch (error) {
+    console.log('page: ' + error);
+  }
+
+  function addScript(src, onMissing) {
+    var script = document.createElement('script');
+    script.src = src;
+    script.async = false;
+    script.onerror = function() { showFailure(onMissing); };
+    document.body.appendChild(script);
+  }
+  function loadRest() {
+    if (restStarted || !hasRest) return;
+    restStarted = true;
+    addScript('isleguard-rest.js', T.rest);
   }
 
   window.Module = {
@@ -121,22 +183,23 @@
     print: function(text) { console.log(text); },
     printErr: function(text) { console.log(text); },
     setStatus: function(text, error) {
-      if (error) {
-        showFailure(T.start);
-        return;
-      }
-      var counts = /\((\d+)\/(\d+)\)/.exec(text || '');
-      // Counts of the first download only; the rest has the game's own loader.
-      if (counts && (!restStarted || restFirst)) {
-        dataBytes = Number(counts[1]);
-        showProgress();
-      }
+      if (error) showFailure(T.start);
     },
     onAbort: function(what) { showFailure(T[classify(what)]); },
-    onRuntimeInitialized: function() {
-      programReady = true;
-      dataBytes = dataSize || dataBytes;
-      showProgress();
+    getPreloadedPackage: function(name) {
+      if (!/(^|\/)isleguard\.data$/.test(name) || !dataBuffer) return null;
+      var bytes = dataBuffer;
+      dataBuffer = null;
+      return bytes;
+    },
+    instantiateWasm: function(imports, receive) {
+      program.then(function(module) {
+        return WebAssembly.instantiate(module, imports).then(function(instance) { receive(instance, module); });
+      }).catch(function(error) {
+        console.log('page: ' + error);
+        showFailure(T.wasm);
+      });
+      return {};
     },
     // The game's first frame is on the screen.
     igStarted: function() {
@@ -153,26 +216,14 @@
     },
   };
   showProgress();
-
-  // --- the scripts ----------------------------------------------------------------
-  // The program and its first download come first; the rest of the data follows
-  // once the menu shows. An address that starts straight in a battle (?level=N)
-  // needs it all: then the rest's loader runs first and the program waits for it.
-  var restStarted = false;
-  function addScript(src, onMissing) {
-    var script = document.createElement('script');
-    script.src = src;
-    script.async = false;
-    script.onerror = function() { showFailure(onMissing); };
-    document.body.appendChild(script);
-  }
-  function loadRest() {
-    if (restStarted || !hasRest) return;
-    restStarted = true;
-    addScript('isleguard-rest.js', T.rest);
-  }
   if (restFirst) loadRest();
-  addScript('isleguard.js', T.script);
+  data.then(function(bytes) {
+    dataBuffer = bytes;
+    addScript('isleguard.js', T.script);
+  }, function(error) {
+    console.log('page: ' + error);
+    showFailure(T.data);
+  });
 
   // --- portrait: ask for landscape ----------------------------------------------
   $('turn-text').textContent = T.turn;

@@ -28,7 +28,7 @@ import subprocess
 import sys
 
 GAME_FILES = ["isleguard.js", "isleguard.wasm", "isleguard.data", "isleguard-rest.js", "isleguard-rest.data"]
-ICON_SIZES = [128, 256]
+ICON_SIZES = [32, 128, 256]
 # Pictures and sounds inside the data package are compressed already, but its
 # file table and texts are not: every file but the icons gets its copies.
 COMPRESS_SUFFIXES = (".html", ".js", ".wasm", ".data", ".webmanifest")
@@ -114,6 +114,7 @@ def main():
         write(os.path.join(site, name), read(os.path.join(icons, "isleguard-%d.png" % size)))
         icon_files.append((name, size))
 
+    manifest_icons = [(n, z) for n, z in icon_files if z >= 128]
     manifest = {
         "name": "Isle Guard",
         "short_name": "Isle Guard",
@@ -125,7 +126,7 @@ def main():
         "background_color": "#000000",
         "theme_color": "#1f5a86",
         "icons": [{"src": n, "sizes": "%dx%d" % (s, s), "type": "image/png", "purpose": "any"}
-                  for n, s in icon_files],
+                  for n, s in manifest_icons],
     }
     write(os.path.join(site, "manifest.webmanifest"), json.dumps(manifest, indent=2) + "\n")
     write(os.path.join(site, "SERVING.md"), read(os.path.join(source, "SERVING.md")))
@@ -143,13 +144,19 @@ def main():
     sizes = {name: os.path.getsize(os.path.join(site, name)) for name in GAME_FILES}
 
     facts = json.dumps({"version": version, "sizes": sizes}, sort_keys=True)
-    write(os.path.join(site, "index.html"), templates["index.html"].replace("/*@SITE@*/null", facts))
-    write(os.path.join(site, "page.js"), templates["page.js"])
-    offline = ["./", "index.html", "page.js"] + kept
+    # The page's script goes into the page: one round trip less before the downloads start.
+    page = templates["index.html"].replace("/*@SITE@*/null", facts)
+    page = re.sub(r'<script src="page.js"></script>(<!--[^>]*-->)?',
+                  lambda _: "<script>\n" + templates["page.js"] + "</script>", page)
+    write(os.path.join(site, "index.html"), page)
+    for stale in ("page.js", "page.js.gz", "page.js.br"):
+        if os.path.exists(os.path.join(site, stale)):
+            os.remove(os.path.join(site, stale))
+    offline = ["./", "index.html"] + kept
     write(os.path.join(site, "sw.js"),
           templates["sw.js"].replace("@VERSION@", version).replace("/*@FILES@*/[]", json.dumps(offline)))
 
-    for name in ["index.html", "page.js", "sw.js"] + kept:
+    for name in ["index.html", "sw.js"] + kept:
         if name.endswith(COMPRESS_SUFFIXES):
             compress(os.path.join(site, name))
     print("site: version %s, %d bytes of game files, %d files behind the menu"
