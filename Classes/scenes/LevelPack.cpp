@@ -9,6 +9,8 @@ bool LevelPack::initWithMap(MapLayer* map) {
         return false;
     }
     m_map = map;
+    // Between the markers a touch drags the map.
+    setGrowsTouchAreas(false);
     return true;
 }
 

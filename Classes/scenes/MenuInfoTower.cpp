@@ -32,6 +32,8 @@ bool MenuInfoTower::init() {
         return false;
     }
     setName("MenuInfoTower");
+    // Around the ring the field's own taps (other towers, slots) keep their places.
+    setGrowsTouchAreas(false);
     std::vector<eng::Point> ring;
     computePointsByRadius(ring, kRingRadius * DesignScale, 4, 90.f);
     const eng::Point top = ring[0];

@@ -8,7 +8,15 @@
 #include "engine/platform/KeyValueStore.h"
 #include "game/gameboard.h"
 #include "game/tower.h"
+#include "game/tutorial.h"
+#include "scenes/Tutorial.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/Scene.h"
 #include "scenes/GameGS.h"
+#include "scenes/GamePauseScene.h"
+#include "scenes/Garage.h"
+#include "scenes/MainGS.h"
+#include "scenes/Map2.h"
 
 extern "C" {
 
@@ -33,6 +41,37 @@ EMSCRIPTEN_KEEPALIVE const char* isleguard_towers() {
     }
     json += "]";
     return json.c_str();
+}
+
+// Which screen runs: "main", "map", "garage", "battle", "pause" or "".
+EMSCRIPTEN_KEEPALIVE const char* isleguard_screen() {
+    eng::Scene* scene = eng::Engine::shared().getRunningScene();
+    if (!scene)
+        return "";
+    for (eng::Node* child : scene->getChildren()) {
+        if (dynamic_cast<MainGS*>(child))
+            return "main";
+        if (dynamic_cast<MapLayer*>(child))
+            return "map";
+        if (dynamic_cast<GarageDelegate*>(child))
+            return "garage";
+        if (dynamic_cast<GameGS*>(child))
+            return "battle";
+        if (dynamic_cast<GamePauseGS*>(child))
+            return "pause";
+    }
+    return "";
+}
+
+// The text key of the tutorial hint on the screen ("" when none).
+EMSCRIPTEN_KEEPALIVE const char* isleguard_tutorial_hint() {
+    static std::string key;
+    key.clear();
+    if (GameGS::instanceIsCreate()) {
+        if (const Tutorial* hint = GameGS::getInstance()->getGameBoard()->getTutorialManager().getCurrentEvent())
+            key = hint->getText();
+    }
+    return key.c_str();
 }
 
 }  // extern "C"

@@ -51,8 +51,9 @@ EM_JS(void, ig_mark_main, (), {
     (Module.engineState = Module.engineState || {}).mainMs = performance.now();
 });
 
-EM_JS(void, ig_page_status, (const char* text, int error), {
-    if (Module.setStatus) Module.setStatus(UTF8ToString(text), !!error);
+// A failure the page puts into a sentence of the player's language (page.js).
+EM_JS(void, ig_page_failure, (const char* kind, const char* detail), {
+    if (window.igFailure) window.igFailure(UTF8ToString(kind), UTF8ToString(detail));
 });
 // clang-format on
 
@@ -64,9 +65,9 @@ struct App {
 
 App* g_app = nullptr;  // lives as long as the page
 
-void fail(const std::string& message) {
+void fail(const char* kind, const std::string& message) {
     std::fprintf(stderr, "isleguard: %s\n", message.c_str());
-    ig_page_status(message.c_str(), 1);
+    ig_page_failure(kind, message.c_str());
 }
 
 // The rest of the start, once this tab holds the saved progress.
@@ -77,7 +78,7 @@ void startGame(const isleguard::AppOptions& options, std::vector<isleguard::Inpu
     g_app = new App();
     g_app->backend = std::make_unique<eng::WebBackend>("#canvas");
     if (!g_app->backend->isReady()) {
-        fail("this browser gives the page no WebGL");
+        fail("webgl", "this browser gives the page no WebGL");
         return;
     }
     // There is no loader thread in the page; pictures were decoded as the page loaded.
@@ -87,7 +88,7 @@ void startGame(const isleguard::AppOptions& options, std::vector<isleguard::Inpu
     g_app->delegate.setStartLevel(options.level);
     engine.setApplicationDelegate(&g_app->delegate);
     if (!g_app->delegate.applicationDidFinishLaunching()) {
-        fail("the game did not start");
+        fail("start", "the game did not start");
         return;
     }
     eng::WebRunOptions run;
@@ -99,10 +100,9 @@ void startGame(const isleguard::AppOptions& options, std::vector<isleguard::Inpu
     run.persistentFolder = kPersistentFolder;
     run.onStopped = [] {
         if (eng::Engine::shared().isEnded())
-            ig_page_status("The game has ended. Reload the page to play again.", 0);
+            ig_page_failure("ended", "");
     };
     g_app->runner = std::make_unique<eng::WebRunner>(*g_app->backend);
-    ig_page_status("", 0);
     g_app->runner->start(std::move(run));
 }
 
@@ -119,7 +119,7 @@ int main() {
         free(text);
     }
     if (!isleguard::parseUrlOptions(query, options, inlineScript, error)) {
-        fail(error);
+        fail("options", error);
         return 1;
     }
     if (!inlineScript.empty()) {
@@ -130,7 +130,7 @@ int main() {
     std::vector<isleguard::InputAction> script;
     if (!isleguard::loadOptionsScript(options, script, error) ||
         !isleguard::prepareGameData(options, kResourceRoot, error)) {
-        fail(error);
+        fail("options", error);
         return 1;
     }
     // The game starts once this tab holds the saved progress (at once, unless
@@ -138,7 +138,7 @@ int main() {
     eng::requestStoreLock(kStoreLockName, kPersistentFolder,
                           [options, script = std::move(script)](bool held) mutable {
                               if (!held) {
-                                  fail(kSecondTabMessage);
+                                  fail("secondtab", kSecondTabMessage);
                                   return;
                               }
                               startGame(options, std::move(script));

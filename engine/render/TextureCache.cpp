@@ -165,8 +165,17 @@ void TextureCache::addImageAsync(const std::string& name, AsyncCallback completi
     Request request;
     request.name = name;
     request.completion = std::move(completion);
+    if (m_gate.arrived && !getTextureForKey(name) && !name.empty() && !m_gate.arrived(name))
+        request.awaitingFile = true;  // decoded once it is in (gateOpen)
+    else
+        queueJob(request);
+    m_requests.push_back(std::move(request));
+}
+
+void TextureCache::queueJob(Request& request) {
     FileService& files = FileService::shared();
     ImageLoader* loader = currentLoader();
+    const std::string& name = request.name;
     // Cached and missing files need no decoding, but still answer in order.
     if (!getTextureForKey(name) && loader && !name.empty() && files.isFileExist(name)) {
         auto job = std::make_shared<Job>();
@@ -182,7 +191,18 @@ void TextureCache::addImageAsync(const std::string& name, AsyncCallback completi
         }
         m_wake.notify_one();
     }
-    m_requests.push_back(std::move(request));
+}
+
+bool TextureCache::gateOpen(Request& front) {
+    if (front.awaitingFile) {
+        if (!m_gate.arrived || m_gate.arrived(front.name)) {
+            front.awaitingFile = false;
+            queueJob(front);
+        } else {
+            return false;
+        }
+    }
+    return !(m_requests.size() == 1 && m_gate.allArrived && !m_gate.allArrived());
 }
 
 void TextureCache::processAsyncCompletions() {
@@ -196,6 +216,8 @@ void TextureCache::processAsyncCompletions() {
         budget = std::min(budget, m_completionsPerFrame);
     while (budget-- > 0 && !m_requests.empty()) {
         Request& front = m_requests.front();
+        if (!gateOpen(front))
+            break;
         if (front.job) {
             if (!m_threaded && !front.job->done)
                 decodeNextInline();

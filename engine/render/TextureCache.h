@@ -74,6 +74,18 @@ public:
     // this is the engine's shutdown path, when nobody is left to receive them.
     void removeAllTextures();
 
+    // For a platform that is still downloading game files while the game runs
+    // (the browser): an asynchronous load is answered only once arrived(name)
+    // says its file is in, and the last pending one also waits for allArrived(),
+    // so a loading screen's final completion finds every file it goes on to read.
+    // Order still holds: a waiting request holds back those behind it. Empty
+    // functions (the default) wait for nothing.
+    struct ArrivalGate {
+        std::function<bool(const std::string& name)> arrived;
+        std::function<bool()> allArrived;
+    };
+    void setArrivalGate(ArrivalGate gate) { m_gate = std::move(gate); }
+
     // Where asynchronous and synchronous loads decode; defaults to the installed
     // backend's loader. Tests may put a slow or failing loader here.
     void setImageLoader(ImageLoader* loader) { m_loaderOverride = loader; }
@@ -90,6 +102,7 @@ private:
     struct Request {
         std::shared_ptr<Job> job;  // null: answered without decoding (cached or missing)
         std::string name;
+        bool awaitingFile = false;  // the gate had not seen its file arrive yet
         AsyncCallback completion;
     };
 
@@ -102,6 +115,10 @@ private:
     void threadMain();
     // Without the loader thread: decodes the oldest queued job here.
     void decodeNextInline();
+    // Queues the decoding of a request's file.
+    void queueJob(Request& request);
+    // Whether the gate lets the front request be answered now.
+    bool gateOpen(Request& front);
 
     std::map<std::string, RefPtr<Texture>> m_textures;
     std::set<std::string> m_undecodable;  // logged already; frame-loop thread only
@@ -110,6 +127,7 @@ private:
     bool m_waitEachFrame = false;
     size_t m_completionsPerFrame = 0;
     bool m_threaded = true;
+    ArrivalGate m_gate;
 
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;

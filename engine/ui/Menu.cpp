@@ -1,5 +1,7 @@
 #include "engine/ui/Menu.h"
 
+#include "engine/ui/TouchAreas.h"
+
 namespace eng {
 
 Menu* Menu::create() {
@@ -42,7 +44,7 @@ MenuItem* Menu::getItemAt(const Vec2& world) const {
         if (item->containsWorldPoint(world))
             return item;
     }
-    return nullptr;
+    return TouchAreas::grownItemAt(this, world);
 }
 
 bool Menu::onTouchBegan(Touch* touch) {

@@ -9,6 +9,10 @@
 // touch-down and still answer false (not claiming), and a parent that claimed the
 // touch itself may relay moves, ends and cancels; the menu keeps the selected item
 // across relayed calls. Children that are not MenuItems take no touches.
+//
+// Outside every picture on the screen an item is also reached through its grown
+// touch area (engine/ui/TouchAreas.h), unless the menu keeps its pictures only
+// (setGrowsTouchAreas(false)).
 #include <vector>
 
 #include "engine/scene/Layer.h"
@@ -36,8 +40,12 @@ public:
     void onTouchCancelled(Touch* touch) override;
 
     // The item under a point in design coordinates (front-most first), enabled and
-    // visible only; null when none.
+    // visible only; then, outside every picture, the item whose grown area holds
+    // the point; null when none.
     MenuItem* getItemAt(const Vec2& world) const;
+    // Whether the items' touch areas grow around their pictures (default true).
+    void setGrowsTouchAreas(bool grows) { m_growsTouchAreas = grows; }
+    bool getGrowsTouchAreas() const { return m_growsTouchAreas; }
     MenuItem* getSelectedItem() const { return m_selectedItem.get(); }
     bool isTrackingTouch() const { return m_tracking; }
 
@@ -48,6 +56,7 @@ protected:
 
     bool m_enabled = true;
     bool m_tracking = false;
+    bool m_growsTouchAreas = true;
     RefPtr<MenuItem> m_selectedItem;
 };
 

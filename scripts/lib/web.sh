@@ -94,12 +94,14 @@ ensure_puppeteer() {
         puppeteer-core@23 >&2
 }
 
-# run_web_test OUT_DIR: the page in headless Chromium (tests/web/page_test.mjs).
+# run_web_test OUT_DIR: the page in headless Chromium (tests/web/page_test.mjs),
+# then as a phone player meets it (tests/web/phone_test.mjs, shots in OUT_DIR/phone).
 run_web_test() {
     ensure_puppeteer
     mkdir -p "$WEB_WORK/node/test"
     cp "$ROOT"/tests/web/*.mjs "$WEB_WORK/node/test/"
     node "$WEB_WORK/node/test/page_test.mjs" "$WEB_BUILD" "$1" "$ROOT/Resources"
+    node "$WEB_WORK/node/test/phone_test.mjs" "$WEB_BUILD" "$1/phone"
 }
 
 # run_web_bench FRAMES: the busy battle page (bench/web), built in its own tree.

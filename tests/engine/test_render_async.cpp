@@ -2,6 +2,7 @@
 // frame-loop thread, in request order, failures included.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -66,6 +67,7 @@ protected:
     };
 
     void TearDown() override {
+        TextureCache::shared().setArrivalGate({});
         TextureCache::shared().setImageLoader(nullptr);
         TextureCache::shared().setWaitForLoadsEachFrame(false);
         TextureCache::shared().setCompletionsPerFrame(0);
@@ -137,6 +139,49 @@ TEST_F(RenderAsync, ASlowDecodeHoldsBackLaterCompletions) {
     EXPECT_NE(done[0].texture, nullptr);
     EXPECT_NE(done[1].texture, nullptr);
     EXPECT_EQ(done[2].texture, nullptr);
+}
+
+// Files still downloading: a load waits for its own file, in order, and the last
+// pending one waits until every file is in. Both with and without the thread.
+TEST_F(RenderAsync, LoadsWaitForTheirFilesAndTheLastForEveryFile) {
+    for (const bool threaded : {false, true}) {
+        SCOPED_TRACE(threaded ? "loader thread" : "frame thread");
+        done.clear();
+        TextureCache& cache = TextureCache::shared();
+        cache.removeAllTextures();
+        cache.setDecodeOnLoaderThread(threaded);
+        std::vector<std::string> arrived = {"photo.jpg"};
+        bool all = false;
+        cache.setArrivalGate({[&arrived](const std::string& name) {
+                                  return std::find(arrived.begin(), arrived.end(), name) != arrived.end();
+                              },
+                              [&all] { return all; }});
+        auto deliver = [&cache] {
+            for (int i = 0; i < 3; ++i) {
+                cache.waitForAsyncLoads();
+                cache.processAsyncCompletions();
+            }
+        };
+        request("small.png");  // not in yet: holds back the one behind it
+        request("photo.jpg");
+        request("sheet.png");
+        deliver();
+        EXPECT_TRUE(done.empty());
+
+        arrived.push_back("small.png");
+        deliver();
+        EXPECT_EQ(names(), (std::vector<std::string>{"small.png", "photo.jpg"}));
+        ASSERT_NE(done[0].texture, nullptr) << "decoded once it arrived, not answered as missing";
+
+        arrived.push_back("sheet.png");
+        deliver();
+        EXPECT_EQ(done.size(), 2u) << "the last load waits for every file";
+        all = true;
+        deliver();
+        EXPECT_EQ(names(), (std::vector<std::string>{"small.png", "photo.jpg", "sheet.png"}));
+        EXPECT_NE(done[2].texture, nullptr);
+        cache.setArrivalGate({});
+    }
 }
 
 TEST_F(RenderAsync, CompletionsMayRequestMoreAndHeadlessRunsCanDeliverNextFrame) {

@@ -7,12 +7,12 @@
 // RESOURCES_DIR (default: the tree's Resources/) holds the level file whose slots
 // the touches aim at.
 import fs from 'node:fs';
-import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import puppeteer from 'puppeteer-core';
 import {fileURLToPath} from 'node:url';
 import {decodePng} from './png.mjs';
+import {startSiteServer} from './site_server.mjs';
 
 const [site, outDir, resourcesArg] = process.argv.slice(2);
 if (!site || !outDir) {
@@ -56,26 +56,9 @@ function check(condition, message) {
 }
 
 // --- a static server for the site ------------------------------------------------
-const types = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-               '.data': 'application/octet-stream'};
-const server = http.createServer((request, response) => {
-  const name = decodeURIComponent(new URL(request.url, 'http://page').pathname);
-  const file = path.join(site, name.endsWith('/') ? name + 'index.html' : name);
-  if (!file.startsWith(path.resolve(site))) {
-    response.writeHead(403).end();
-    return;
-  }
-  fs.readFile(file, (error, body) => {
-    if (error) {
-      response.writeHead(404).end();
-      return;
-    }
-    response.writeHead(200, {'Content-Type': types[path.extname(file)] || 'application/octet-stream'});
-    response.end(body);
-  });
-});
-await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-const base = `http://127.0.0.1:${server.address().port}/`;
+const site_ = await startSiteServer(site);
+const base = site_.base;
+const server = {close: site_.close};
 
 // --- the browser ---------------------------------------------------------------------
 const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'isleguard-web-'));

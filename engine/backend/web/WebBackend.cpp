@@ -6,7 +6,9 @@
 #include <cmath>
 
 #include "engine/base/Log.h"
+#include "engine/platform/FileService.h"
 #include "engine/platform/Locale.h"
+#include "engine/render/TextureCache.h"
 
 // clang-format off
 EM_JS(char*, ig_browser_language, (), {
@@ -15,6 +17,17 @@ EM_JS(char*, ig_browser_language, (), {
     var out = _malloc(size);
     stringToUTF8(code, out, size);
     return out;
+});
+
+// Whether a file of the game's data is in the page's file system yet: the page
+// downloads part of the data while the game already runs.
+EM_JS(int, ig_file_arrived, (const char* path), {
+    try { return FS.analyzePath(UTF8ToString(path)).exists ? 1 : 0; } catch (e) { return 0; }
+});
+
+// False while the page still downloads the data behind the main menu.
+EM_JS(int, ig_all_files_arrived, (), {
+    return Module.igAllFilesArrived === false ? 0 : 1;
 });
 
 EM_JS(void, ig_toggle_fullscreen, (), {
@@ -30,9 +43,9 @@ namespace eng {
 
 namespace {
 
-// Sharper than the page on high-density screens, but no more than twice the CSS
-// size: the software rasteriser of a headless browser pays for every pixel.
-constexpr double kMaxPixelRatio = 2.0;
+// Sharp text on the densest phone screens (3 device pixels to a CSS pixel); no
+// more, since every pixel is paid for in fill rate.
+constexpr double kMaxPixelRatio = 3.0;
 
 }  // namespace
 
@@ -58,9 +71,15 @@ WebBackend::WebBackend(const std::string& canvas) : m_canvas(canvas) {
     emscripten_webgl_make_context_current(m_context);
     m_render = std::make_unique<WebGlRenderer>();
     fitCanvas();
+    TextureCache::shared().setArrivalGate(
+        {[](const std::string& name) {
+             return ig_file_arrived(FileService::shared().fullPathForFilename(name).c_str()) != 0;
+         },
+         [] { return ig_all_files_arrived() != 0; }});
 }
 
 WebBackend::~WebBackend() {
+    TextureCache::shared().setArrivalGate({});
     m_render.reset();
     if (m_context)
         emscripten_webgl_destroy_context(m_context);

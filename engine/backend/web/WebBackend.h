@@ -2,6 +2,9 @@
 // The browser backend: WebGL on the page's canvas, the browser's image decoder,
 // Web Audio, and the device read from the page (canvas size, language). The
 // canvas fills the page; the engine's show-all fit keeps the design aspect.
+// While the page still downloads the data behind the main menu, texture loads
+// wait for their files, and the last pending one for the whole download
+// (TextureCache::setArrivalGate).
 #include <emscripten/html5.h>
 
 #include <memory>

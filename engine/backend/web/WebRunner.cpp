@@ -35,6 +35,16 @@ EM_JS(void, ig_sync_storage, (const char* folder), {
     if (A.busy) A.again = true; else run();
 });
 
+// True while the page covers the game (a phone held upright): the game waits in
+// the background as it does behind another tab.
+EM_JS(int, ig_page_holds_game, (), {
+    return Module.igPortrait ? 1 : 0;
+});
+
+EM_JS(void, ig_first_frame_shown, (), {
+    if (Module.igStarted) Module.igStarted();
+});
+
 EM_JS(void, ig_listen_page_hide, (), {
     window.addEventListener('pagehide', function() { _engine_page_hide(); });
 });
@@ -53,6 +63,13 @@ EM_JS(void, ig_publish, (int frame, double firstFrameMs, double stepMs, double s
 // clang-format on
 
 namespace eng {
+
+namespace {
+
+// Animation frames come a little early or late; one this close to its time runs.
+constexpr double kPacingSlackMs = 2.0;
+
+}  // namespace
 
 WebRunner::~WebRunner() {
     if (g_runner == this)
@@ -85,10 +102,17 @@ void WebRunner::frame() {
         stop();
         return;
     }
+    setHeld(ig_page_holds_game() != 0);
     if (engine.isPaused())
         return;
     const double now = emscripten_get_now();
     const double interval = std::max(engine.getAnimationInterval(), 1e-4);
+    // The game's own rate whatever the display's: a frame runs once its time has
+    // come, and the schedule keeps its beat unless the page fell a step behind.
+    const double intervalMs = interval * 1000.0;
+    if (m_frames > 0 && now < m_due - kPacingSlackMs)
+        return;
+    m_due = (m_frames > 0 && now - m_due < intervalMs) ? m_due + intervalMs : now + intervalMs;
     double dt = interval;
     if (!m_options.fixedStep && m_frames > 0)
         dt = (now - m_last) / 1000.0;
@@ -111,6 +135,8 @@ void WebRunner::frame() {
     }
     const bool last = m_options.maxFrames > 0 && m_frames >= m_options.maxFrames;
     ig_publish(m_frames, m_frames == 1 ? after : 0.0, m_stepTotalMs / m_frames, recentMean(), 0, 0);
+    if (m_frames == 1)
+        ig_first_frame_shown();
     if (last || engine.isEnded())
         stop();
 }
@@ -142,7 +168,28 @@ void WebRunner::syncStorage() {
         ig_sync_storage(m_options.persistentFolder.c_str());
 }
 
+void WebRunner::setHeld(bool held) {
+    if (held == m_held)
+        return;
+    m_held = held;
+    if (held)
+        toBackground();
+    else if (!m_hidden)
+        toForeground();
+}
+
 void WebRunner::onHidden() {
+    m_hidden = true;
+    toBackground();
+}
+
+void WebRunner::onVisible() {
+    m_hidden = false;
+    if (!m_held)
+        toForeground();
+}
+
+void WebRunner::toBackground() {
     m_input.cancelAllTouches();
     Engine& engine = Engine::shared();
     if (m_running && !engine.isPaused())
@@ -153,11 +200,12 @@ void WebRunner::onHidden() {
     syncStorage();
 }
 
-void WebRunner::onVisible() {
+void WebRunner::toForeground() {
     Engine& engine = Engine::shared();
     if (m_running && engine.isPaused())
         engine.enterForeground();
     m_last = emscripten_get_now();
+    m_due = m_last;
 }
 
 EM_BOOL WebRunner::onVisibility(int, const EmscriptenVisibilityChangeEvent* event, void* self) {

@@ -1,8 +1,12 @@
 #pragma once
-// The browser's frame loop: one engine frame per animation frame of the page,
-// the page's visibility as the application's background and foreground, and the
-// saved-progress folder (IndexedDB behind it) written back after every store
-// flush and when the page is hidden. The page can read the loop's state from
+// The browser's frame loop: engine frames at the engine's animation interval
+// (1/45 s), run on the page's animation frames whatever the display's rate (a
+// frame waits for its time; dt is the time measured since the last one, or
+// exactly the interval in scripted runs); the page's visibility, and the page
+// holding the game (Module.igPortrait, the phone upright), as the application's
+// background and foreground; and the saved-progress folder (IndexedDB behind
+// it) written back once after each frame that flushed the store, and when the
+// page is hidden. Module.igStarted() is called after the first frame. The page can read the loop's state from
 // Module.engineState: frame, firstFrameMs, done, ended, stepMs (mean time of one
 // engine frame), stepMsRecent (the same over the last 90 frames), syncs.
 #include <array>
@@ -42,6 +46,8 @@ public:
     void syncStorage();
     void onHidden();
     void onVisible();
+    // The page covers the game (true) or shows it again.
+    void setHeld(bool held);
 
     int getFrames() const { return m_frames; }
 
@@ -50,6 +56,8 @@ private:
     static EM_BOOL onVisibility(int type, const EmscriptenVisibilityChangeEvent* event, void* self);
     void frame();
     void stop();
+    void toBackground();
+    void toForeground();
     double recentMean() const;
 
     WebInput m_input;
@@ -57,6 +65,9 @@ private:
     bool m_running = false;
     int m_frames = 0;
     double m_last = 0;
+    double m_due = 0;  // when the next frame may run (ms)
+    bool m_hidden = false;
+    bool m_held = false;
     double m_stepTotalMs = 0;
     int m_lastFlushCount = -1;
     std::array<double, 90> m_recent{};
