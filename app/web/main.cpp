@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -14,12 +15,14 @@
 #include "app/isleguard/AppOptions.h"
 #include "app/isleguard/AppPaths.h"
 #include "app/isleguard/AppStartup.h"
+#include "app/isleguard/InstallCheck.h"
 #include "app/web/PageQueries.h"
 #include "app/web/UrlOptions.h"
 #include "consts.h"
 #include "engine/backend/web/WebBackend.h"
 #include "engine/backend/web/WebRunner.h"
 #include "engine/backend/web/WebStoreLock.h"
+#include "engine/platform/FileService.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Engine.h"
@@ -55,6 +58,10 @@ EM_JS(void, ig_mark_main, (), {
 EM_JS(void, ig_page_failure, (const char* kind, const char* detail), {
     if (window.igFailure) window.igFailure(UTF8ToString(kind), UTF8ToString(detail));
 });
+// False while the rest of the game data is still downloading (page.js).
+EM_JS(int, ig_page_all_files_arrived, (), {
+    return Module.igAllFilesArrived === false ? 0 : 1;
+});
 // clang-format on
 
 struct App {
@@ -68,6 +75,26 @@ App* g_app = nullptr;  // lives as long as the page
 void fail(const char* kind, const std::string& message) {
     std::fprintf(stderr, "isleguard: %s\n", message.c_str());
     ig_page_failure(kind, message.c_str());
+}
+
+// The files the game cannot run without are looked at once they are all in: at
+// start when the whole data came first (an address with a level), otherwise in
+// the first frame after the rest of the data arrived behind the menu. A damaged
+// one stops the game with the page's sentence naming it.
+std::function<void(int frame)> checkFilesOnceArrived(std::function<void(int frame)> next) {
+    auto checked = std::make_shared<bool>(false);
+    return [checked, next = std::move(next)](int frame) {
+        if (!*checked && ig_page_all_files_arrived()) {
+            *checked = true;
+            const std::string problem = isleguard::installFileProblem();
+            if (!problem.empty()) {
+                fail("install", problem);
+                eng::Engine::shared().popToSceneStackLevel(0);  // ends the run
+                return;
+            }
+        }
+        next(frame);
+    };
 }
 
 // The rest of the start, once this tab holds the saved progress.
@@ -96,7 +123,7 @@ void startGame(const isleguard::AppOptions& options, std::vector<isleguard::Inpu
     if (run.fixedStep)
         isleguard::makeTextureLoadsReproducible();
     run.maxFrames = options.frames;
-    run.beforeFrame = isleguard::scriptPlayer(std::move(script));
+    run.beforeFrame = checkFilesOnceArrived(isleguard::scriptPlayer(std::move(script)));
     run.persistentFolder = kPersistentFolder;
     run.onStopped = [] {
         if (eng::Engine::shared().isEnded())
@@ -128,9 +155,13 @@ int main() {
         options.input = kInputScriptPath;
     }
     std::vector<isleguard::InputAction> script;
-    if (!isleguard::loadOptionsScript(options, script, error) ||
-        !isleguard::prepareGameData(options, kResourceRoot, error)) {
+    if (!isleguard::loadOptionsScript(options, script, error)) {
         fail("options", error);
+        return 1;
+    }
+    eng::FileService::shared().setResourceRoot(kResourceRoot);
+    if (std::string problem = isleguard::levelProblem(options.level); !problem.empty()) {
+        fail("options", problem);
         return 1;
     }
     // The game starts once this tab holds the saved progress (at once, unless

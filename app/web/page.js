@@ -22,6 +22,7 @@
       crash: 'The game stopped after an error. Reload the page to play again.',
       options: 'The page\'s address asks for something the game does not understand: ',
       start: 'The game could not start. Reload the page to try again.',
+      install: 'One of the game\'s files is damaged or missing; reload the page to download it again. The file: ',
       secondtab: 'Isle Guard is already running in another tab or window of this browser, with the same ' +
                  'saved progress. Close it there, then reload this page.',
       ended: 'The game has ended. Reload the page to play again.',
@@ -43,6 +44,7 @@
       crash: 'Игра остановилась из-за ошибки. Обновите страницу, чтобы играть снова.',
       options: 'В адресе страницы есть то, чего игра не понимает: ',
       start: 'Игра не смогла запуститься. Обновите страницу, чтобы попробовать снова.',
+      install: 'Один из файлов игры повреждён или отсутствует; обновите страницу, чтобы загрузить его снова. Файл: ',
       secondtab: 'Isle Guard уже запущена в другой вкладке или окне этого браузера с тем же сохранённым ' +
                  'прогрессом. Закройте её там, затем обновите эту страницу.',
       ended: 'Игра закончена. Обновите страницу, чтобы играть снова.',
@@ -84,7 +86,11 @@
       if (!failed) statusBox.textContent = T.ended;
       return;
     }
-    showFailure(kind === 'options' ? T.options + detail : (T[kind] || T.start));
+    if (kind === 'options' || kind === 'install') {
+      showFailure(T[kind] + detail);
+      return;
+    }
+    showFailure(T[kind] || T.start);
   };
 
   // What a thrown error or an abort was about, by the file it names.
