@@ -87,6 +87,30 @@ protected:
         tap(eng::Point(512, 384));  // "Tap to continue"
         ASSERT_EQ(currentName(), "startgame");
     }
+    // On to the helicopters' hint with the money held under 150, so that the
+    // laser's hint never comes.
+    void playToTheHelicopters() {
+        ASSERT_NO_FATAL_FAILURE(playToTheWaves());
+        tapCloud(current());
+        ASSERT_TRUE(stepUntil(
+            [&] {
+                setMoney(std::min(money(), 100));
+                return currentName() == "waverotorplanes";
+            },
+            300.f))
+            << "wave " << waves().getWaveIndex();
+    }
+    // The opening hints answered at once, up to "startwave" and the first wave.
+    void playToTheWaves() {
+        startFirstLevel();
+        tap(kGunSlot);
+        ASSERT_TRUE(waitForEvent("selectplace", 1.f));
+        buy(kGunSlot, "ackack");
+        ASSERT_TRUE(waitForEvent("selectackack", 1.f));
+        upgrade(kGunSlot);
+        upgrade(kGunSlot);
+        ASSERT_TRUE(waitForEvent("startwave", 1.f));
+    }
 
     // Taps the slot, then the panel's button of kind, the way the player buys.
     void buy(const eng::Point& slot, const std::string& kind) {
@@ -97,11 +121,15 @@ protected:
         ASSERT_TRUE(button->isVisible()) << kind << " is not offered";
         tap(worldPosition(button));
     }
-    // Opens the tower's ring and taps its upgrade button.
-    void upgrade(const eng::Point& slot) {
+    // Opens the tower's ring; its button of that index.
+    eng::MenuItem* openRing(const eng::Point& slot, int index) {
         tap(slot);
         step(4);
-        eng::MenuItem* button = ring()->getButton(MenuInfoTower::kButtonUpgrade);
+        return ring()->getButton(index);
+    }
+    // Opens the tower's ring and taps its upgrade button.
+    void upgrade(const eng::Point& slot) {
+        eng::MenuItem* button = openRing(slot, MenuInfoTower::kButtonUpgrade);
         ASSERT_NE(button, nullptr);
         ASSERT_TRUE(button->isVisible()) << "the upgrade is not offered";
         tap(worldPosition(button));
@@ -295,14 +323,7 @@ TEST_F(TutorialDialog, TheOpeningHintsCloseByWhatThePlayerDoes) {
 }
 
 TEST_F(TutorialDialog, ATapOnAClosableCloudReportsOnceAfterTheFadeOut) {
-    startFirstLevel();
-    tap(kGunSlot);
-    ASSERT_TRUE(waitForEvent("selectplace", 1.f));
-    buy(kGunSlot, "ackack");
-    ASSERT_TRUE(waitForEvent("selectackack", 1.f));
-    upgrade(kGunSlot);
-    upgrade(kGunSlot);
-    ASSERT_TRUE(waitForEvent("startwave", 1.f));
+    ASSERT_NO_FATAL_FAILURE(playToTheWaves());
     Tutorial* dialog = current();
     eng::Label* hint = dialog->getCloseHint();
     ASSERT_NE(hint, nullptr);
@@ -493,22 +514,7 @@ TEST_F(TutorialDialog, AHintLeftAtTheEndGoesWithoutMovingTheScriptOn) {
 // laser's hint never comes: each is closed by a tap on its cloud, and the waves
 // wait for the last one.
 TEST_F(TutorialDialog, TheHelicopterHintsCloseByTapsAndTheWavesGoOn) {
-    startFirstLevel();
-    tap(kGunSlot);
-    ASSERT_TRUE(waitForEvent("selectplace", 1.f));
-    buy(kGunSlot, "ackack");
-    ASSERT_TRUE(waitForEvent("selectackack", 1.f));
-    upgrade(kGunSlot);
-    upgrade(kGunSlot);
-    ASSERT_TRUE(waitForEvent("startwave", 1.f));
-    tapCloud(current());
-    ASSERT_TRUE(stepUntil(
-        [&] {
-            setMoney(std::min(money(), 100));
-            return currentName() == "waverotorplanes";
-        },
-        300.f))
-        << "wave " << waves().getWaveIndex();
+    ASSERT_NO_FATAL_FAILURE(playToTheHelicopters());
     EXPECT_FALSE(waves().isRunning());
     const unsigned wave = waves().getWaveIndex();
 
@@ -554,21 +560,7 @@ TEST_F(TutorialDialog, TheGunsHintStaysUpAfterOneUpgrade) {
 // rocket launcher built within the fade: it goes 0.51 s after the tap, and its
 // chain runs once.
 TEST_F(TutorialDialog, AHintClosedTwiceWhileItFadesReportsOnce) {
-    startFirstLevel();
-    tap(kGunSlot);
-    ASSERT_TRUE(waitForEvent("selectplace", 1.f));
-    buy(kGunSlot, "ackack");
-    ASSERT_TRUE(waitForEvent("selectackack", 1.f));
-    upgrade(kGunSlot);
-    upgrade(kGunSlot);
-    ASSERT_TRUE(waitForEvent("startwave", 1.f));
-    tapCloud(current());
-    ASSERT_TRUE(stepUntil(
-        [&] {
-            setMoney(std::min(money(), 100));
-            return currentName() == "waverotorplanes";
-        },
-        300.f));
+    ASSERT_NO_FATAL_FAILURE(playToTheHelicopters());
     step(16);
     tapCloud(current());
     ASSERT_TRUE(waitForEvent("buyflaregun", 1.f));
@@ -595,14 +587,7 @@ TEST_F(TutorialDialog, AHintClosedTwiceWhileItFadesReportsOnce) {
 // "collectgold150" holds the waves while creeps are still on the field: no new
 // creep comes until the field is clear.
 TEST_F(TutorialDialog, TheLaserHintHoldsTheWavesWhileCreepsRemain) {
-    startFirstLevel();
-    tap(kGunSlot);
-    ASSERT_TRUE(waitForEvent("selectplace", 1.f));
-    buy(kGunSlot, "ackack");
-    ASSERT_TRUE(waitForEvent("selectackack", 1.f));
-    upgrade(kGunSlot);
-    upgrade(kGunSlot);
-    ASSERT_TRUE(waitForEvent("startwave", 1.f));
+    ASSERT_NO_FATAL_FAILURE(playToTheWaves());
     tapCloud(current());
     // Money just short of the hint while a crowd walks, so the next kill leaves some behind.
     ASSERT_TRUE(stepUntil([&] { return board()->getCreeps().size() >= 3; }, 120.f));
@@ -996,9 +981,7 @@ protected:
     void trySale(const eng::Point& slot) {
         const size_t towers = board()->getTowers().size();
         const int cash = money();
-        tap(slot);
-        step(4);
-        eng::MenuItem* sell = ring()->getButton(MenuInfoTower::kButtonSell);
+        eng::MenuItem* sell = openRing(slot, MenuInfoTower::kButtonSell);
         ASSERT_NE(sell, nullptr);
         EXPECT_FALSE(sell->isVisible()) << "the first level offers no sale";
         tap(worldPosition(sell));
