@@ -6,17 +6,17 @@
 #include <string>
 
 #include "engine/platform/KeyValueStore.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/Scene.h"
 #include "game/gameboard.h"
 #include "game/tower.h"
 #include "game/tutorial.h"
-#include "scenes/Tutorial.h"
-#include "engine/scene/Engine.h"
-#include "engine/scene/Scene.h"
 #include "scenes/GameGS.h"
 #include "scenes/GamePauseScene.h"
 #include "scenes/Garage.h"
 #include "scenes/MainGS.h"
 #include "scenes/Map2.h"
+#include "scenes/Tutorial.h"
 
 extern "C" {
 
@@ -68,7 +68,8 @@ EMSCRIPTEN_KEEPALIVE const char* isleguard_tutorial_hint() {
     static std::string key;
     key.clear();
     if (GameGS::instanceIsCreate()) {
-        if (const Tutorial* hint = GameGS::getInstance()->getGameBoard()->getTutorialManager().getCurrentEvent())
+        if (const Tutorial* hint =
+                GameGS::getInstance()->getGameBoard()->getTutorialManager().getCurrentEvent())
             key = hint->getText();
     }
     return key.c_str();
