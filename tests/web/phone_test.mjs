@@ -223,6 +223,9 @@ try {
 
     const ready = await waitFor(p, () => Module.engineState && Module.engineState.offlineReady, null, 60000);
     check(ready && (await text(p, 'note')) === SENTENCES.en.offline, `the page says "${await text(p, 'note')}"`);
+    const install = await p.client.send('Page.getInstallabilityErrors');
+    check(install.installabilityErrors.length === 0,
+          `the browser can install the game (${JSON.stringify(install.installabilityErrors)})`);
 
     // Play: the rest arrives behind the menu; the map shows with all its pictures.
     await tap(p, PLAY);
