@@ -255,23 +255,28 @@
   // --- full screen: only in a bar beside the picture -----------------------------
   var button = $('fullscreen');
   button.textContent = T.fullscreen;
-  function placeButton() {
+  // The bars beside or above the picture, in CSS pixels.
+  function bars() {
     var w = window.innerWidth, h = window.innerHeight;
+    return {side: (w - h * DESIGN_ASPECT) / 2, below: (h - w / DESIGN_ASPECT) / 2};
+  }
+  function placeButton() {
     var full = document.fullscreenElement ||
                (window.matchMedia && window.matchMedia('(display-mode: fullscreen)').matches);
     var can = document.documentElement.requestFullscreen && !full && $('turn').hidden;
-    var side = (w - h * DESIGN_ASPECT) / 2;  // each side bar
-    var below = (h - w / DESIGN_ASPECT) / 2;  // each bar above and below
-    button.hidden = true;
-    if (!can) return;
-    button.style.right = '6px';
-    button.style.bottom = '6px';
-    button.style.maxWidth = '';
-    if (side >= 80) {
-      button.style.maxWidth = (side - 12) + 'px';
-      button.hidden = false;
-    } else if (below >= 34) {
-      button.hidden = false;
+    var b = bars();
+    button.hidden = !can || (b.side < 60 && b.below < 34);
+    button.style.maxWidth = b.side >= 60 ? (b.side - 12) + 'px' : '';
+    // The note goes into the left bar when there is one, else under the picture's middle.
+    var note = $('note').style;
+    if (b.side >= 60) {
+      note.left = '4px';
+      note.transform = 'none';
+      note.maxWidth = (b.side - 8) + 'px';
+    } else {
+      note.left = '50%';
+      note.transform = 'translateX(-50%)';
+      note.maxWidth = '';
     }
   }
   button.addEventListener('click', function() {

@@ -28,7 +28,10 @@ import subprocess
 import sys
 
 GAME_FILES = ["isleguard.js", "isleguard.wasm", "isleguard.data", "isleguard-rest.js", "isleguard-rest.data"]
-ICON_SIZES = [32, 128, 256]
+ICON_SIZES = [32, 192, 512]
+# Files of Resources/ the page never reads: the desktop's window and theme icons
+# (the page has its own copies beside it, above).
+NOT_PACKED = ["icons/*"]
 # Pictures and sounds inside the data package are compressed already, but its
 # file table and texts are not: every file but the icons gets its copies.
 COMPRESS_SUFFIXES = (".html", ".js", ".wasm", ".data", ".webmanifest")
@@ -73,7 +76,7 @@ def first_patterns(source):
 
 def pack_rest(source, site, resources, stage, packager):
     """The data behind the main menu, as a package the page loads later."""
-    patterns = first_patterns(source)
+    patterns = first_patterns(source) + NOT_PACKED
     if os.path.isdir(stage):
         shutil.rmtree(stage)
     count = 0
@@ -108,13 +111,17 @@ def main():
     icons = os.path.join(resources, "icons")
     rest_count = pack_rest(source, site, resources, stage, packager)
     os.makedirs(os.path.join(site, "icons"), exist_ok=True)
+    wanted = {"isleguard-%d.png" % size for size in ICON_SIZES}
+    for old in os.listdir(os.path.join(site, "icons")):
+        if old not in wanted:
+            os.remove(os.path.join(site, "icons", old))
     icon_files = []
     for size in ICON_SIZES:
         name = "icons/isleguard-%d.png" % size
         write(os.path.join(site, name), read(os.path.join(icons, "isleguard-%d.png" % size)))
         icon_files.append((name, size))
 
-    manifest_icons = [(n, z) for n, z in icon_files if z >= 128]
+    manifest_icons = [(n, z) for n, z in icon_files if z >= 192]
     manifest = {
         "name": "Isle Guard",
         "short_name": "Isle Guard",

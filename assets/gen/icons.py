@@ -11,7 +11,7 @@ import lib
 import towers
 from lib import *  # noqa: F401,F403
 
-SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
+SIZES = (16, 22, 24, 32, 48, 64, 128, 192, 256, 512)
 SEA = hexc("2f7fb0")
 SEA_DEEP = hexc("1f5a86")
 SAND = hexc("e2cf8f")

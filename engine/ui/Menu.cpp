@@ -1,5 +1,6 @@
 #include "engine/ui/Menu.h"
 
+#include "engine/base/Log.h"
 #include "engine/ui/TouchAreas.h"
 
 namespace eng {
@@ -53,6 +54,9 @@ bool Menu::onTouchBegan(Touch* touch) {
     MenuItem* item = getItemAt(touch->getLocation());
     if (!item)
         return false;
+    if (!item->containsWorldPoint(touch->getLocation()))
+        logDebug("touch areas: (%.0f, %.0f) reached an item through its grown area", touch->getLocation().x,
+                 touch->getLocation().y);
     m_selectedItem = item;
     m_tracking = true;
     item->selected();

@@ -128,6 +128,18 @@ std::vector<TouchArea> TouchAreas::compute(Node* root) {
 MenuItem* TouchAreas::grownItemAt(const Menu* menu, const Vec2& world) {
     if (!menu || !menu->getGrowsTouchAreas())
         return nullptr;
+    // Most touches are nowhere near this menu's buttons: no need to weigh the screen.
+    bool near = false;
+    for (Node* child : menu->getChildren()) {
+        auto* item = dynamic_cast<MenuItem*>(child);
+        if (item && item->isVisible() && item->isEnabled() &&
+            target(worldPicture(item), s_fingerSize).containsPoint(world)) {
+            near = true;
+            break;
+        }
+    }
+    if (!near)
+        return nullptr;
     const std::vector<TouchArea> areas = compute(rootOf(menu));
     for (const TouchArea& a : areas)
         if (a.picture.containsPoint(world))

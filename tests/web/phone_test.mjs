@@ -188,6 +188,21 @@ try {
     await waitFrame(p, 40);
     const size = await canvasSize(p);
     check(size[0] === 844 * 3 && size[1] === 390 * 3, `the canvas follows the pixel ratio of 3 (${size})`);
+    // The page's own controls sit in the bars, never on the game's picture.
+    const overlaps = await p.page.evaluate((w, h) => {
+      const r = document.getElementById('canvas').getBoundingClientRect();
+      const s = Math.min(r.width / w, r.height / h);
+      const pic = {left: r.left + (r.width - w * s) / 2, top: r.top + (r.height - h * s) / 2};
+      pic.right = pic.left + w * s;
+      pic.bottom = pic.top + h * s;
+      return ['fullscreen', 'note'].filter((id) => {
+        const e = document.getElementById(id);
+        if (e.hidden || !e.textContent) return false;
+        const b = e.getBoundingClientRect();
+        return b.left < pic.right && b.right > pic.left && b.top < pic.bottom && b.bottom > pic.top;
+      });
+    }, DESIGN.width, DESIGN.height);
+    check(overlaps.length === 0, `the full-screen button and the note keep off the picture (${overlaps})`);
     const menu = await shot(p, 'phone_menu.png');
     check(colours(menu) > 100, `the main menu is drawn on the phone (${colours(menu)} colours)`);
 
@@ -208,6 +223,9 @@ try {
 
     const ready = await waitFor(p, () => Module.engineState && Module.engineState.offlineReady, null, 60000);
     check(ready && (await text(p, 'note')) === SENTENCES.en.offline, `the page says "${await text(p, 'note')}"`);
+    const install = await p.client.send('Page.getInstallabilityErrors');
+    check(install.installabilityErrors.length === 0,
+          `the browser can install the game (${JSON.stringify(install.installabilityErrors)})`);
 
     // Play: the rest arrives behind the menu; the map shows with all its pictures.
     await tap(p, PLAY);
