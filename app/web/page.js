@@ -73,6 +73,7 @@
   var noteTimer = null;
   function showNote(text) {
     var note = $('note');
+    (window.igNotesShown = window.igNotesShown || []).push(text);  // for tests: notes can follow quickly
     note.textContent = text;
     note.className = 'shown';
     clearTimeout(noteTimer);
@@ -301,13 +302,22 @@
     if (registered || !('serviceWorker' in navigator) || !window.isSecureContext) return;
     registered = true;
     navigator.serviceWorker.register('sw.js').then(function(registration) {
-      registration.addEventListener('updatefound', function() {
-        var incoming = registration.installing;
+      // The browser looks for a new build on its own when the page opens, so one
+      // may be installing or already installed before this runs.
+      var told = false;
+      function track(incoming) {
         if (!incoming || !navigator.serviceWorker.controller) return;
-        incoming.addEventListener('statechange', function() {
-          if (incoming.state === 'installed') showNote(T.update);
-        });
-      });
+        var tell = function() {
+          if (incoming.state === 'installed' && !told) {
+            told = true;
+            showNote(T.update);
+          }
+        };
+        incoming.addEventListener('statechange', tell);
+        tell();
+      }
+      track(registration.waiting || registration.installing);
+      registration.addEventListener('updatefound', function() { track(registration.installing); });
       return navigator.serviceWorker.ready;
     }).then(function() {
       (window.Module.engineState = window.Module.engineState || {}).offlineReady = true;

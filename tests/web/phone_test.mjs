@@ -222,7 +222,8 @@ try {
     await p.page.setViewport(PHONE);
 
     const ready = await waitFor(p, () => Module.engineState && Module.engineState.offlineReady, null, 60000);
-    check(ready && (await text(p, 'note')) === SENTENCES.en.offline, `the page says "${await text(p, 'note')}"`);
+    const notes = await p.page.evaluate(() => window.igNotesShown || []);
+    check(ready && notes.includes(SENTENCES.en.offline), `the page says "${SENTENCES.en.offline}" (${JSON.stringify(notes)})`);
     const install = await p.client.send('Page.getInstallabilityErrors');
     check(install.installabilityErrors.length === 0,
           `the browser can install the game (${JSON.stringify(install.installabilityErrors)})`);
@@ -341,7 +342,7 @@ try {
     const waiting = await waitFor(p, () => navigator.serviceWorker.getRegistration()
                                                .then((r) => !!(r && (r.waiting || r.installing))), null, 30000);
     check(waiting, 'the new build is fetched beside the running one');
-    const noted = await waitFor(p, (t) => document.getElementById('note').textContent === t,
+    const noted = await waitFor(p, (t) => (window.igNotesShown || []).includes(t),
                                 'A new version is ready: it starts when the game is opened again', 30000);
     check(noted, 'the page says a new version is ready');
     // The new build takes over once no page of the old one is open.
