@@ -97,6 +97,30 @@ TEST_F(GarageTest, ColumnsShowLevelsAndCostsAndABuyChargesAndRefreshesAll) {
     }
 }
 
+// Levels an edited store holds outside 0 to 4 show as the nearest end, and a
+// purchase over a stored -3 buys level 1 instead of stopping the game.
+TEST_F(GarageTest, StoredLevelsOutOfRangeShowWithinItAndStillBuy) {
+    eng::KeyValueStore::shared().setIntegerForKey("tower_upgradelevel_ackack", -3);
+    eng::KeyValueStore::shared().setIntegerForKey("tower_upgradelevel_laser", 9);
+    setCrystals(7);
+    Garage2* garage = openShop();
+    ASSERT_NE(garage, nullptr);
+    EXPECT_EQ(bars(garage->getIndicator(0)), 0);
+    EXPECT_EQ(garage->getIndicator(0)->getCostLabel()->getString(), "7/5");
+    const int laser = 5;
+    ASSERT_STREQ(kTowers[laser], "laser");
+    EXPECT_EQ(bars(garage->getIndicator(laser)), 4);
+    EXPECT_FALSE(garage->getIndicator(laser)->getAddButton()->isEnabled()) << "at the top already";
+
+    ASSERT_NE(openInfo(garage, 0), nullptr);
+    ASSERT_NE(upgradeItem(garage), nullptr);
+    tapNode(upgradeItem(garage));
+    step(40);
+    EXPECT_EQ(eng::KeyValueStore::shared().getIntegerForKey("tower_upgradelevel_ackack"), 1);
+    EXPECT_EQ(mlSinglton<ScoreCounter>::shared().getMoney(kMoneyCrystals), 2);
+    EXPECT_EQ(bars(garage->getIndicator(0)), 1);
+}
+
 // Exactly the cost buys; one crystal short does not, and nothing is charged.
 TEST_F(GarageTest, APurchaseNeedsTheWholeCost) {
     struct Case {
