@@ -46,7 +46,10 @@ EM_JS(void, ig_mark_main, (), {
 });
 
 EM_JS(void, ig_page_status, (const char* text, int error), {
-    if (Module.setStatus) Module.setStatus(UTF8ToString(text), !!error);
+    var message = UTF8ToString(text);
+    if (Module.setStatus) Module.setStatus(message, !!error);
+    // The runtime clears the status just after main returns; a failure must stay shown.
+    if (error) setTimeout(function() { if (Module.setStatus) Module.setStatus(message, true); }, 20);
 });
 // clang-format on
 

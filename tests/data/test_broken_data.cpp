@@ -475,6 +475,11 @@ TEST(BrokenData, TheShippedDataIsWithinEveryBound) {
 }
 
 TEST(BrokenData, FilesTheGameCannotStartWithoutAreNamedAtStart) {
+    // The sentence follows the device's language; these cases read the English one.
+    for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"}) {
+        unsetenv(name);
+    }
+    setenv("LANG", "en_US.UTF-8", 1);
     struct Case {
         const char* file;
         std::function<std::string(const std::string&)> damage;  // shipped text -> damaged text
