@@ -37,13 +37,7 @@ const TowerNumber kTowerNumbers[] = {
 };
 
 std::string quoted(const std::string& text) {
-    // Long or binary junk is cut, so a reason stays one readable line.
-    std::string shown;
-    for (char c : text.substr(0, 40)) {
-        unsigned char u = static_cast<unsigned char>(c);
-        shown += u < 0x20 || u == 0x7f ? '?' : c;
-    }
-    return "\"" + shown + (text.size() > 40 ? "...\"" : "\"");
+    return quotedDataText(text);
 }
 
 LevelVerdict refuse(const std::string& file, const std::string& element, const std::string& what) {

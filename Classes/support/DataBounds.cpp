@@ -26,16 +26,6 @@ std::string number(double v) {
     return text;
 }
 
-// A reason must stay one short readable line, whatever junk the file holds.
-std::string quoted(const std::string& text) {
-    std::string shown;
-    for (char c : text.substr(0, 40)) {
-        unsigned char u = static_cast<unsigned char>(c);
-        shown += u < 0x20 || u == 0x7f ? '?' : c;
-    }
-    return "\"" + shown + (text.size() > 40 ? "...\"" : "\"");
-}
-
 bool isBlank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
@@ -45,6 +35,15 @@ bool isBlank(char c) {
 const DataBound* const* allDataBounds(unsigned& count) {
     count = sizeof(kAll) / sizeof(kAll[0]);
     return kAll;
+}
+
+std::string quotedDataText(const std::string& text) {
+    std::string shown;
+    for (char c : text.substr(0, 40)) {
+        unsigned char u = static_cast<unsigned char>(c);
+        shown += u < 0x20 || u == 0x7f ? '?' : c;
+    }
+    return "\"" + shown + (text.size() > 40 ? "...\"" : "\"");
 }
 
 std::string describeBound(const DataBound& bound) {
@@ -74,17 +73,17 @@ bool readBounded(const std::string& text, const DataBound& bound, double& value,
     errno = 0;
     const double parsed = plain ? std::strtod(core.c_str(), &stop) : 0.0;
     if (!plain || stop != core.c_str() + core.size()) {
-        why = quoted(text) + " is not a number";
+        why = quotedDataText(text) + " is not a number";
         return false;
     }
     const bool tooLarge = errno == ERANGE && std::fabs(parsed) > 1.0;
     if (tooLarge || !std::isfinite(parsed) || parsed < bound.min || parsed > bound.max ||
         (bound.minExclusive && parsed == bound.min)) {
-        why = quoted(text) + " is outside " + describeBound(bound);
+        why = quotedDataText(text) + " is outside " + describeBound(bound);
         return false;
     }
     if (bound.integer && parsed != std::floor(parsed)) {
-        why = quoted(text) + " is not a whole number";
+        why = quotedDataText(text) + " is not a whole number";
         return false;
     }
     value = parsed;

@@ -73,5 +73,9 @@ const DataBound* const* allDataBounds(unsigned& count);
 // is not a number", "\"-5\" is outside 1..1000000") otherwise; `value` is then 0.
 bool readBounded(const std::string& text, const DataBound& bound, double& value, std::string& why);
 
+// A text from a data file as a reason shows it: quoted, cut after 40 characters and
+// with control characters as '?', so that a reason stays one short readable line.
+std::string quotedDataText(const std::string& text);
+
 // The bound as text, "1..1000000" or "0 (excluded)..10000".
 std::string describeBound(const DataBound& bound);

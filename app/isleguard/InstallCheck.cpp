@@ -4,10 +4,12 @@
 #include <filesystem>
 #include <vector>
 
+#include "engine/base/Log.h"
 #include "engine/base/Ref.h"
 #include "engine/data/BitmapFont.h"
 #include "engine/data/Plist.h"
 #include "engine/platform/FileService.h"
+#include "engine/platform/Locale.h"
 #include "engine/render/ImageHeader.h"
 #include "game/LevelCheck.h"
 #include "resources.h"
@@ -86,10 +88,25 @@ std::string installFileProblem() {
 }
 
 std::string installProblem() {
-    std::string problem = installFileProblem();
-    eng::AutoreleasePool::shared().drain();  // what the checks made on the way
+    std::string problem;
+    std::vector<std::string> lines;
+    {
+        // The readers log what they meet; on a damaged install the sentence says it once.
+        eng::LogCapture capture;
+        problem = installFileProblem();
+        eng::AutoreleasePool::shared().drain();  // what the checks made on the way
+        lines = capture.lines();
+    }
     if (problem.empty()) {
+        for (const std::string& line : lines) {
+            eng::log("%s", line.c_str());
+        }
         return {};
+    }
+    // The language tables may be what is damaged: the sentence cannot come from them.
+    if (eng::deviceLanguageFromEnvironment() == eng::DeviceLanguage::Russian) {
+        return "игра не может запуститься: один из её файлов повреждён или отсутствует (" + problem +
+               "); переустановите игру";
     }
     return "the game cannot start because one of its files is damaged or missing (" + problem +
            "); please reinstall the game";

@@ -9,7 +9,8 @@
 namespace isleguard {
 
 // Empty when the data under the file service's root is sound; else the sentence,
-// naming the file and asking for a reinstall.
+// naming the file and asking for a reinstall, in Russian on a Russian device and in
+// English otherwise.
 std::string installProblem();
 
 // The same without the sentence around it: which file and what is wrong.

@@ -77,14 +77,15 @@ for name, content, reason in INSTALL_CASES:
         shutil.copytree(RESOURCES, root, dirs_exist_ok=True)
         with open(os.path.join(root, name), "wb") as out:
             out.write(content)
-        done = run([GAME, "--resources", root, "--store", os.path.join(root, "store.txt"), "--frames", "5"])
-        label = "isleguard with a damaged %s" % name
-        if done is None:
-            failures.append("%s: did not end within 60 s" % label)
-        elif done.returncode != 2 or reason not in done.stderr or "please reinstall the game" not in done.stderr:
-            failures.append("%s: exit %d; stderr: %s" % (label, done.returncode, done.stderr[-400:]))
+        for lang, ask in (("en_US.UTF-8", "please reinstall the game"), ("ru_RU.UTF-8", "переустановите игру")):
+            env = dict(os.environ, LANG=lang, LANGUAGE="", LC_ALL="", LC_MESSAGES="")
+            done = subprocess.run([GAME, "--resources", root, "--store", os.path.join(root, "store.txt"),
+                                   "--frames", "5"], capture_output=True, text=True, timeout=60, env=env)
+            label = "isleguard with a damaged %s (%s)" % (name, lang)
+            if done.returncode != 2 or reason not in done.stderr or ask not in done.stderr:
+                failures.append("%s: exit %d; stderr: %s" % (label, done.returncode, done.stderr[-400:]))
 
 for failure in failures:
     print("FAIL:", failure)
-print("%d cases, %d failures" % (len(CASES) * 2 + 2 + len(INSTALL_CASES), len(failures)))
+print("%d cases, %d failures" % (len(CASES) * 2 + 2 + 2 * len(INSTALL_CASES), len(failures)))
 sys.exit(1 if failures else 0)

@@ -28,6 +28,7 @@
 #include "game/LevelCheck.h"
 #include "game/tower.h"
 #include "scenes/LevelPackIslands.h"
+#include "support/DataBounds.h"
 #include "support/GameData.h"
 #include "support/Language.h"
 
@@ -462,6 +463,40 @@ std::string pngClaiming(uint32_t width, uint32_t height) {
 
 }  // namespace
 
+TEST(BrokenData, EveryBoundTakesItsEndsAndRefusesWhatLiesBeyond) {
+    unsigned count = 0;
+    const DataBound* const* all = allDataBounds(count);
+    ASSERT_GT(count, 0u);
+    for (unsigned i = 0; i < count; ++i) {
+        const DataBound& b = *all[i];
+        SCOPED_TRACE(std::string(b.file) + " " + b.name);
+        ASSERT_LT(b.min, b.max);
+        auto text = [](double v) {
+            std::ostringstream out;
+            out.precision(17);
+            out << v;
+            return out.str();
+        };
+        double value = 0;
+        std::string why;
+        EXPECT_TRUE(readBounded(" " + text(b.max) + "\n", b, value, why)) << why;
+        EXPECT_EQ(value, b.max);
+        EXPECT_EQ(readBounded(text(b.min), b, value, why), !b.minExclusive) << why;
+        const double below = b.min - (b.integer ? 1 : 0.5), above = b.max + (b.integer ? 1 : 0.5);
+        for (const std::string& bad : {text(below), text(above), std::string("1e39"), std::string("-1e39"),
+                                       std::string("nan"), std::string("inf"), std::string("ten"),
+                                       std::string(""), std::string("5 apples"), std::string("0x10")}) {
+            EXPECT_FALSE(readBounded(bad, b, value, why)) << bad;
+            EXPECT_EQ(value, 0);
+            EXPECT_NE(why.find("\"" + bad.substr(0, 40)), std::string::npos) << why;
+        }
+        if (b.integer) {
+            EXPECT_FALSE(readBounded(text(b.max - 0.5), b, value, why));
+            EXPECT_NE(why.find("is not a whole number"), std::string::npos) << why;
+        }
+    }
+}
+
 TEST(BrokenData, TheShippedDataIsWithinEveryBound) {
     eng::FileService::shared().setResourceRoot(kShipped.string());
     EXPECT_EQ(isleguard::installFileProblem(), "");
@@ -475,6 +510,11 @@ TEST(BrokenData, TheShippedDataIsWithinEveryBound) {
 }
 
 TEST(BrokenData, FilesTheGameCannotStartWithoutAreNamedAtStart) {
+    // The sentence follows the device's language; these cases read the English one.
+    for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"}) {
+        unsetenv(name);
+    }
+    setenv("LANG", "en_US.UTF-8", 1);
     struct Case {
         const char* file;
         std::function<std::string(const std::string&)> damage;  // shipped text -> damaged text
