@@ -305,6 +305,21 @@ try {
     await waitFrame(q, 5);
     check((await query(q, 'isleguard_store_value', 'music_enabled')) === 'false',
           'after a browser restart it is still off');
+    // Switched back on and reloaded straight away, no page hidden in between: the
+    // flip itself writes the store out.
+    const syncsBefore = await q.page.evaluate(() => (Module.igStorage && Module.igStorage.syncs) || 0);
+    await tap(q, MUSIC_SWITCH);
+    const flushed = await waitFor(q, (n) => Module.igStorage && Module.igStorage.syncs > n, syncsBefore, 10000);
+    check(flushed, 'flipping the switch wrote it to IndexedDB with the page in front');
+    await q.page.reload();
+    await waitFrame(q, 5);
+    check((await query(q, 'isleguard_store_value', 'music_enabled')) !== 'false',
+          'a reload straight after the flip keeps it on');
+    // Off again for the update's check below.
+    await waitFrame(q, 30);
+    const syncsOn = await q.page.evaluate(() => (Module.igStorage && Module.igStorage.syncs) || 0);
+    await tap(q, MUSIC_SWITCH);
+    await waitFor(q, (n) => Module.igStorage && Module.igStorage.syncs > n, syncsOn, 10000);
     await q.page.close();
   }
 
