@@ -120,7 +120,9 @@ void mlBullet::update(float dt) {
         const std::string& variant =
             hitSoundVariant(m_soundOnDeath, lastBodyType, static_cast<int>(mlRandom() % 3));
         AudioEngine& audio = mlSinglton<AudioEngine>::shared();
-        if (audio.playEffect(variant) == -1) {
+        // Only a missing file falls back: a busy or silent device must not add a
+        // draw to the battle's random stream.
+        if (audio.playEffect(variant) == -1 && !audio.hasEffect(variant)) {
             audio.playEffect(m_soundOnDeath);
         }
     }

@@ -60,6 +60,16 @@ int AudioEngine::playEffect(const std::string& name, bool loop, float pan) {
     return -1;
 }
 
+bool AudioEngine::hasEffect(const std::string& name) {
+    const Variants& variants = variantsOf(name);
+    for (bool exists : variants.exists) {
+        if (exists) {
+            return true;
+        }
+    }
+    return variants.nameExists;
+}
+
 void AudioEngine::forgetIfFilesChanged() {
     const eng::FileService& files = eng::FileService::shared();
     if (files.getRevision() != m_soundExistsRevision) {

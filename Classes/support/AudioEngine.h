@@ -28,8 +28,11 @@ public:
     virtual void addMenu(AudioSwitchListener* menu);
     virtual void removeMenu(AudioSwitchListener* menu);
     const std::vector<AudioSwitchListener*>& getMenus() const { return m_menus; }
-    // Returns the effect id, -1 when nothing plays (no such file).
+    // Returns the effect id, -1 when nothing plays (no such file, or the device
+    // refused it: hasEffect tells the two apart).
     virtual int playEffect(const std::string& name, bool loop = false, float pan = 0.f);
+    // A file of the name or of one of its variants exists.
+    bool hasEffect(const std::string& name);
     virtual void playEffect2(const std::string& name);
     virtual void stopEffect(int id);
     virtual void pauseEffect(int id);
