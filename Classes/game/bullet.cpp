@@ -120,9 +120,7 @@ void mlBullet::update(float dt) {
         const std::string& variant =
             hitSoundVariant(m_soundOnDeath, lastBodyType, static_cast<int>(mlRandom() % 3));
         AudioEngine& audio = mlSinglton<AudioEngine>::shared();
-        // Only a missing file falls back: a busy or silent device must not add a
-        // draw to the battle's random stream.
-        if (audio.playEffect(variant) == -1 && !audio.hasEffect(variant)) {
+        if (audio.playEffect(variant) == -1) {
             audio.playEffect(m_soundOnDeath);
         }
     }
