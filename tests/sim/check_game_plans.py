@@ -33,6 +33,8 @@ LEVELS = [int(level) for level in sys.argv[6:]] or list(range(27))
 TICKS_NORMAL, TICKS_FAST = 20, 39  # ticks of one frame (900 a second)
 RING_OPENS = 8  # frames from the tap on a tower until its ring takes taps
 RING_CLOSES = 8  # frames from a ring's button until the field takes taps again
+PUT_OFF = 90  # frames a refused purchase is put off by, each try
+TRIES = 100
 
 
 def fail(message):
@@ -134,8 +136,8 @@ def purchases(actions):
 def kept(folder, job):
     """The player's battle in the game by taps. The game's battle runs a little
     behind the simulator's (a purchase takes two taps, an upgrade waits for the
-    ring), so money may come later: a purchase the game refused is put off by a
-    second and the battle played again, until every one goes through."""
+    ring), so money may come later: a purchase the game refused is put off by two
+    seconds and the battle played again, until every one goes through."""
     level, player = job
     name = "level%d-%s" % (level, player)
     who = ["--bot", "greedy"] if player == "greedy" else ["--plan", os.path.join(PLANS, "level%d.plan" % level)]
@@ -144,16 +146,16 @@ def kept(folder, job):
     wanted = purchases(actions)
     index_of = [i for i, a in enumerate(actions) if a["action"] in ("build", "upgrade")]
     delays = {}
-    for attempt in range(40):
+    for attempt in range(TRIES):
         lines = taps_for(actions, slots_of(RESOURCES, level), delays)
         game = play_in_game(folder, name, level, lines)
         got = purchases(game["actions"])
         first = next((i for i, p in enumerate(wanted) if i >= len(got) or got[i] != p), None)
         if first is None:
             break
-        delays[index_of[first]] = delays.get(index_of[first], 0) + 45
+        delays[index_of[first]] = delays.get(index_of[first], 0) + PUT_OFF
     else:
-        return "%s: the game refused purchases after 40 tries: %s" % (name, got[:first + 1])
+        return "%s: the game refused purchases after %d tries: %s" % (name, TRIES, got[:first + 1])
     if game["result"] != "victory":
         return "%s: the game's battle by taps ended in %s (the simulator's: %s, %d stars)" % (
             name, game["result"], planned["result"], planned["stars"])

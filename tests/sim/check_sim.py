@@ -149,6 +149,13 @@ def store_files():
         store = os.path.join(folder, "progress", "store.xml")
         done = run("--level", "0", "--max-seconds", "5", "--store", store, env=env)
         check(done.returncode == 0 and os.path.isfile(store), "no store written at %s" % store)
+        # It is the player's file: a victory keeps writing its progress there.
+        won = report("--level", "0", "--seed", "1", "--store", store, "--plan",
+                     os.path.join(os.path.dirname(RESOURCES.rstrip("/")), "tools", "leveldesign", "plans", "level0.plan"))
+        check(won["result"] == "victory", "the kept plan of level 0: %s" % won["result"])
+        with open(store) as f:
+            text = f.read()
+        check("s\tlevel_0complite\tcompliteyes" in text, "no victory stored in %s:\n%s" % (store, text[:500]))
 
 
 def greedy_wins_and_replays():
