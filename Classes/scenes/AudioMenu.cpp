@@ -1,4 +1,5 @@
 #include "scenes/AudioMenu.h"
+#include "scenes/PlayerActions.h"
 
 #include <algorithm>
 #include <vector>
@@ -9,6 +10,17 @@
 #include "resources.h"
 #include "scenes/MenuItemImageWithText.h"
 #include "support/AudioEngine.h"
+
+namespace {
+
+void tell(PlayerAction::Kind kind, bool on) {
+    PlayerAction action;
+    action.kind = kind;
+    action.on = on;
+    reportPlayerAction(action);
+}
+
+}  // namespace
 
 AudioMenu* AudioMenu::create() {
     auto* menu = new AudioMenu();
@@ -40,16 +52,22 @@ bool AudioMenu::init() {
     };
     // Turning sound off makes no click; every other switch clicks after switching,
     // so turning sound on is heard at once.
-    m_soundOn = button(kPathButtonSoundOnN, kPathButtonSoundOnS, [](eng::Node*) { switchSound(false); });
+    m_soundOn = button(kPathButtonSoundOnN, kPathButtonSoundOnS, [](eng::Node*) {
+        tell(PlayerAction::Kind::sound, false);
+        switchSound(false);
+    });
     m_soundOff = button(kPathButtonSoundOffN, kPathButtonSoundOffS, [](eng::Node*) {
+        tell(PlayerAction::Kind::sound, true);
         switchSound(true);
         clickSound();
     });
     m_musicOn = button(kPathButtonMusicOnN, kPathButtonMusicOnS, [](eng::Node*) {
+        tell(PlayerAction::Kind::music, false);
         switchMusic(false);
         clickSound();
     });
     m_musicOff = button(kPathButtonMusicOffN, kPathButtonMusicOffS, [](eng::Node*) {
+        tell(PlayerAction::Kind::music, true);
         switchMusic(true);
         clickSound();
     });

@@ -16,6 +16,7 @@
 #include "scenes/MenuInfoTower.h"
 #include "scenes/MenuItemImageWithText.h"
 #include "scenes/SceneChange.h"
+#include "scenes/PlayerActions.h"
 #include "scenes/TowerInfo.h"
 #include "support/Assert.h"
 #include "support/AudioEngine.h"
@@ -118,13 +119,28 @@ void GameGS::createInterface() {
     };
     const float centre = W - 171 * DS;
     const float top = H - 65 * DS;
-    m_buttonSettings =
-        button(kPathButtonSettingsNormal, kPathButtonSettingsSelect, [this] { menuPause(false); });
-    m_buttonRateNormal = button(kPathButtonRateNormalNormal, kPathButtonRateNormalSelect,
-                                [this] { menuFastModeEnabled(false); });
-    m_buttonRateFast =
-        button(kPathButtonRateFastNormal, kPathButtonRateFastSelect, [this] { menuFastModeEnabled(true); });
-    m_buttonPause = button(kPathButtonPauseNormal, kPathButtonPauseSelect, [this] { menuPause(true); });
+    auto told = [](PlayerAction::Kind kind, bool on = false) {
+        PlayerAction action;
+        action.kind = kind;
+        action.on = on;
+        reportPlayerAction(action);
+    };
+    m_buttonSettings = button(kPathButtonSettingsNormal, kPathButtonSettingsSelect, [this, told] {
+        told(PlayerAction::Kind::settings);
+        menuPause(false);
+    });
+    m_buttonRateNormal = button(kPathButtonRateNormalNormal, kPathButtonRateNormalSelect, [this, told] {
+        menuFastModeEnabled(false);
+        told(PlayerAction::Kind::fast, false);
+    });
+    m_buttonRateFast = button(kPathButtonRateFastNormal, kPathButtonRateFastSelect, [this, told] {
+        menuFastModeEnabled(true);
+        told(PlayerAction::Kind::fast, true);
+    });
+    m_buttonPause = button(kPathButtonPauseNormal, kPathButtonPauseSelect, [this, told] {
+        told(PlayerAction::Kind::pause);
+        menuPause(true);
+    });
     m_hudMenu = eng::Menu::create();
     const std::pair<MenuItemImageWithText*, eng::Point> hud[] = {
         {m_buttonSettings, eng::Point(centre - 90 * DS, top)},

@@ -13,6 +13,7 @@
 #include "scenes/GameGSShared.h"
 #include "scenes/MenuCreateTower.h"
 #include "scenes/MenuInfoTower.h"
+#include "scenes/PlayerActions.h"
 #include "scenes/TowerInfo.h"
 #include "support/AudioEngine.h"
 
@@ -99,6 +100,11 @@ mlObject* GameGS::getObjectInLocation(const eng::Point& point) const {
 void GameGS::onTouchesBegan(const std::vector<eng::Touch*>& touches) {
     // Any new touch closes the tower ring.
     if (m_menuInfoTower) {
+        if (m_menuInfoTower->getParent()) {
+            PlayerAction action;
+            action.kind = PlayerAction::Kind::closeRing;
+            reportPlayerAction(action);
+        }
         m_menuInfoTower->disappearance();
     }
     if (!m_enabled) {
@@ -124,6 +130,9 @@ void GameGS::onTouchesEnded(const std::vector<eng::Touch*>& touches) {
     }
     if (!m_enabled && m_interfaceNode && m_interfaceNode->getChildByTag(kTagTapToContinue)) {
         removeTapToContinue();
+        PlayerAction action;
+        action.kind = PlayerAction::Kind::start;
+        reportPlayerAction(action);
         m_board.startGame();
         return;
     }
@@ -137,10 +146,25 @@ void GameGS::onTouchesEnded(const std::vector<eng::Touch*>& touches) {
         auto record = m_touches.find(touch->getId());
         if (start.distance(end) < kTapDistance) {
             int index = getTowerPlaceIndex(end);
+            const bool hitObject = object && record != m_touches.end() && record->second.object == object;
+            // A tap on nothing tells only when it takes a slot's selection away.
+            if (index != -1 || (hitObject && m_board.isTower(object)) || m_selectedTowerPlace) {
+                PlayerAction action;
+                action.kind = PlayerAction::Kind::select;
+                action.hasSlot = index != -1;
+                if (action.hasSlot) {
+                    action.slot = m_towerPlaces[static_cast<size_t>(index)]->getPosition();
+                }
+                action.hasTower = hitObject && m_board.isTower(object);
+                if (action.hasTower) {
+                    action.tower = object->getPosition();
+                }
+                reportPlayerAction(action);
+            }
             if (index != -1) {
                 onClickByTowerPlace(m_towerPlaces[static_cast<size_t>(index)]);
             }
-            if (object && record != m_touches.end() && record->second.object == object) {
+            if (hitObject) {
                 onClickByObject(object);
             }
             // A tap anywhere else deselects the slot; a drag selects nothing.

@@ -1,4 +1,5 @@
 #include "scenes/GamePauseScene.h"
+#include "scenes/PlayerActions.h"
 
 #include "consts.h"
 #include "engine/actions/ActionInstant.h"
@@ -215,6 +216,9 @@ void GamePauseGS::resume() {
     if (!beginLeaving()) {
         return;
     }
+    PlayerAction told;
+    told.kind = PlayerAction::Kind::resume;
+    reportPlayerAction(told);
     mlSinglton<AudioEngine>::shared().playEffect2(kSoundGamePauseOff);
     m_shadow->stopAllActions();
     m_shadow->runAction(eng::Sequence::create(

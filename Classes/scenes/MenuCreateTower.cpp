@@ -1,4 +1,5 @@
 #include "scenes/MenuCreateTower.h"
+#include "scenes/PlayerActions.h"
 
 #include <algorithm>
 
@@ -7,6 +8,7 @@
 #include "engine/actions/ActionInterval.h"
 #include "engine/scene/Engine.h"
 #include "game/tower.h"
+#include "game/towerplace.h"
 #include "resources.h"
 #include "scenes/GameGS.h"
 #include "scenes/MenuItemImageWithText.h"
@@ -71,7 +73,13 @@ void MenuCreateTower::createButtons(const std::string& kind, size_t index) {
         if (b == 0) {
             action = [this, kind](eng::MenuItem*) { selectCreate(kind); };
         } else {
-            action = [this](eng::MenuItem* sender) { cancelBuy(sender); };
+            action = [this, kind](eng::MenuItem* sender) {
+                PlayerAction told;
+                told.kind = PlayerAction::Kind::buyUnavailable;
+                told.name = kind;
+                reportPlayerAction(told);
+                cancelBuy(sender);
+            };
         }
         buttons[b] = MenuItemImageWithText::create(frame, frame, kFontNumbers, "", action);
     }
@@ -121,20 +129,43 @@ eng::Label* MenuCreateTower::getCostLabel(const std::string& key) const {
     return i == costLabels.end() ? nullptr : i->second;
 }
 
+bool MenuCreateTower::isGreyedNow(const std::string& kind) const {
+    const int money = mlSinglton<ScoreCounter>::shared().getMoney(kMoneyBattle);
+    const unsigned price = mlSinglton<mlTowersInfo>::shared().getCost(kind, 1);
+    return static_cast<long long>(money) < static_cast<long long>(price) || isExcluded(kind) || !m_actived;
+}
+
+bool MenuCreateTower::isShownGreyed(const std::string& kind) const {
+    auto i = m_shownGreyed.find(kind);
+    return i == m_shownGreyed.end() ? isGreyedNow(kind) : i->second;
+}
+
+bool MenuCreateTower::isShownExcluded(const std::string& kind) const {
+    if (!m_refreshed) {
+        return isExcluded(kind);
+    }
+    return std::find(m_shownExcluded.begin(), m_shownExcluded.end(), kind) != m_shownExcluded.end();
+}
+
 void MenuCreateTower::update(float) {
+    // What the buttons show is kept even where nobody sees them: a tap meets it.
+    m_refreshed = true;
+    m_shownExcluded = m_excludedTowers;
+    for (const std::string& kind : m_slotTowers) {
+        if (!kind.empty()) {
+            m_shownGreyed[kind] = isGreyedNow(kind);
+        }
+    }
     // Only the buttons change here, and where nobody sees them nobody taps them.
     if (eng::Engine::shared().areFramesUnseen()) {
         return;
     }
-    const int money = mlSinglton<ScoreCounter>::shared().getMoney(kMoneyBattle);
     for (const std::string& kind : m_slotTowers) {
         if (kind.empty()) {
             continue;
         }
         ML_ASSERT(m_towerButtons.find(kind) != m_towerButtons.end());
-        const unsigned price = mlSinglton<mlTowersInfo>::shared().getCost(kind, 1);
-        const bool unavailable =
-            static_cast<long long>(money) < static_cast<long long>(price) || isExcluded(kind) || !m_actived;
+        const bool unavailable = m_shownGreyed[kind];
         eng::MenuItem* shown = m_towerButtons[unavailable ? kind + kUnavailable : kind];
         eng::MenuItem* hidden = m_towerButtons[unavailable ? kind : kind + kUnavailable];
         hidden->setVisible(false);
@@ -167,7 +198,15 @@ bool MenuCreateTower::isExcluded(const std::string& tower) const {
 
 void MenuCreateTower::selectCreate(const std::string& kind) {
     if (GameGS* scene = GameGS::getInstance()) {
-        scene->getGameBoard()->createTower(kind);
+        PlayerAction told;
+        told.kind = PlayerAction::Kind::buy;
+        told.name = kind;
+        if (Towerplace* place = scene->getSelectedTowerPlaces()) {
+            told.hasSlot = true;
+            told.slot = place->getPosition();
+        }
+        told.done = scene->getGameBoard()->createTower(kind) != nullptr;
+        reportPlayerAction(told);
     }
 }
 
@@ -180,6 +219,10 @@ void MenuCreateTower::showInfo(eng::Node*, const std::string& kind) {
     if (!scene) {
         return;
     }
+    PlayerAction told;
+    told.kind = PlayerAction::Kind::info;
+    told.name = kind;
+    reportPlayerAction(told);
     const Language& language = mlSinglton<Language>::shared();
     const mlTowersInfo& info = mlSinglton<mlTowersInfo>::shared();
     TowerInfo::Def def;

@@ -29,6 +29,12 @@ public:
     void removeExludedTower(const std::string& tower);
     bool isExcluded(const std::string& tower) const;
 
+    // Whether the kind's button showed greyed after the panel's last refresh (a
+    // tap meets what the screen showed); before the first refresh, from now.
+    bool isShownGreyed(const std::string& kind) const;
+    // Whether the kind was withheld at the panel's last refresh; before it, from now.
+    bool isShownExcluded(const std::string& kind) const;
+
     void selectCreate(const std::string& kind);
     void cancelBuy(eng::Node* sender);
     void showInfo(eng::Node* sender, const std::string& kind);
@@ -44,6 +50,7 @@ protected:
     MenuCreateTower() = default;
 
 private:
+    bool isGreyedNow(const std::string& kind) const;
     void createButtons(const std::string& kind, size_t index);
     void createInfoButton(const std::string& kind, size_t index);
 
@@ -52,6 +59,9 @@ private:
     std::vector<eng::Point> m_slotPositions;
     std::vector<std::string> m_slotTowers;
     bool m_actived = false;
+    std::map<std::string, bool> m_shownGreyed;  // by kind, at the last refresh
+    std::vector<std::string> m_shownExcluded;   // at the last refresh
+    bool m_refreshed = false;
     std::vector<std::string> m_excludedTowers;
     eng::Point m_clickPoint;
 };

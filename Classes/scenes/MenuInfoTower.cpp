@@ -1,4 +1,5 @@
 #include "scenes/MenuInfoTower.h"
+#include "scenes/PlayerActions.h"
 
 #include <string>
 
@@ -166,13 +167,16 @@ void MenuInfoTower::update(float) {
 void MenuInfoTower::cbUpgrade() {
     if (m_object) {
         if (GameGS* scene = GameGS::getInstance()) {
+            const int level = m_object->getLevel();
             scene->getGameBoard()->upgradeTower(m_object);
+            tell(PlayerAction::Kind::upgrade, m_object->getLevel() != level);
         }
     }
     disappearance();
 }
 
 void MenuInfoTower::cbSellAsk() {
+    tell(PlayerAction::Kind::sellAsk, true);
     setButtonVisible(kButtonSell, false);
     if (eng::MenuItem* confirm = m_buttons[kButtonSellConfirm]) {
         confirm->setVisible(true);
@@ -182,6 +186,7 @@ void MenuInfoTower::cbSellAsk() {
 }
 
 void MenuInfoTower::cbSell() {
+    tell(PlayerAction::Kind::sell, true);
     mlSinglton<AudioEngine>::shared().playEffect2(kSoundGameTowerSelling);
     if (m_object) {
         if (GameGS* scene = GameGS::getInstance()) {
@@ -192,10 +197,23 @@ void MenuInfoTower::cbSell() {
     disappearance();
 }
 
+void MenuInfoTower::tell(PlayerAction::Kind kind, bool done) const {
+    PlayerAction action;
+    action.kind = kind;
+    action.done = done;
+    action.hasTower = m_object != nullptr;
+    if (m_object) {
+        action.tower = m_object->getPosition();
+    }
+    reportPlayerAction(action);
+}
+
 void MenuInfoTower::cbClose() {
+    tell(PlayerAction::Kind::closeRing, true);
     disappearance();
 }
 
 void MenuInfoTower::cbFlag() {
+    tell(PlayerAction::Kind::closeRing, true);
     disappearance();
 }

@@ -7,6 +7,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/MenuItem.h"
 #include "scenes/MenuSelect.h"
+#include "scenes/PlayerActions.h"
 
 class mlTower;
 
@@ -53,6 +54,8 @@ protected:
 
 private:
     void setButtonVisible(int index, bool visible);
+    // Tells the listener what a tap on the ring did, with the tower it was about.
+    void tell(PlayerAction::Kind kind, bool done) const;
 
     std::vector<eng::MenuItem*> m_buttons;  // children
     mlTower* m_object = nullptr;

@@ -1,4 +1,5 @@
 #include "scenes/TowerInfo.h"
+#include "scenes/PlayerActions.h"
 
 #include <cmath>
 
@@ -132,6 +133,12 @@ void TowerInfo::disappearance() {
 }
 
 void TowerInfo::close(eng::Node*) {
+    // A second tap while it shrinks away does nothing.
+    if (m_running) {
+        PlayerAction told;
+        told.kind = PlayerAction::Kind::closeInfo;
+        reportPlayerAction(told);
+    }
     disappearance();
 }
 

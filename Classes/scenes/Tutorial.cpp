@@ -1,4 +1,5 @@
 #include "scenes/Tutorial.h"
+#include "scenes/PlayerActions.h"
 
 #include "consts.h"
 #include "engine/actions/ActionEase.h"
@@ -83,7 +84,15 @@ bool Tutorial::initWithText(const std::string& text, const eng::Point& arrow, bo
         cloudImage->addChild(m_message, 1);
     }
     if (closable) {
-        m_cloud->setCallback([this](eng::MenuItem* sender) { close(sender); });
+        m_cloud->setCallback([this](eng::MenuItem* sender) {
+            if (!m_closing) {
+                PlayerAction told;
+                told.kind = PlayerAction::Kind::closeHint;
+                told.name = m_eventName;
+                reportPlayerAction(told);
+            }
+            close(sender);
+        });
     } else {
         // A hint that waits for the player lets taps through to the field below.
         m_cloud->setEnabled(false);

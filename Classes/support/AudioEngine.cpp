@@ -67,13 +67,14 @@ int AudioEngine::playEffect(const std::string& name, bool loop, float pan) {
     // missing file is silently skipped. The draw comes first, whatever exists.
     const Variants& variants = variantsOf(name);
     long variant = mlRandom() % kVariants;
-    if (variants.exists[variant]) {
-        return eng::Audio::shared().playEffect(variants.names[variant], loop, 1.f, pan, 1.f);
+    const std::string* file = variants.exists[variant] ? &variants.names[variant]
+                              : variants.nameExists    ? &name
+                                                       : nullptr;
+    if (!file) {
+        return -1;
     }
-    if (variants.nameExists) {
-        return eng::Audio::shared().playEffect(name, loop, 1.f, pan, 1.f);
-    }
-    return -1;
+    const int id = eng::Audio::shared().playEffect(*file, loop, 1.f, pan, 1.f);
+    return id > 0 ? id : 0;
 }
 
 void AudioEngine::forgetIfFilesChanged() {

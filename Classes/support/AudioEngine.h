@@ -29,7 +29,9 @@ public:
     virtual void addMenu(AudioSwitchListener* menu);
     virtual void removeMenu(AudioSwitchListener* menu);
     const std::vector<AudioSwitchListener*>& getMenus() const { return m_menus; }
-    // Returns the effect id, -1 when nothing plays (no such file).
+    // Returns the effect id; 0 when the file exists but nothing plays (the device
+    // refused it), which callers take as played: the battle must not depend on
+    // the sound device. -1 only when there is no such file.
     virtual int playEffect(const std::string& name, bool loop = false, float pan = 0.f);
     virtual void playEffect2(const std::string& name);
     virtual void stopEffect(int id);

@@ -1,20 +1,23 @@
 #pragma once
 // Watches the battle of a level started from the command line and writes the
 // simulator's report of it: the same fields, with time counted in the
-// simulator's ticks from the frame the battle started, and every build,
-// upgrade, sale and fast-mode switch the player made as a plan line, so the
-// game's actions replay in the simulator.
+// simulator's ticks from the frame the battle started, and every tap that did
+// something (a slot or tower selected, a build, an upgrade, a sale, the ring,
+// the card, a hint closed, pause, the switches, fast mode) as a plan line at the
+// frame it came in, so the game's actions replay in the simulator.
 #include <string>
 #include <vector>
 
 #include "app/report/SimReport.h"
 #include "engine/base/Types.h"
+#include "scenes/PlayerActions.h"
 
 namespace isleguard {
 
-class BattleRecorder {
+class BattleRecorder : public PlayerActionListener {
 public:
     BattleRecorder(int level, bool seeded, long seed);
+    ~BattleRecorder() override;
 
     // Called between frames: looks at what the frame just stepped did.
     void afterFrame();
@@ -22,23 +25,24 @@ public:
     // The report as it stands (a battle not yet over reads as a timeout).
     sim::SimReport makeReport(long long wallMs) const;
 
+    void onPlayerAction(const PlayerAction& action) override;
+
 private:
-    struct SlotState {
-        std::string tower;  // empty: no tower
-        int level = 0;
-    };
-    void lookAtSlots();
-    void record(const char* action, int slot, const std::string& tower, const std::string& plan);
+    // The slot standing at the point, -1 for none.
+    int slotAt(const eng::Point& point) const;
+    std::string towerNameAt(int slot) const;
+    void record(const std::string& action, int slot, const std::string& tower, const std::string& plan);
 
     int m_level;
     bool m_seeded;
     long m_seed;
     std::vector<eng::Point> m_slots;
-    std::vector<SlotState> m_slotStates;
+    bool m_startTapped = false;
     bool m_started = false;
     bool m_finished = false;
-    bool m_fast = false;
+    unsigned m_framesBeforeStart = 0;
     unsigned m_wavesTotal = 0;
+    float m_frameScale = 1.f;  // the time scale the coming frame steps at
     long long m_ticks = 0;
     unsigned long long m_frames = 0;
     std::vector<sim::ActionRecord> m_actions;

@@ -10,6 +10,8 @@
 #include "engine/platform/FileService.h"
 #include "game/gameboard.h"
 #include "game/tower.h"
+#include "game/tutorial.h"
+#include "scenes/Tutorial.h"
 
 namespace sim {
 
@@ -49,6 +51,9 @@ float segmentLengthWithin(const eng::Point& center, float radius, const eng::Poi
 // Distances and lengths closer than this count as equal, so that float noise
 // never decides between two slots: the earlier one does.
 const float kTie = 0.5f;
+
+// A hint's arrow points at what lies within a tap's reach of it.
+const float kHintReach = 50.f;
 
 int rating(const std::string& id) {
     const mlTowersInfo& info = mlSinglton<mlTowersInfo>::shared();
@@ -124,7 +129,98 @@ float GreedyBot::score(const std::string& id, const std::vector<TripleRoute>& ro
 bool GreedyBot::next(const BattleControls& controls, PlanAction& action) {
     // One look at the slots serves both rules: nothing changes in between.
     const std::vector<BattleControls::SlotView>& views = controls.getSlotViews();
+    bool waiting = false;
+    if (followHint(controls, views, action, waiting)) {
+        return true;
+    }
+    if (waiting) {
+        return false;
+    }
     return chooseBuild(controls, views, action) || chooseUpgrade(controls, views, action);
+}
+
+bool GreedyBot::followHint(const BattleControls& controls, const std::vector<BattleControls::SlotView>& views,
+                           PlanAction& action, bool& waiting) const {
+    const Tutorial* hint = controls.getBoard()->getTutorialManager().getCurrentEvent();
+    if (!hint) {
+        return false;
+    }
+    if (hint->isClosing()) {
+        // Until its report the script may still change what the panel offers.
+        waiting = true;
+        return false;
+    }
+    action = PlanAction();
+    if (hint->isClosable()) {
+        action.verb = PlanVerb::closeHint;
+        action.tower = hint->getEventName();
+        return true;
+    }
+    waiting = true;
+    const eng::Point& arrow = hint->getArrow();
+    const long long money = controls.getMoney();
+    for (size_t i = 0; i < views.size(); ++i) {
+        if (arrow.distance(controls.getSlotPosition(i)) >= kHintReach) {
+            continue;
+        }
+        if (views[i].free && !controls.isSlotSelected(i)) {
+            action.verb = PlanVerb::select;
+            action.slot = static_cast<int>(i);
+            return true;
+        }
+        if (const mlTower* tower = views[i].tower) {
+            unsigned cost = mlSinglton<mlTowersInfo>::shared().getCost(
+                tower->getName(), static_cast<unsigned>(tower->getLevel() + 1));
+            if (tower->getLevel() < tower->getMaxLevel() && static_cast<long long>(cost) <= money) {
+                action.verb = PlanVerb::upgrade;
+                action.slot = static_cast<int>(i);
+                return true;
+            }
+            return false;
+        }
+    }
+    for (const std::string& id : controls.getCatalogue()) {
+        eng::Point button;
+        if (!controls.getBuyButtonPoint(id, button) || arrow.distance(button) >= kHintReach) {
+            continue;
+        }
+        // The script offers it with the hint; the panel shows it from its next refresh.
+        if (!controls.whyKindUnavailable(id).empty()) {
+            return false;
+        }
+        int slot = controls.getSelectedSlot();
+        if (slot < 0 || !views[static_cast<size_t>(slot)].free) {
+            slot = chooseSlot(controls, views);
+        }
+        if (slot >= 0 && static_cast<long long>(mlSinglton<mlTowersInfo>::shared().getCost(id, 1)) <= money) {
+            action.verb = PlanVerb::build;
+            action.slot = slot;
+            action.tower = id;
+            return true;
+        }
+        return false;
+    }
+    // A hint asking for what the bot cannot see: it goes on by the rules.
+    waiting = false;
+    return false;
+}
+
+int GreedyBot::chooseSlot(const BattleControls& controls,
+                          const std::vector<BattleControls::SlotView>& views) const {
+    const std::vector<TripleRoute>& routes = controls.getBoard()->getCreepsRoutes();
+    int slot = -1;
+    float nearest = std::numeric_limits<float>::max();
+    for (size_t i = 0; i < views.size(); ++i) {
+        if (!views[i].free) {
+            continue;
+        }
+        float distance = distanceToRoutes(controls.getSlotPosition(i), routes);
+        if (distance < nearest - kTie) {
+            nearest = distance;
+            slot = static_cast<int>(i);
+        }
+    }
+    return slot;
 }
 
 bool GreedyBot::chooseBuild(const BattleControls& controls,
@@ -158,18 +254,7 @@ bool GreedyBot::chooseBuild(const BattleControls& controls,
         }
     }
     const std::vector<TripleRoute>& routes = controls.getBoard()->getCreepsRoutes();
-    int slot = -1;
-    float nearest = std::numeric_limits<float>::max();
-    for (size_t i = 0; i < views.size(); ++i) {
-        if (!views[i].free) {
-            continue;
-        }
-        float distance = distanceToRoutes(controls.getSlotPosition(i), routes);
-        if (distance < nearest - kTie) {
-            nearest = distance;
-            slot = static_cast<int>(i);
-        }
-    }
+    int slot = chooseSlot(controls, views);
     if (slot < 0) {
         return false;
     }

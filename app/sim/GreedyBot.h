@@ -12,6 +12,13 @@
 //     level: upgrade the one whose attack radius covers the most route length
 //     (ties, within half a unit: the earlier slot).
 //  3. Otherwise wait. It never sells.
+// While a tutorial hint is up (the first level's), it first does what the hint
+// asks: a hint the player may close is tapped away at once; one that waits for
+// the player is answered where its arrow points: the slot there is selected,
+// the tower there is upgraded when the money covers it, the kind whose buy
+// button is there is built (on the selected slot, else by rule 1's choice of
+// slot) when the money covers it; nothing else is done meanwhile, nor while a
+// hint fades out (its closing report may change what the panel offers).
 // It sees only what a player sees: money, slots, its towers and their range
 // circles, and the roads on the map.
 #include <map>
@@ -47,6 +54,12 @@ private:
     const Layers& layersOf(const std::string& id) const;
     bool chooseBuild(const BattleControls& controls, const std::vector<BattleControls::SlotView>& views,
                      PlanAction& action) const;
+    // The slot rule 1 builds on, -1 when none is free.
+    int chooseSlot(const BattleControls& controls, const std::vector<BattleControls::SlotView>& views) const;
+    // What the hint up asks, if one is: true with the action, or with waiting set
+    // when the hint holds everything else back until the money comes.
+    bool followHint(const BattleControls& controls, const std::vector<BattleControls::SlotView>& views,
+                    PlanAction& action, bool& waiting) const;
     bool chooseUpgrade(const BattleControls& controls, const std::vector<BattleControls::SlotView>& views,
                        PlanAction& action) const;
 

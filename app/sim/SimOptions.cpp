@@ -94,6 +94,16 @@ bool parseSimOptions(const std::vector<std::string>& args, SimOptions& options, 
                 error = "--max-seconds needs a number of simulated seconds, not \"" + value + "\"";
                 return false;
             }
+        } else if (name == "--max-frames") {
+            if (!takeValue()) {
+                return false;
+            }
+            long frames = 0;
+            if (!parseLong(value, frames) || frames < 1) {
+                error = "--max-frames needs a number of frames from 1, not \"" + value + "\"";
+                return false;
+            }
+            options.maxFrames = static_cast<unsigned long>(frames);
         } else if (name == "--resources") {
             if (!takeValue()) {
                 return false;
@@ -135,7 +145,7 @@ bool parseSimOptions(const std::vector<std::string>& args, SimOptions& options, 
 std::string simUsage(const std::string& program) {
     return "usage: " + program +
            " --level N [--plan FILE] [--bot NAME] [--fast] [--seed S] [--max-seconds T]\n"
-           "       [--resources DIR] [--store PATH] [--report json|text] [--verbose]\n"
+           "       [--max-frames N] [--resources DIR] [--store PATH] [--report json|text] [--verbose]\n"
            "       " +
            program +
            " --help\n"
@@ -144,13 +154,15 @@ std::string simUsage(const std::string& program) {
            "  --level N         the level to play (0 is the first)\n"
            "  --plan FILE       player actions, one a line: \"at SECONDS ACTION\", \"at wave N ACTION\" or\n"
            "                    \"next ACTION\" (in turn, as soon as the money covers it),\n"
-           "                    ACTION is build SLOT TOWER-ID, upgrade SLOT, sell SLOT, fast on, fast off\n"
+           "                    ACTION is build SLOT TOWER-ID, upgrade SLOT, sell SLOT, fast on, fast off,\n"
+           "                    or another tap of a player (README.md)\n"
            "  --bot NAME        a built-in player: " +
            knownBots() +
            "\n"
            "  --fast            fast mode (time scale 1.95) from the start\n"
            "  --seed S          seed the random source with S (unseeded otherwise)\n"
            "  --max-seconds T   stop after T simulated seconds with the result \"timeout\" (3600)\n"
+           "  --max-frames N    stop after N frames of the battle with the result \"timeout\"\n"
            "  --resources DIR   game data folder (default: " ISLEGUARD_DATA_FROM_BIN
            " from the program's folder,\n"
            "                    or Resources/ beside it in a build tree)\n"

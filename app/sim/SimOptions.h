@@ -1,7 +1,8 @@
 #pragma once
 // The simulator's command line:
 //   isleguard-sim --level N [--plan FILE] [--bot NAME] [--fast] [--seed S]
-//                 [--max-seconds T] [--resources DIR] [--store PATH] [--report json|text] [--verbose]
+//                 [--max-seconds T] [--max-frames N] [--resources DIR] [--store PATH] [--report json|text]
+//                 [--verbose]
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@ struct SimOptions {
     bool seeded = false;
     long seed = 0;
     double maxSeconds = 3600;
+    unsigned long maxFrames = 0;  // battle frames before a timeout; 0: no bound
     std::string resources;
     std::string store;
     ReportFormat report = ReportFormat::json;

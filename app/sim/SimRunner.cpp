@@ -116,15 +116,20 @@ std::string checkPlan(const std::vector<PlanAction>& plan, size_t slots, size_t 
             return where + "wave " + std::to_string(action.wave) + " does not exist, the level has " +
                    std::to_string(waves) + " waves";
         }
-        bool usesSlot = action.verb == PlanVerb::build || action.verb == PlanVerb::upgrade ||
-                        action.verb == PlanVerb::sell;
-        if (usesSlot && static_cast<size_t>(action.slot) >= slots) {
-            return where + "slot " + std::to_string(action.slot) + " does not exist, the level has " +
-                   std::to_string(slots) + " tower slots (0 to " + std::to_string(slots ? slots - 1 : 0) +
-                   ")";
+        for (int slot : {action.slot, action.towerSlot}) {
+            if (slot >= 0 && static_cast<size_t>(slot) >= slots) {
+                return where + "slot " + std::to_string(slot) + " does not exist, the level has " +
+                       std::to_string(slots) + " tower slots (0 to " + std::to_string(slots ? slots - 1 : 0) +
+                       ")";
+            }
         }
-        if (action.verb == PlanVerb::build && !BattleControls::isKnownKind(action.tower)) {
+        bool namesKind = action.verb == PlanVerb::build || action.verb == PlanVerb::unavailable ||
+                         action.verb == PlanVerb::info;
+        if (namesKind && !BattleControls::isKnownKind(action.tower)) {
             return where + "unknown tower \"" + action.tower + "\"";
+        }
+        if (action.verb == PlanVerb::start && &action != &plan.front()) {
+            return where + "\"start\" must be the plan's first action";
         }
     }
     return "";
@@ -141,11 +146,11 @@ private:
     int load(std::string& error);
     void play();
     void collect();
-    void dismissTutorialHints();
     void carryOutDueActions();
     void carryOutQueuedActions();
     void letBotAct();
     std::string carryOut(const PlanAction& action);
+    void recordStart(unsigned frames);
 
     const SimOptions& m_options;
     const std::vector<PlanAction>& m_plan;
@@ -157,7 +162,7 @@ private:
     GameBoard* m_board = nullptr;
     std::unique_ptr<BattleControls> m_controls;
     std::unique_ptr<SimBot> m_bot;
-    eng::RefPtr<Tutorial> m_dismissedHint;
+    std::set<std::string> m_hintsShown;  // the tutorial hints that have shown so far
     long long m_ticks = 0;
     uint64_t m_frames = 0;
 };
@@ -185,7 +190,6 @@ int Battle::run(std::string& error) {
     m_report.wallMs =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started)
             .count();
-    m_dismissedHint.reset();
     m_controls.reset();
     engine.shutdown();
     return status;
@@ -244,6 +248,14 @@ int Battle::load(std::string& error) {
 
 void Battle::play() {
     eng::Engine& engine = eng::Engine::shared();
+    // Frames of the battle screen before the player's first tap; they count for no time.
+    if (!m_plan.empty() && m_plan.front().verb == PlanVerb::start) {
+        for (unsigned frame = 0; frame < m_plan.front().frames; ++frame) {
+            engine.stepFrame(kFrameStep);
+        }
+        m_done[0] = true;
+        recordStart(m_plan.front().frames);
+    }
     if (m_options.fast) {
         m_controls->setFast(true);
     }
@@ -257,12 +269,24 @@ void Battle::play() {
         m_board->startGame();
     }
     const double limit = m_options.maxSeconds * kTicksPerSecond;
-    while (!m_board->getGameFinished() && static_cast<double>(m_ticks) < limit) {
-        dismissTutorialHints();
-        carryOutDueActions();
-        letBotAct();
+    while (!m_board->getGameFinished() && static_cast<double>(m_ticks) < limit &&
+           (m_options.maxFrames == 0 || m_frames < m_options.maxFrames)) {
+        if (engine.getRunningScene() != engine.getSceneStack().back()) {
+            // The pause screen comes or goes at the start of the next frame, before
+            // its taps: what a player does in that frame goes in after the switch.
+            engine.queueCall([this] {
+                m_controls->setInInputStep(true);
+                carryOutDueActions();
+                letBotAct();
+                m_controls->setInInputStep(false);
+            });
+        } else {
+            carryOutDueActions();
+            letBotAct();
+        }
         float scale = engine.getTimeScale();
         engine.stepFrame(kFrameStep);
+        m_controls->noteFrame();
         m_ticks += ticksPerFrame(scale);
         ++m_frames;
         if (m_frames % kFramesBetweenSoundResets == 0) {
@@ -271,23 +295,21 @@ void Battle::play() {
     }
 }
 
-// Hints are tapped away as soon as they show, so the script never holds the
-// waves waiting for the player; its steps that start, pause and resume the
-// waves still run. A hint stays current while it fades out, hence the memory.
-void Battle::dismissTutorialHints() {
-    Tutorial* hint = m_board->getTutorialManager().getCurrentEvent();
-    if (hint && hint != m_dismissedHint.get()) {
-        m_dismissedHint = hint;
-        hint->close(nullptr);
-    }
-}
-
 void Battle::carryOutDueActions() {
     unsigned announced = mlSinglton<WaveGenerator>::shared().getWaveIndex();
-    for (size_t i : m_schedule.takeDue(m_ticks, announced)) {
+    if (const Tutorial* hint = m_board->getTutorialManager().getCurrentEvent()) {
+        m_hintsShown.insert(hint->getEventName());
+    }
+    for (size_t i : m_schedule.takeDue(m_ticks, announced, m_hintsShown)) {
         const PlanAction& action = m_plan[i];
-        m_done[i] = true;
         std::string reason = carryOut(action);
+        // A hint's line waits, as a queued one does, while the money or the
+        // tutorial holds it back: the hint may show a frame before the panel offers.
+        if (!action.atHint.empty() && BattleControls::isPassingRefusal(reason)) {
+            continue;
+        }
+        m_schedule.done(i);
+        m_done[i] = true;
         if (!reason.empty()) {
             m_report.rejected.push_back({action.line, m_ticks, describeAction(action), reason});
         }
@@ -295,14 +317,15 @@ void Battle::carryOutDueActions() {
     carryOutQueuedActions();
 }
 
-// "next" lines run in file order, each as soon as the money covers it; one the
-// battle refuses for another reason is rejected and the queue moves on.
+// "next" lines run in file order, each as soon as the money covers it and the
+// tutorial admits it; one the battle refuses for another reason is rejected and
+// the queue moves on.
 void Battle::carryOutQueuedActions() {
     for (size_t i = m_schedule.nextQueued(); i != PlanSchedule::npos && !m_board->getGameFinished();
          i = m_schedule.nextQueued()) {
         const PlanAction& action = m_plan[i];
         std::string reason = carryOut(action);
-        if (reason.rfind("not enough money", 0) == 0) {
+        if (BattleControls::isPassingRefusal(reason)) {
             return;
         }
         m_done[i] = true;
@@ -334,34 +357,104 @@ std::string Battle::carryOut(const PlanAction& action) {
     record.ticks = m_ticks;
     record.action = verbName(action.verb);
     std::string reason;
+    BattleControls& controls = *m_controls;
     size_t slot = static_cast<size_t>(action.slot);
+    // The kind standing on the slot the action is about, before it acts.
+    const int about = action.towerSlot >= 0 && action.slot < 0 ? action.towerSlot : action.slot;
+    if (about >= 0 && static_cast<size_t>(about) < controls.getSlotCount()) {
+        if (mlTower* tower = controls.getTowerOnSlot(static_cast<size_t>(about))) {
+            record.tower = tower->getName();
+        }
+    }
     switch (action.verb) {
         case PlanVerb::build:
-            reason = m_controls->build(slot, action.tower);
+            reason = controls.build(slot, action.tower);
             record.tower = action.tower;
             break;
         case PlanVerb::upgrade:
+            reason = controls.upgrade(slot);
+            break;
         case PlanVerb::sell:
-            if (slot < m_controls->getSlotCount()) {
-                if (mlTower* tower = m_controls->getTowerOnSlot(slot)) {
-                    record.tower = tower->getName();
-                }
-            }
-            reason = action.verb == PlanVerb::upgrade ? m_controls->upgrade(slot) : m_controls->sell(slot);
+            reason = controls.sell(slot);
             break;
         case PlanVerb::fastOn:
         case PlanVerb::fastOff:
-            m_controls->setFast(action.verb == PlanVerb::fastOn);
+            reason = controls.setFast(action.verb == PlanVerb::fastOn);
+            break;
+        case PlanVerb::start:
+            reason = "\"start\" must be the plan's first action";
+            break;
+        case PlanVerb::select:
+            reason = controls.select(action.slot, action.towerSlot);
+            if (action.towerSlot >= 0) {
+                if (mlTower* tower = controls.getTowerOnSlot(static_cast<size_t>(action.towerSlot))) {
+                    record.tower = tower->getName();
+                }
+            }
+            break;
+        case PlanVerb::deselect:
+            reason = controls.select(-1, -1);
+            break;
+        case PlanVerb::closeRing:
+            reason = controls.closeRing();
+            break;
+        case PlanVerb::unavailable:
+            reason = controls.tapUnavailable(action.tower);
+            record.tower = action.tower;
+            break;
+        case PlanVerb::upgradeRefused:
+            reason = controls.upgradeRefused(slot);
+            break;
+        case PlanVerb::askSell:
+            reason = controls.askSell(slot);
+            break;
+        case PlanVerb::info:
+            reason = controls.showInfo(action.tower);
+            record.tower = action.tower;
+            break;
+        case PlanVerb::closeInfo:
+            reason = controls.closeInfo();
+            break;
+        case PlanVerb::pause:
+        case PlanVerb::settings:
+            reason = controls.pause(action.verb == PlanVerb::settings);
+            break;
+        case PlanVerb::resume:
+            reason = controls.resume();
+            break;
+        case PlanVerb::soundOn:
+        case PlanVerb::soundOff:
+            reason = controls.setSound(action.verb == PlanVerb::soundOn);
+            break;
+        case PlanVerb::musicOn:
+        case PlanVerb::musicOff:
+            reason = controls.setMusic(action.verb == PlanVerb::musicOn);
+            break;
+        case PlanVerb::closeHint:
+            reason = controls.closeHint(action.tower);
+            record.tower = action.tower;
             break;
     }
     if (!reason.empty()) {
         return reason;
     }
-    bool usesSlot = action.verb != PlanVerb::fastOn && action.verb != PlanVerb::fastOff;
-    record.slot = usesSlot ? action.slot : -1;
+    record.slot = about;
     record.plan = "at " + formatTime(m_ticks) + " " + describeAction(action);
     m_report.actions.push_back(record);
     return "";
+}
+
+void Battle::recordStart(unsigned frames) {
+    if (frames == 0) {
+        return;
+    }
+    ActionRecord record;
+    record.action = "start";
+    PlanAction start;
+    start.verb = PlanVerb::start;
+    start.frames = frames;
+    record.plan = describeAction(start);
+    m_report.actions.push_back(record);
 }
 
 void Battle::collect() {

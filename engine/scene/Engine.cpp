@@ -326,11 +326,15 @@ void Engine::queueTouch(TouchPhase phase, unsigned id, const Vec2& designLocatio
 void Engine::queueTouches(TouchPhase phase, const std::vector<std::pair<unsigned, Vec2>>& touches) {
     if (touches.empty())
         return;
-    m_queuedInput.push_back(QueuedInput{false, 0, phase, touches});
+    m_queuedInput.push_back(QueuedInput{false, 0, phase, touches, {}});
 }
 
 void Engine::queueKeyReleased(int keyCode) {
-    m_queuedInput.push_back(QueuedInput{true, keyCode, TouchPhase::Began, {}});
+    m_queuedInput.push_back(QueuedInput{true, keyCode, TouchPhase::Began, {}, {}});
+}
+
+void Engine::queueCall(std::function<void()> call) {
+    m_queuedInput.push_back(QueuedInput{false, 0, TouchPhase::Began, {}, std::move(call)});
 }
 
 bool Engine::deliverInput() {
@@ -339,6 +343,10 @@ bool Engine::deliverInput() {
     queued.swap(m_queuedInput);
     const bool any = !queued.empty();
     for (const QueuedInput& input : queued) {
+        if (input.call) {
+            input.call();
+            continue;
+        }
         Scene* scene = m_runningScene.get();
         if (!scene)
             continue;

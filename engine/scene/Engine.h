@@ -21,6 +21,7 @@
 // input still come in the next frame. Requests from outside a frame take effect
 // in step 1 of the next one, and one made inside an enter hook in the same step.
 #include <cstdint>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -123,6 +124,9 @@ public:
     void queueTouch(TouchPhase phase, unsigned id, const Vec2& designLocation);
     void queueTouches(TouchPhase phase, const std::vector<std::pair<unsigned, Vec2>>& touches);
     void queueKeyReleased(int keyCode);
+    // Runs the call in the next frame's input step, in turn with the queued input
+    // (for a driver that acts as a tap would, after that frame's scene switch).
+    void queueCall(std::function<void()> call);
     InputDispatcher& getInputDispatcher() { return m_input; }
 
     // --- application life cycle -----------------------------------------------------
@@ -144,6 +148,7 @@ private:
         int keyCode;
         TouchPhase phase;
         std::vector<std::pair<unsigned, Vec2>> touches;
+        std::function<void()> call;  // set: a queued call instead of input
     };
 
     // Both answer whether they did anything.

@@ -20,7 +20,7 @@ GAME, SIM, RESOURCES = sys.argv[1:4]
 # fast mode is switched on and off with the HUD button.
 BUILD_AND_FAST = ["1 tap 512 384", "10 tap {a}", "14 tap 1266 561", "20 tap {b}", "24 tap 1266 561",
                   "200 tap 1285 703", "900 tap 1285 703"]
-PLAYED = ["build", "build", "fast on", "fast off"]
+PLAYED = ["select", "build", "select", "build", "fast on", "fast off"]
 # (level, seed, taps, the actions the game must have recorded)
 CASES = [
     (1, 3, [line.format(a="300 500", b="160 600") for line in BUILD_AND_FAST], PLAYED),

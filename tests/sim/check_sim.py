@@ -59,17 +59,22 @@ def write(folder, name, text):
     return path
 
 
-def level0_defeat():
-    # Without towers the first level is lost: every escaped creep costs one health.
+def no_towers():
+    # Without towers a level is lost: every escaped creep costs one health.
     for bot in ([], ["--bot", "none"]):
-        r = report("--level", "0", "--report", "json", *bot)
+        r = report("--level", "1", "--report", "json", *bot)
         check(r["result"] == "defeat", "result %s" % r["result"])
         check(r["health_left"] == 0, "health_left %s" % r["health_left"])
         check(r["creeps_escaped"] == r["health_total"], "escaped %s of %s" % (r["creeps_escaped"], r["health_total"]))
         check(r["stars"] == 0 and r["actions"] == [] and r["money_spent"] == 0, "a run that built nothing")
         check(1 <= r["waves_started"] <= r["waves_total"], "waves %s of %s" % (r["waves_started"], r["waves_total"]))
         check(r["frames"] > 0 and r["sim_seconds"] > 0, "no time passed")
-        print("level 0 %s: %s after %.3f s simulated, %d ms wall" % (bot, r["result"], r["sim_seconds"], r["wall_ms"]))
+        print("level 1 %s: %s after %.3f s simulated, %d ms wall" % (bot, r["result"], r["sim_seconds"], r["wall_ms"]))
+    # On the first level the tutorial's first hint waits for a tap on a slot and
+    # holds the waves until then: nobody taps, nothing comes.
+    r = report("--level", "0", "--max-seconds", "120")
+    check(r["result"] == "timeout" and r["waves_started"] == 0 and r["creeps_created"] == 0,
+          "level 0 without a tap: %s, %s waves, %s creeps" % (r["result"], r["waves_started"], r["creeps_created"]))
 
 
 def report_alone_on_stdout():
@@ -144,14 +149,27 @@ def store_files():
         store = os.path.join(folder, "progress", "store.xml")
         done = run("--level", "0", "--max-seconds", "5", "--store", store, env=env)
         check(done.returncode == 0 and os.path.isfile(store), "no store written at %s" % store)
+        # It is the player's file: a victory keeps writing its progress there.
+        won = report("--level", "0", "--seed", "1", "--store", store, "--plan",
+                     os.path.join(os.path.dirname(RESOURCES.rstrip("/")), "tools", "leveldesign", "plans", "level0.plan"))
+        check(won["result"] == "victory", "the kept plan of level 0: %s" % won["result"])
+        with open(store) as f:
+            text = f.read()
+        check("s\tlevel_0complite\tcompliteyes" in text, "no victory stored in %s:\n%s" % (store, text[:500]))
 
 
 def greedy_wins_and_replays():
+    # On the first level the bot does what each hint asks, so the tutorial lets the
+    # waves come, and it builds only what the tutorial offers.
     first = report("--level", "0", "--bot", "greedy", "--seed", "7")
     check(first["actions"], "the greedy bot did nothing")
     check(first["result"] == "victory" and first["stars"] >= 1,
           "greedy on level 0: %s with %d stars" % (first["result"], first["stars"]))
     check(first["rejected"] == [], "the bot was refused: %s" % first["rejected"])
+    steps = [a["action"] for a in first["actions"]]
+    check(steps[0] == "select" and "close hint" in steps, "no hint followed: %s" % steps)
+    built = {a["tower"] for a in first["actions"] if a["action"] == "build"}
+    check(built <= {"ackack", "laser", "flaregun"}, "built what the tutorial withholds: %s" % sorted(built))
     with tempfile.TemporaryDirectory() as folder:
         plan = write(folder, "plan.txt", "".join(a["plan"] + "\n" for a in first["actions"]))
         replay = report("--level", "0", "--plan", plan, "--seed", "7")
@@ -169,7 +187,7 @@ MISSING_PICTURE_LINES = [r"cannot create animation", r"Sprite: no sprite frame n
 
 def no_missing_pictures():
     # Creeps walking to the base, and towers firing and being upgraded.
-    for args in (["--level", "0", "--report", "json"], ["--level", "0", "--bot", "greedy", "--seed", "7"]):
+    for args in (["--level", "1", "--report", "json"], ["--level", "0", "--bot", "greedy", "--seed", "7"]):
         done = run(*args)
         check(done.returncode == 0, "%s: exit status %d" % (args, done.returncode))
         missing = [line for line in done.stderr.splitlines()
@@ -239,9 +257,10 @@ def each_kind_deals_damage():
     kinds = [t.get("name") for t in ET.parse(os.path.join(RESOURCES, "ini", "towers.xml")).getroot()]
     levels = sorted(int(re.match(r"map(\d+)\.xml$", f).group(1))
                     for f in os.listdir(os.path.join(RESOURCES, "ini", "maps")) if re.match(r"map\d+\.xml$", f))
-    check(len(levels) >= 27, "levels found: %s" % levels)
+    check(len(levels) >= 27 and levels[0] == 0, "levels found: %s" % levels)
     jobs = []
-    for level in levels:
+    # The first level's tutorial decides there what may be built, and when.
+    for level in levels[1:]:
         excluded, slots, lanes = level_layout(level)
         for kind in kinds:
             if kind not in excluded:

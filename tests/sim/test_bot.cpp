@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <pugixml.hpp>
 
 #include "SimTestSupport.h"
 #include "app/sim/GreedyBot.h"
@@ -188,6 +189,117 @@ TEST(GreedyBotChoices, SeesASlotFreedByASaleAndBuildsOnItAgain) {
     EXPECT_EQ(actions[sold + 1].action, "build");
     EXPECT_EQ(actions[sold + 1].slot, 1);
     EXPECT_EQ(actions[sold + 1].ticks, actions[sold].ticks) << "built in the frame of the sale";
+}
+
+// The money covers a price it equals: one frame, a level offering only the
+// anti-aircraft gun, and the start money set around the prices of four guns and
+// one upgrade.
+TEST(GreedyBotChoices, MoneyEqualToAPriceCoversIt) {
+    const mlTowersInfo& info = mlSinglton<mlTowersInfo>::shared();
+    const int gun = static_cast<int>(info.getCost("ackack", 1));
+    const int upgrade = static_cast<int>(info.getCost("ackack", 2));
+    FixtureLevel level;
+    level.exclude = "flaregun,laser,nitrogen,firegun,tesla";
+    const struct {
+        int money;
+        std::vector<std::string> actions;
+    } cases[] = {
+        {gun - 1, {}},
+        {gun, {"build"}},
+        {4 * gun + upgrade - 1, {"build", "build", "build", "build"}},
+        {4 * gun + upgrade, {"build", "build", "build", "build", "upgrade"}},
+    };
+    for (const auto& c : cases) {
+        level.startscore = c.money;
+        writeFixtureLevel(6, level);
+        SimRun run = simulate(6, "", [](sim::SimOptions& o) {
+            o.bot = "greedy";
+            o.maxSeconds = 0.01;
+        });
+        ASSERT_EQ(run.status, sim::kExitFinished) << run.error;
+        std::vector<std::string> done;
+        for (const sim::ActionRecord& action : run.report.actions) {
+            done.push_back(action.action);
+        }
+        EXPECT_EQ(done, c.actions) << "money " << c.money;
+        EXPECT_EQ(run.report.moneyLeft, c.money - run.report.moneySpent);
+    }
+}
+
+// With money for everything the bot takes every tower to its top level and then
+// waits: it proposes nothing the game would refuse.
+TEST(GreedyBotChoices, StopsWhenEveryTowerIsAtItsTopLevel) {
+    pugi::xml_document definition;
+    definition.load_file(
+        (fixtureRoot() + "/" + mlSinglton<mlTowersInfo>::shared().getDirectoryIni("ackack")).c_str());
+    const int maxLevel = definition.document_element().attribute("maxlevel").as_int(0);
+    ASSERT_GT(maxLevel, 1);
+    FixtureLevel level;
+    level.startscore = 100000;
+    level.exclude = "flaregun,laser,nitrogen,firegun,tesla";
+    writeFixtureLevel(6, level);
+    SimRun run = simulate(6, "", [](sim::SimOptions& o) {
+        o.bot = "greedy";
+        o.maxSeconds = 3;
+    });
+    ASSERT_EQ(run.status, sim::kExitFinished) << run.error;
+    EXPECT_TRUE(run.report.rejected.empty());
+    size_t builds = 0;
+    size_t upgrades = 0;
+    for (const sim::ActionRecord& action : run.report.actions) {
+        builds += action.action == "build";
+        upgrades += action.action == "upgrade";
+        EXPECT_EQ(action.ticks, 0) << action.plan << ": all of it is affordable at once";
+    }
+    EXPECT_EQ(builds, 4u);
+    EXPECT_EQ(upgrades, 4u * static_cast<size_t>(maxLevel - 1));
+}
+
+// On the first level the kinds on offer change as the tutorial's hints come and
+// go: the bot answers each hint, builds the gun only once the script offers it,
+// and none of the script's kinds after the script withdrew them again.
+TEST(GreedyBotChoices, FollowsTheKindsOnOfferAsTheTutorialChangesThem) {
+    FixtureLevel level;
+    level.startscore = 600;
+    level.tutorial =
+        "<tutorial><event event=\"startgame\" text=\"tut_startgame\" arrow=\"200x300\" closed=\"false\"/>"
+        "<event event=\"selectplace\" text=\"tut_selectplace\" arrow=\"1124x561\" closed=\"false\"/>"
+        "<event event=\"selectackack\" text=\"tut_selectackack\" arrow=\"200x300\" closed=\"false\"/>"
+        "<event event=\"startwave\" text=\"tut_startwave\" arrow=\"200x300\" closed=\"true\"/></tutorial>";
+    writeFixtureLevel(0, level);
+    SimRun run = simulate(0, "", [](sim::SimOptions& o) {
+        o.bot = "greedy";
+        o.seeded = true;
+        o.seed = 3;
+    });
+    ASSERT_EQ(run.status, sim::kExitFinished) << run.error;
+    EXPECT_TRUE(run.report.rejected.empty());
+    EXPECT_EQ(run.report.result, "victory");
+    const std::vector<sim::ActionRecord>& actions = run.report.actions;
+    ASSERT_GE(actions.size(), 6u);
+    const char* const answers[] = {"at 0.000 select slot 0", "build 0 ackack", "upgrade 0", "upgrade 0",
+                                   "close hint startwave"};
+    for (size_t i = 0; i < 5; ++i) {
+        EXPECT_NE(actions[i].plan.find(answers[i]), std::string::npos) << i << ": " << actions[i].plan;
+    }
+    // After the hint's closing report only the kinds the level itself offers are built.
+    for (size_t i = 5; i < actions.size(); ++i) {
+        if (actions[i].action == "build") {
+            EXPECT_TRUE(actions[i].tower == "firegun" || actions[i].tower == "tesla") << actions[i].plan;
+            EXPECT_GT(actions[i].ticks, actions[4].ticks)
+                << "built while the hint faded: " << actions[i].plan;
+        }
+    }
+    std::string plan;
+    for (const sim::ActionRecord& action : actions) {
+        plan += action.plan + "\n";
+    }
+    SimRun replay = simulate(0, plan, [](sim::SimOptions& o) {
+        o.seeded = true;
+        o.seed = 3;
+    });
+    ASSERT_EQ(replay.status, sim::kExitFinished) << replay.error;
+    EXPECT_EQ(jsonWithoutWallTime(replay.report), jsonWithoutWallTime(run.report));
 }
 
 TEST(GreedyBotReplay, ActionsReplayedAsAPlanGiveTheSameReport) {

@@ -72,7 +72,8 @@ TEST(PlanParse, MalformedLinesNameTheLineAndTheFault) {
         const char* text;
         const char* error;
     } cases[] = {
-        {"build 3 ackack", "line 1: expected \"at\" or \"next\" at the start of the line, found \"build\""},
+        {"build 3 ackack",
+         "line 1: expected \"at\", \"next\" or \"start\" at the start of the line, found \"build\""},
         {"# fine\nat", "line 2: expected a time in seconds or \"wave N\" after \"at\""},
         {"at -1 build 0 ackack", "line 1: expected a time in seconds (a number not below 0)"},
         {"at soon build 0 ackack", "found \"soon\""},
@@ -80,9 +81,22 @@ TEST(PlanParse, MalformedLinesNameTheLineAndTheFault) {
         {"at 1.5.2 sell 0", "found \"1.5.2\""},
         {"at wave 0 sell 1", "line 1: expected a wave number from 1 after \"at wave\", found \"0\""},
         {"at wave two sell 1", "found \"two\""},
-        {"next", "line 1: expected an action (build, upgrade, sell, fast) after the time"},
+        {"next", "line 1: expected an action (build, upgrade, sell, fast, ...) after the time"},
         {"next at 3 sell 1", "line 1: unknown action \"at\""},
-        {"at 3", "line 1: expected an action (build, upgrade, sell, fast) after the time"},
+        {"at 3", "line 1: expected an action (build, upgrade, sell, fast, ...) after the time"},
+        {"start", "line 1: expected a number of frames (0, 1, ...) after \"start\", found \"\""},
+        {"start 5 now", "unexpected \"now\" after \"start 5\""},
+        {"at hint", "line 1: expected a hint's event after \"at hint\""},
+        {"at 1 select", "expected \"slot\" or \"tower\" after \"select\""},
+        {"at 1 select tower", "after \"select tower\", found \"\""},
+        {"at 1 select slot 2 tower", "after \"tower\", found \"\""},
+        {"at 1 close door", "expected \"ring\", \"info\" or \"hint\" after \"close\", found \"door\""},
+        {"at 1 close hint", "expected the hint's event after \"close hint\""},
+        {"at 1 ask 3", "expected \"sell\" after \"ask\""},
+        {"at 1 upgrade 3 maybe", "unexpected \"maybe\" after \"upgrade 3\""},
+        {"at 1 sound loud", "expected \"on\" or \"off\" after \"sound\", found \"loud\""},
+        {"at 1 unavailable", "expected a tower id after \"unavailable\""},
+        {"at 1 pause now", "unexpected \"now\" after \"pause\""},
         {"at 3 repair 1", "line 1: unknown action \"repair\""},
         {"at 3 build ackack 1",
          "line 1: expected a slot index (0, 1, ...) after \"build\", found \"ackack\""},
@@ -154,11 +168,11 @@ TEST(PlanSchedule, HandsOutDueLinesInFileOrderOnce) {
         << error;
     sim::PlanSchedule schedule(plan);
     const long long second = sim::kTicksPerSecond;
-    EXPECT_EQ(schedule.takeDue(0, 0), (std::vector<size_t>{7}));
-    EXPECT_EQ(schedule.takeDue(0, 0), (std::vector<size_t>{}));
-    EXPECT_EQ(schedule.takeDue(second, 2), (std::vector<size_t>{1, 3, 4, 5}));
-    EXPECT_EQ(schedule.takeDue(3 * second, 9), (std::vector<size_t>{0}));
-    EXPECT_EQ(schedule.takeDue(100 * second, 99), (std::vector<size_t>{}));
+    EXPECT_EQ(schedule.takeDue(0, 0, {}), (std::vector<size_t>{7}));
+    EXPECT_EQ(schedule.takeDue(0, 0, {}), (std::vector<size_t>{}));
+    EXPECT_EQ(schedule.takeDue(second, 2, {}), (std::vector<size_t>{1, 3, 4, 5}));
+    EXPECT_EQ(schedule.takeDue(3 * second, 9, {}), (std::vector<size_t>{0}));
+    EXPECT_EQ(schedule.takeDue(100 * second, 99, {}), (std::vector<size_t>{}));
 
     EXPECT_EQ(schedule.nextQueued(), 2u);
     EXPECT_EQ(schedule.nextQueued(), 2u) << "until it is done";
@@ -166,6 +180,79 @@ TEST(PlanSchedule, HandsOutDueLinesInFileOrderOnce) {
     EXPECT_EQ(schedule.nextQueued(), 6u);
     schedule.queuedDone();
     EXPECT_EQ(schedule.nextQueued(), sim::PlanSchedule::npos);
+}
+
+// "at hint" lines come again each frame once their hint has shown, until done
+// (they wait for the money or the tutorial); the leading "start" is never handed out.
+TEST(PlanSchedule, HintLinesComeUntilDoneAndStartNever) {
+    std::vector<PlanAction> plan;
+    std::string error;
+    ASSERT_TRUE(
+        sim::parsePlan("start 5\n"                                  // 0
+                       "at hint buylaser build 1 laser\n"           // 1
+                       "at 0 fast on\n"                             // 2
+                       "at hint startwave close hint startwave\n",  // 3
+                       plan, error))
+        << error;
+    sim::PlanSchedule schedule(plan);
+    EXPECT_EQ(schedule.takeDue(0, 0, {}), (std::vector<size_t>{2}));
+    EXPECT_EQ(schedule.takeDue(1, 0, {"startwave"}), (std::vector<size_t>{3}));
+    EXPECT_EQ(schedule.takeDue(2, 0, {"startwave", "buylaser"}), (std::vector<size_t>{1, 3}));
+    schedule.done(3);
+    EXPECT_EQ(schedule.takeDue(3, 0, {"startwave", "buylaser"}), (std::vector<size_t>{1}));
+    schedule.done(1);
+    EXPECT_EQ(schedule.takeDue(4, 0, {"startwave", "buylaser"}), (std::vector<size_t>{}));
+}
+
+// Every tap a player makes besides building, upgrading and selling has its
+// step, and each reads back as the text it came from.
+TEST(PlanParse, TheOtherTapsOfAPlayerReadBackAsWritten) {
+    const struct {
+        const char* action;
+        PlanVerb verb;
+        int slot;
+        int towerSlot;
+        const char* name;
+    } cases[] = {
+        {"select slot 4", PlanVerb::select, 4, -1, ""},
+        {"select tower 2", PlanVerb::select, -1, 2, ""},
+        {"select slot 4 tower 2", PlanVerb::select, 4, 2, ""},
+        {"deselect", PlanVerb::deselect, -1, -1, ""},
+        {"close ring", PlanVerb::closeRing, -1, -1, ""},
+        {"unavailable laser", PlanVerb::unavailable, -1, -1, "laser"},
+        {"upgrade 3 refused", PlanVerb::upgradeRefused, 3, -1, ""},
+        {"ask sell 3", PlanVerb::askSell, 3, -1, ""},
+        {"info tesla", PlanVerb::info, -1, -1, "tesla"},
+        {"close info", PlanVerb::closeInfo, -1, -1, ""},
+        {"pause", PlanVerb::pause, -1, -1, ""},
+        {"settings", PlanVerb::settings, -1, -1, ""},
+        {"resume", PlanVerb::resume, -1, -1, ""},
+        {"sound off", PlanVerb::soundOff, -1, -1, ""},
+        {"music on", PlanVerb::musicOn, -1, -1, ""},
+        {"close hint startwave", PlanVerb::closeHint, -1, -1, "startwave"},
+    };
+    for (const auto& c : cases) {
+        std::vector<PlanAction> actions;
+        std::string error;
+        ASSERT_TRUE(sim::parsePlan(std::string("at 2.5 ") + c.action, actions, error))
+            << c.action << ": " << error;
+        ASSERT_EQ(actions.size(), 1u);
+        const PlanAction& a = actions[0];
+        EXPECT_EQ(a.verb, c.verb) << c.action;
+        EXPECT_EQ(a.slot, c.slot) << c.action;
+        EXPECT_EQ(a.towerSlot, c.towerSlot) << c.action;
+        EXPECT_EQ(a.tower, c.name) << c.action;
+        EXPECT_EQ(sim::describeAction(a), c.action);
+    }
+    std::vector<PlanAction> actions;
+    std::string error;
+    ASSERT_TRUE(sim::parsePlan("start 12\nat hint buylaser close hint buylaser\n", actions, error)) << error;
+    ASSERT_EQ(actions.size(), 2u);
+    EXPECT_EQ(actions[0].verb, PlanVerb::start);
+    EXPECT_EQ(actions[0].frames, 12u);
+    EXPECT_EQ(sim::describeAction(actions[0]), "start 12");
+    EXPECT_EQ(actions[1].atHint, "buylaser");
+    EXPECT_EQ(actions[1].verb, PlanVerb::closeHint);
 }
 
 TEST(PlanParse, CommentsAndBlankLinesOnlyMakeAnEmptyPlan) {

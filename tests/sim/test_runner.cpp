@@ -267,24 +267,68 @@ TEST(SimOutcome, SameSeedSameReport) {
     EXPECT_EQ(jsonWithoutWallTime(first.report), jsonWithoutWallTime(second.report));
 }
 
-// Hints are tapped away as they appear, so a tutorial never holds the waves,
-// neither on an ordinary level nor through the first level's chain of hints.
-TEST(SimTutorial, HintsDoNotHoldTheWaves) {
+// The first level's tutorial: its first hint waits for a tap on a slot and holds
+// the waves; a plan that answers each hint plays through it, and the script's
+// rules hold for plan lines as they do for taps.
+const char* const kFixtureTutorial =
+    "<tutorial><event event=\"startgame\" text=\"tut_startgame\" arrow=\"200x300\" closed=\"false\"/>"
+    "<event event=\"selectplace\" text=\"tut_selectplace\" arrow=\"1124x561\" closed=\"false\"/>"
+    "<event event=\"selectackack\" text=\"tut_selectackack\" arrow=\"200x300\" closed=\"false\"/>"
+    "<event event=\"startwave\" text=\"tut_startwave\" arrow=\"200x300\" closed=\"true\"/></tutorial>";
+
+const char* const kAnswersToTheHints =
+    "at hint startgame select slot 0\n"
+    "at hint selectplace build 0 ackack\n"
+    "at hint selectackack upgrade 0\n"
+    "at hint selectackack upgrade 0\n"
+    "at hint startwave close hint startwave\n";
+
+TEST(SimTutorial, HintsHoldTheWavesUntilThePlanAnswersThem) {
     FixtureLevel level;
-    level.tutorial =
-        "<tutorial><event event=\"startgame\" text=\"tut_startgame\" arrow=\"200x300\" closed=\"false\"/>"
-        "<event event=\"selectplace\" text=\"tut_selectplace\" arrow=\"1124x561\" closed=\"false\"/>"
-        "<event event=\"selectackack\" text=\"tut_selectackack\" arrow=\"200x300\" closed=\"false\"/>"
-        "<event event=\"startwave\" text=\"tut_startwave\" arrow=\"200x300\" closed=\"true\"/></tutorial>";
+    level.startscore = 400;
+    level.tutorial = kFixtureTutorial;
     writeFixtureLevel(0, level);
-    writeFixtureLevel(5, level);
-    for (int index : {0, 5}) {
-        SimRun run = simulate(index, "");
-        ASSERT_EQ(run.status, sim::kExitFinished) << run.error;
-        EXPECT_EQ(run.report.result, "victory") << "level " << index;
-        EXPECT_EQ(run.report.wavesStarted, 2u) << "level " << index;
-        EXPECT_EQ(run.report.creepsCreated, 3u) << "level " << index;
-    }
+    SimRun idle = simulate(0, "", [](sim::SimOptions& o) { o.maxSeconds = 30; });
+    ASSERT_EQ(idle.status, sim::kExitFinished) << idle.error;
+    EXPECT_EQ(idle.report.result, "timeout");
+    EXPECT_EQ(idle.report.wavesStarted, 0u);
+    EXPECT_EQ(idle.report.creepsCreated, 0u);
+
+    SimRun played = simulate(0, kAnswersToTheHints);
+    ASSERT_EQ(played.status, sim::kExitFinished) << played.error;
+    EXPECT_TRUE(played.report.rejected.empty());
+    EXPECT_EQ(played.report.result, "victory");
+    EXPECT_EQ(played.report.wavesStarted, 2u);
+    EXPECT_EQ(played.report.creepsCreated, 3u);
+    ASSERT_EQ(played.report.actions.size(), 5u);
+    EXPECT_EQ(played.report.actions[4].plan.substr(played.report.actions[4].plan.find(' ', 3) + 1),
+              "close hint startwave");
+}
+
+TEST(SimTutorial, TheScriptsRulesHoldForPlanLines) {
+    FixtureLevel level;
+    level.startscore = 400;
+    level.tutorial = kFixtureTutorial;
+    writeFixtureLevel(0, level);
+    // Lines 4-8 answer the hints (startwave is closed by 2.1 s); the others test the rules.
+    SimRun run = simulate(0, std::string("at 0 build 1 ackack\n"        // 1: withheld until selectplace
+                                         "at 0 close hint startgame\n"  // 2: waits for a slot, not a tap
+                                         "at 0 close hint startwave\n"  // 3: not up yet
+                                         ) +
+                                 kAnswersToTheHints +
+                                 "at 3 build 1 laser\n"      // 9: withdrawn again
+                                 "at 3 upgrade 0\n"          // 10: the script set level 3 as the top
+                                 "at 3 ask sell 0\n"         // 11: no selling on the first level
+                                 "at 3 build 1 firegun\n");  // 12: not the script's: offered
+    ASSERT_EQ(run.status, sim::kExitFinished) << run.error;
+    expectRejected(run.report, 1, "the tutorial does not offer ackack towers now");
+    expectRejected(run.report, 2, "the hint \"startgame\" cannot be closed by a tap");
+    expectRejected(run.report, 3, "the hint \"startwave\" is not up");
+    expectRejected(run.report, 9, "the tutorial does not offer laser towers now");
+    expectRejected(run.report, 10, "the ackack on slot 0 is at its top level 3");
+    expectRejected(run.report, 11, "selling is switched off on this level");
+    EXPECT_EQ(rejectedLine(run.report, 12), nullptr);
+    EXPECT_EQ(run.report.rejected.size(), 6u);
 }
 
 // Slots crowded together: the game keeps only the first of those within a tap's
