@@ -71,7 +71,17 @@ bool SdlImageLoader::load(const std::string& fullPath, Image& out) {
         return false;
     if (endsWith(fullPath, ".png") && loadPng(fullPath, out))
         return true;
-    sdl::SurfacePtr loaded(IMG_Load(fullPath.c_str()));
+    // Decoded as what its header says, never by SDL_image's guess: a damaged file
+    // would otherwise reach decoders of formats the game does not use.
+    SDL_RWops* file = SDL_RWFromFile(fullPath.c_str(), "rb");
+    if (!file)
+        return false;
+    char signature[8] = {};
+    const bool png = SDL_RWread(file, signature, 1, sizeof(signature)) == sizeof(signature) &&
+                     std::memcmp(signature, "\x89PNG\r\n\x1a\n", 8) == 0;
+    SDL_RWseek(file, 0, RW_SEEK_SET);
+    sdl::SurfacePtr loaded(png ? IMG_LoadPNG_RW(file) : IMG_LoadJPG_RW(file));
+    SDL_RWclose(file);
     if (!loaded)
         return false;
     // Most of our pictures decode straight into the wanted layout: no second copy.
