@@ -557,6 +557,12 @@ void Renderer::recordScreenFrame() {
             m_backend->copyScratchToKept(plan.rects.data(), plan.rects.size());
         }
     }
+    if (unchanged) {
+        // Nothing to show; the screen is selected again all the same, as a
+        // backend expects between frames (SDL fills new textures wrongly while
+        // a target texture is selected).
+        m_backend->setTarget(0);
+    }
     if (!unchanged) {
         if (kept)
             m_stats.keptCopyPixels += double(screen.area());

@@ -63,10 +63,9 @@ public:
 
     // The kept frame's pixels (false when there is none).
     bool readKeptFrame(int& width, int& height, std::vector<uint8_t>& rgba);
-    // On: the screen is drawn into a kept frame, only where it changed, and
-    // copied to the window. Off by default: after some scene switches sprites
-    // in the kept frame still show other textures' pixels (under study); off,
-    // every frame is drawn whole straight into the window.
+    // On (the default): the screen is drawn into a kept frame, only where it
+    // changed, and copied to the window. Off: every frame is drawn whole
+    // straight into the window.
     void setKeepFrame(bool on);
 
     SDL_Renderer* getSdlRenderer() const { return m_renderer; }
@@ -116,7 +115,7 @@ private:
     std::vector<Quad> m_scratch;
     std::vector<Quad> m_clipped;
     int m_targetHeight = 0;  // of the selected target, in pixels
-    bool m_keepFrame = false;
+    bool m_keepFrame = true;
     sdl::TexturePtr m_kept;          // the last frame, screen-sized
     sdl::TexturePtr m_scratchFrame;  // regions drawn unclipped, then copied
     int m_keptWidth = 0;
