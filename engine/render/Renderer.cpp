@@ -558,9 +558,8 @@ void Renderer::recordScreenFrame() {
         }
     }
     if (unchanged) {
-        // Nothing to show; the screen is selected again all the same, as a
-        // backend expects between frames (SDL fills new textures wrongly while
-        // a target texture is selected).
+        // Nothing to show; the screen is selected again all the same, as after
+        // every drawn frame.
         m_backend->setTarget(0);
     }
     if (!unchanged) {

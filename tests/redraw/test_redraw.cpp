@@ -169,6 +169,41 @@ protected:
         EXPECT_EQ(lit, 0u);
     }
 
+    // The same frame drawn whole into the kept frame and straight into the window,
+    // both with the geometry call (the kept frame draws no copies under its clip).
+    void expectKeptFrameLikeTheWindow() {
+        eng::Renderer& renderer = eng::Renderer::shared();
+        eng::Engine& engine = eng::Engine::shared();
+        auto drawWhole = [&] {
+            renderer.requestWholeFrame();
+            renderer.beginScreen(engine.getDesignToPixels(), eng::Color4F{0, 0, 0, 1},
+                                 engine.getViewportInPixels());
+            engine.getRunningScene()->visit(renderer, eng::AffineTransform::identity());
+            renderer.endScreen();
+        };
+        drawWhole();
+        Shot kept = keptFrame();
+        m_sdl->sdlRenderer().setKeepFrame(false);
+        m_sdl->sdlRenderer().setCopyPathEnabled(false);
+        m_sdl->sdlRenderer().requestCapture();
+        drawWhole();
+        m_sdl->sdlRenderer().setCopyPathEnabled(true);
+        Shot window;
+        ASSERT_TRUE(m_sdl->sdlRenderer().takeCapture(window.width, window.height, window.rgba));
+        m_sdl->sdlRenderer().setKeepFrame(true);
+        ASSERT_EQ(window.rgba.size(), kept.rgba.size());
+        size_t far = 0;
+        for (size_t i = 0; i < kept.rgba.size(); i += 4) {
+            for (size_t c = 0; c < 3; ++c) {
+                if (std::abs(int(kept.rgba[i + c]) - int(window.rgba[i + c])) > 32) {
+                    ++far;
+                    break;
+                }
+            }
+        }
+        EXPECT_LT(far, kept.rgba.size() / 4 / 100) << far << " pixels differ";
+    }
+
     // Plays the screen for 1000 frames, comparing at 1, 100 and 1000.
     void playAndCompare(const char* screen) {
         const eng::RenderStats before = eng::Renderer::shared().getStats();
@@ -230,11 +265,14 @@ TEST_F(Redraw, Garage) {
     ASSERT_TRUE(stepUntil([this] { return running<Garage2>() != nullptr; }, 60));
     step(30);
     playAndCompare("garage");
+    // Pictures that arrived while frames were kept show their own pixels.
+    expectKeptFrameLikeTheWindow();
 }
 
 TEST_F(Redraw, BusyBattle) {
     startBusyBattle();
     playAndCompare("battle");
+    expectKeptFrameLikeTheWindow();
 }
 
 TEST_F(Redraw, PauseOverTheBattle) {
