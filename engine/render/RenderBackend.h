@@ -45,6 +45,18 @@ void appendQuadIndices(std::vector<Index>& indices, size_t first, size_t last) {
     }
 }
 
+// A rectangle of whole pixels, origin top-left, y down; x1 and y1 exclusive.
+struct PixelRect {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return x1 <= x0 || y1 <= y0; }
+    long long area() const { return empty() ? 0 : (long long)(x1 - x0) * (y1 - y0); }
+    bool intersects(const PixelRect& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+    PixelRect intersection(const PixelRect& o) const {
+        return {x0 > o.x0 ? x0 : o.x0, y0 > o.y0 ? y0 : o.y0, x1 < o.x1 ? x1 : o.x1, y1 < o.y1 ? y1 : o.y1};
+    }
+    bool operator==(const PixelRect&) const = default;
+};
+
 struct RenderStats {
     size_t batches = 0;
     size_t quads = 0;  // sent to the backend
@@ -54,6 +66,15 @@ struct RenderStats {
     size_t culled = 0;   // dropped: wholly outside the target
     size_t hidden = 0;   // dropped: wholly under an opaque picture drawn later
     size_t trimmed = 0;  // cut where an opaque picture drawn later covers one side
+    // Screen frames by how they were drawn (a backend without a kept frame draws
+    // every frame whole; the counts then say how it would have gone).
+    size_t wholeFrames = 0;
+    size_t partialFrames = 0;
+    size_t unchangedFrames = 0;  // drawn, but nothing on the screen differed
+    // Screen pixels cleared and drawn again, each counted once per frame.
+    double redrawnPixels = 0;
+    // Pixels of the kept frame copied to the screen (once per drawn frame).
+    double keptCopyPixels = 0;
 };
 
 class RenderBackend {
@@ -83,6 +104,27 @@ public:
     virtual bool drawsCutPicturesSeamlessly() const { return true; }
     // Shows what was drawn on the screen this frame.
     virtual void present() = 0;
+
+    // --- the kept frame (optional) ---
+    // A backend that keeps the last frame draws the screen into a picture of its
+    // own that lasts between frames, so only what changed is drawn again;
+    // present() then copies that picture to the screen.
+    virtual bool keepsFrame() const { return false; }
+    // Selects the kept frame (the screen's size) as the target. True when it still
+    // holds the frame drawn last; false when it was just made or resized.
+    virtual bool selectKeptFrame() { return false; }
+    // Whether drawing with a clip leaves every pixel inside the clip as it would
+    // be without one. Where not, changed regions are drawn unclipped into the
+    // scratch picture (selectScratch, same size) and copied over 1:1.
+    virtual bool clipsExactly() const { return true; }
+    virtual void selectScratch() {}
+    // Copies the rectangles from the scratch picture into the kept frame and
+    // leaves the kept frame selected.
+    virtual void copyScratchToKept(const PixelRect* /*rects*/, size_t /*count*/) {}
+    // Limits drawing and filling in the selected target to `rect`; null: no limit.
+    virtual void setClip(const PixelRect* /*rect*/) {}
+    // Replaces the pixels of `rect` (within the clip) by `color`, unblended.
+    virtual void fillRect(const PixelRect& /*rect*/, const Color4F& /*color*/) {}
 
     // Reads a target's pixels back (0 = screen) as straight RGBA8, rows top to bottom.
     // Returns false where the backend keeps no pixels.

@@ -110,34 +110,84 @@ void Renderer::setBackend(RenderBackend* backend) {
     m_pending.clear();
     m_batches.clear();
     m_targets.clear();
+    m_screenPending.clear();
+    m_screenBatches.clear();
+    m_screenNames.clear();
+    m_screenOpen = false;
+    m_haveLast = false;
+    m_lastFrame.clear();
+    m_lastRects.clear();
+    m_stamps.clear();
     m_backend = backend;
     ++m_generation;
     if (m_pending.capacity() < kInitialCapacity)
         m_pending.reserve(kInitialCapacity);
 }
 
+void Renderer::noteTextureChanged(TextureId id) {
+    if (id != 0)
+        m_stamps[id] = ++m_nextStamp;
+}
+
+uint64_t Renderer::textureStamp(TextureId id) {
+    if (id == 0)
+        return 0;
+    auto [it, added] = m_stamps.try_emplace(id, 0);
+    if (added)
+        it->second = ++m_nextStamp;
+    return it->second;
+}
+
 void Renderer::beginScreen(const AffineTransform& designToPixels, const Color4F& clear) {
+    const float w = m_backend ? float(m_backend->screenWidth()) : 0.f;
+    const float h = m_backend ? float(m_backend->screenHeight()) : 0.f;
+    beginScreen(designToPixels, clear, Rect(0.f, 0.f, w, h));
+}
+
+void Renderer::beginScreen(const AffineTransform& designToPixels, const Color4F& clear, const Rect& picture) {
     flush();
     m_targets.clear();
+    m_screenPending.clear();
+    m_screenBatches.clear();
+    m_screenNames.clear();
     int w = m_backend ? m_backend->screenWidth() : 0;
     int h = m_backend ? m_backend->screenHeight() : 0;
     m_targets.push_back({0, designToPixels, w, h});
-    if (!m_backend)
-        return;
-    m_backend->setTarget(0);
-    ++m_stats.targetSwitches;
-    m_backend->clear(clear);
+    m_clear = clear;
+    // The picture's edges on whole pixels, the nearest to where show-all puts them.
+    auto edge = [](float f) { return int(std::lround(f)); };
+    m_picture = PixelRect{edge(picture.getMinX()), edge(picture.getMinY()), edge(picture.getMaxX()),
+                          edge(picture.getMaxY())}
+                    .intersection(PixelRect{0, 0, w, h});
+    m_screenOpen = m_backend != nullptr;
 }
 
 void Renderer::endScreen() {
-    flush();
+    if (!m_screenOpen) {
+        flush();
+        m_targets.clear();
+        if (m_backend)
+            m_backend->present();
+        return;
+    }
+    // Back at the screen (a render target left open is closed here).
+    while (m_targets.size() > 1)
+        popTarget();
+    recordScreenFrame();
+    m_screenOpen = false;
     m_targets.clear();
-    if (m_backend)
-        m_backend->present();
 }
 
 void Renderer::pushTarget(TextureId target, const AffineTransform& designToPixels, int width, int height) {
-    flush();
+    if (screenIsCurrent()) {
+        // The screen's quads wait for the end of the frame.
+        m_screenPending.swap(m_pending);
+        m_screenBatches.swap(m_batches);
+        m_screenNames.swap(m_sourceNames);
+    } else {
+        flush();
+    }
+    noteTextureChanged(target);
     m_targets.push_back({target, designToPixels, width, height});
     if (!m_backend)
         return;
@@ -150,6 +200,12 @@ void Renderer::popTarget() {
     if (m_targets.empty())
         return;
     m_targets.pop_back();
+    if (screenIsCurrent()) {
+        m_pending.swap(m_screenPending);
+        m_batches.swap(m_screenBatches);
+        m_sourceNames.swap(m_screenNames);
+        return;
+    }
     // Back to whatever was being drawn before (the screen mid-frame, or nothing).
     if (m_backend && !m_targets.empty()) {
         m_backend->setTarget(m_targets.back().target);
@@ -341,7 +397,51 @@ double Renderer::visiblePixels(const Quad& q) const {
     return std::fabs(twice) / 2;
 }
 
+void Renderer::sendQuads(const std::vector<PixelRect>* onlyTouching) {
+    for (const Batch& batch : m_batches) {
+        bool any = false;
+        const size_t end = batch.first + batch.count;
+        auto wanted = [&](size_t i) {
+            if (m_dropped[i])
+                return false;
+            if (!onlyTouching)
+                return true;
+            const PixelRect& box = m_frame[i].box;
+            for (const PixelRect& r : *onlyTouching) {
+                if (box.intersects(r))
+                    return true;
+            }
+            return false;
+        };
+        for (size_t i = batch.first; i < end;) {
+            if (!wanted(i)) {
+                ++i;
+                continue;
+            }
+            size_t run = i;
+            while (run < end && wanted(run)) {
+                const double pixels = visiblePixels(m_pending[run]);
+                m_stats.pixels += pixels;
+                if (m_breakdown && run < m_sourceNames.size()) {
+                    (*m_breakdown)[m_sourceNames[run]] += pixels;
+                    if (m_floor)
+                        (*m_floor)[m_sourceNames[run]] += floorPixels(batch.source, m_pending[run], pixels);
+                }
+                ++run;
+            }
+            m_backend->drawQuads(batch.texture, batch.blend, m_pending.data() + i, run - i);
+            m_stats.quads += run - i;
+            any = true;
+            i = run;
+        }
+        if (any)
+            ++m_stats.batches;
+    }
+}
+
 void Renderer::flush() {
+    if (screenIsCurrent())
+        return;  // drawn at endScreen
     if (m_pending.empty()) {
         m_batches.clear();
         return;
@@ -349,35 +449,132 @@ void Renderer::flush() {
     if (m_backend && !m_targets.empty()) {
         m_dropped.assign(m_pending.size(), 0);
         hideCovered();
-        for (const Batch& batch : m_batches) {
-            bool any = false;
-            size_t end = batch.first + batch.count;
-            for (size_t i = batch.first; i < end;) {
-                if (m_dropped[i]) {
-                    ++i;
-                    continue;
-                }
-                size_t run = i;
-                while (run < end && !m_dropped[run]) {
-                    const double pixels = visiblePixels(m_pending[run]);
-                    m_stats.pixels += pixels;
-                    if (m_breakdown && run < m_sourceNames.size()) {
-                        (*m_breakdown)[m_sourceNames[run]] += pixels;
-                        if (m_floor)
-                            (*m_floor)[m_sourceNames[run]] +=
-                                floorPixels(batch.source, m_pending[run], pixels);
-                    }
-                    ++run;
-                }
-                m_backend->drawQuads(batch.texture, batch.blend, m_pending.data() + i, run - i);
-                m_stats.quads += run - i;
-                any = true;
-                i = run;
-            }
-            if (any)
-                ++m_stats.batches;
+        sendQuads(nullptr);
+    }
+    m_pending.clear();
+    m_batches.clear();
+    m_sourceNames.clear();
+}
+
+void Renderer::recordScreenFrame() {
+    // What reaches the screen this frame: the quads left after hiding, with keys.
+    m_dropped.assign(m_pending.size(), 0);
+    hideCovered();
+    m_frame.assign(m_pending.size(), DrawnQuad{0, PixelRect{}});
+    for (const Batch& batch : m_batches) {
+        const uint64_t stamp = textureStamp(batch.texture);
+        for (size_t i = batch.first; i < batch.first + batch.count; ++i) {
+            if (!m_dropped[i])
+                m_frame[i] =
+                    DrawnQuad{quadKey(m_pending[i], stamp, batch.blend), quadBox(m_pending[i], m_picture)};
         }
     }
+    const int w = m_backend->screenWidth(), h = m_backend->screenHeight();
+    const PixelRect screen{0, 0, w, h};
+    bool whole = !m_haveLast || m_wholeRequested || !m_partialRedraw || w != m_lastWidth ||
+                 h != m_lastHeight || !(m_picture == m_lastPicture) || m_clear.r != m_lastClear.r ||
+                 m_clear.g != m_lastClear.g || m_clear.b != m_lastClear.b || m_clear.a != m_lastClear.a;
+    RedrawPlan plan;
+    // The frame's drawn quads, without the hidden ones, to compare with the next.
+    std::vector<DrawnQuad> drawn;
+    drawn.reserve(m_frame.size());
+    for (size_t i = 0; i < m_frame.size(); ++i) {
+        if (!m_dropped[i])
+            drawn.push_back(m_frame[i]);
+    }
+    if (m_haveLast && w == m_lastWidth && h == m_lastHeight && m_picture == m_lastPicture) {
+        m_changed.clear();
+        changedBoxes(m_lastFrame, drawn, m_changed);
+        // A fifth of the picture in at most 24 rectangles: beyond that one whole
+        // draw costs about as much and saves the bookkeeping.
+        plan = planRedraw(m_changed, m_picture, 24, 0.5);
+    } else {
+        plan.whole = true;
+    }
+    const bool kept = m_backend->keepsFrame();
+    const bool keptValid = kept && m_backend->selectKeptFrame();
+    whole = whole || plan.whole || !keptValid;
+    bool unchanged = !whole && plan.rects.empty();
+
+    // The counts say how the frame goes with a kept frame, even where it is drawn
+    // whole anyway.
+    if (whole) {
+        ++m_stats.wholeFrames;
+        m_stats.redrawnPixels += double(screen.area());
+        m_lastRects.assign(1, m_picture);
+    } else if (unchanged) {
+        ++m_stats.unchangedFrames;
+        m_lastRects.clear();
+    } else {
+        ++m_stats.partialFrames;
+        m_stats.redrawnPixels += double(plan.area());
+        m_lastRects = plan.rects;
+    }
+    if (!kept) {
+        // Nothing is kept: every frame is drawn whole, straight onto the screen.
+        m_lastRects.assign(1, m_picture);
+        whole = true;
+        unchanged = false;
+    }
+
+    if (whole) {
+        if (!kept)
+            m_backend->setTarget(0);
+        ++m_stats.targetSwitches;
+        m_backend->setClip(nullptr);
+        m_backend->clear(m_clear);
+        // With a kept frame, clipped even where the picture fills the screen:
+        // the regions of later frames are drawn under a clip, so both come out
+        // the same.
+        const bool clipped = kept || !(m_picture == screen);
+        if (clipped)
+            m_backend->setClip(&m_picture);
+        sendQuads(nullptr);
+        if (clipped)
+            m_backend->setClip(nullptr);
+    } else if (!unchanged) {
+        ++m_stats.targetSwitches;
+        if (m_backend->clipsExactly()) {
+            std::vector<PixelRect> one(1);
+            for (const PixelRect& r : plan.rects) {
+                m_backend->setClip(&r);
+                m_backend->fillRect(r, m_clear);
+                one[0] = r;
+                sendQuads(&one);
+            }
+            m_backend->setClip(nullptr);
+        } else {
+            // Cleared first, then every quad touching a region drawn once, in
+            // order, unclipped but for the picture, as the whole frame draws it.
+            m_backend->selectScratch();
+            for (const PixelRect& r : plan.rects) {
+                m_backend->setClip(&r);
+                m_backend->fillRect(r, m_clear);
+            }
+            m_backend->setClip(&m_picture);
+            sendQuads(&plan.rects);
+            m_backend->setClip(nullptr);
+            m_backend->copyScratchToKept(plan.rects.data(), plan.rects.size());
+        }
+    }
+    if (unchanged) {
+        // Nothing to show; the screen is selected again all the same, as after
+        // every drawn frame.
+        m_backend->setTarget(0);
+    }
+    if (!unchanged) {
+        if (kept)
+            m_stats.keptCopyPixels += double(screen.area());
+        m_backend->present();
+    }
+
+    m_lastFrame.swap(drawn);
+    m_haveLast = true;
+    m_lastWidth = w;
+    m_lastHeight = h;
+    m_lastPicture = m_picture;
+    m_lastClear = m_clear;
+    m_wholeRequested = false;
     m_pending.clear();
     m_batches.clear();
     m_sourceNames.clear();

@@ -9,9 +9,11 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/base/Types.h"
+#include "engine/render/DirtyRegions.h"
 #include "engine/render/RenderBackend.h"
 
 namespace eng {
@@ -28,11 +30,30 @@ public:
     // Changes on every setBackend, so textures know whether their id is still valid.
     unsigned getBackendGeneration() const { return m_generation; }
 
-    // Begins the screen for this frame: selects target 0 and clears it to `clear`.
-    // `designToPixels` maps design units (y up) to the screen's pixels (y down).
+    // Begins the screen for this frame. `designToPixels` maps design units (y up)
+    // to the screen's pixels (y down); `picture` (pixels) is where the game's
+    // picture lies: nothing is drawn outside it, the rest of the screen keeps
+    // `clear`. Without one, the whole screen. The screen's quads are collected
+    // until endScreen (drawing into render targets meanwhile goes out at once).
     void beginScreen(const AffineTransform& designToPixels, const Color4F& clear);
-    // Flushes and presents.
+    void beginScreen(const AffineTransform& designToPixels, const Color4F& clear, const Rect& picture);
+    // Draws the screen and presents. Where the backend keeps the last frame, only
+    // the regions whose quads differ from the last frame's are cleared and drawn
+    // again, pixel for pixel as a whole draw would leave them; a frame in which
+    // nothing differs is neither drawn nor presented.
     void endScreen();
+
+    // Off: every screen frame is drawn whole (to compare with partial frames).
+    void setPartialRedraw(bool on) { m_partialRedraw = on; }
+    bool isPartialRedraw() const { return m_partialRedraw; }
+    // The next screen frame is drawn whole (a window exposed, a screenshot).
+    void requestWholeFrame() { m_wholeRequested = true; }
+    // Where the screen's regions are drawn again in the last frame that was
+    // drawn (one rectangle, the picture, when drawn whole; none when unchanged).
+    const std::vector<PixelRect>& getLastRedrawnRects() const { return m_lastRects; }
+    // Textures whose pixels changed (drawn into, or an id freed for reuse): what
+    // the screen showed of them is drawn again.
+    void noteTextureChanged(TextureId id);
 
     // Redirects drawing into a render target until the matching popTarget. With a
     // size (pixels), quads outside it are dropped.
@@ -50,7 +71,8 @@ public:
     void addPixelQuad(const Texture* texture, BlendMode blend, const Quad& pixelQuad);
     // Identity while no target is selected.
     const AffineTransform& getToPixels() const;
-    // Sends the quads collected so far to the backend.
+    // Sends the quads collected so far to the backend (the screen's wait for
+    // endScreen).
     void flush();
 
     // See RenderBackend::drawsCutPicturesSeamlessly.
@@ -98,6 +120,10 @@ private:
     };
 
     void hideCovered();
+    void sendQuads(const std::vector<PixelRect>* onlyTouching);
+    void recordScreenFrame();
+    uint64_t textureStamp(TextureId id);
+    bool screenIsCurrent() const { return m_screenOpen && m_targets.size() == 1; }
     double visiblePixels(const Quad& q) const;
     double floorPixels(const Texture* texture, const Quad& q, double pixels);
 
@@ -108,6 +134,27 @@ private:
     std::vector<Batch> m_batches;
     std::vector<uint8_t> m_dropped;  // per pending quad, set by hideCovered
     RenderStats m_stats;
+
+    // The screen frame being collected, and what was drawn last.
+    bool m_screenOpen = false;
+    Color4F m_clear;
+    PixelRect m_picture;
+    std::vector<Quad> m_screenPending;  // set aside while a render target is drawn
+    std::vector<Batch> m_screenBatches;
+    std::vector<std::string> m_screenNames;
+    std::vector<DrawnQuad> m_frame;
+    std::vector<DrawnQuad> m_lastFrame;
+    std::vector<PixelRect> m_lastRects;
+    std::vector<PixelRect> m_changed;
+    bool m_haveLast = false;
+    int m_lastWidth = 0;
+    int m_lastHeight = 0;
+    PixelRect m_lastPicture;
+    Color4F m_lastClear;
+    bool m_partialRedraw = true;
+    bool m_wholeRequested = false;
+    std::unordered_map<TextureId, uint64_t> m_stamps;
+    uint64_t m_nextStamp = 1;
 
     std::map<std::string, double>* m_breakdown = nullptr;
     std::string m_source;

@@ -17,6 +17,7 @@ Texture::~Texture() {
     Renderer& renderer = Renderer::shared();
     if (m_id != 0 && renderer.getBackend() && renderer.getBackendGeneration() == m_backendGeneration) {
         renderer.getBackend()->destroyTexture(m_id);
+        renderer.noteTextureChanged(m_id);
     }
 }
 

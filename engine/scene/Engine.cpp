@@ -271,6 +271,11 @@ bool Engine::processSceneSwitch() {
 
 // --- frame loop ---------------------------------------------------------------------------------------
 
+void Engine::requestRedraw() {
+    m_needsRedraw = true;
+    Renderer::shared().requestWholeFrame();
+}
+
 void Engine::stepFrame(float dt) {
     if (m_paused)
         return;
@@ -305,7 +310,7 @@ void Engine::stepFrame(float dt) {
     if (m_backend && m_backend->wantsScreenDrawn()) {
         if (m_needsRedraw || !m_skipUnchangedFrames) {
             Renderer& renderer = Renderer::shared();
-            renderer.beginScreen(getDesignToPixels(), m_clearColor);
+            renderer.beginScreen(getDesignToPixels(), m_clearColor, getViewportInPixels());
             if (m_runningScene && !m_ended)
                 m_runningScene->visit(renderer, AffineTransform::identity());
             renderer.endScreen();

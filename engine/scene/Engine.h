@@ -112,7 +112,8 @@ public:
     // a screenshot is due, something changed the scene from outside a frame).
     void setSkipUnchangedFrames(bool on) { m_skipUnchangedFrames = on; }
     bool isSkipUnchangedFrames() const { return m_skipUnchangedFrames; }
-    void requestRedraw() { m_needsRedraw = true; }
+    // The frame is then drawn whole, not only where it changed.
+    void requestRedraw();
     // Frames that were not drawn because nothing had changed.
     uint64_t getSkippedFrameCount() const { return m_skippedFrames; }
     void setTimeScale(float scale) { m_scheduler.setTimeScale(scale); }

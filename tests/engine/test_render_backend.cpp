@@ -111,7 +111,7 @@ TEST_F(RenderBatching, SplitsBatchesOnlyWhenTextureOrBlendChanges) {
     r.addQuad(b.get(), BlendMode::Alpha, unitQuad(9, 0));
     EXPECT_EQ(backend.quadCountInto(0), 0u);  // still pending in the renderer
     r.flush();
-    EXPECT_EQ(backend.quadCountInto(0), 1u);
+    EXPECT_EQ(backend.quadCountInto(0), 0u);  // the screen's quads wait for the frame's end
     r.endScreen();
     ASSERT_EQ(backend.lastFrame().size(), 1u);
     EXPECT_EQ(backend.lastFrame()[0].texture, b->getId());
@@ -152,10 +152,12 @@ TEST_F(RenderBatching, TargetSwitchFlushesAndReturnsToTheScreen) {
     r.endScreen();
 
     EXPECT_EQ(backend.quadCountInto(target), 2u);
-    ASSERT_EQ(backend.lastFrame().size(), 2u);  // the screen quad before and after the target
+    // The screen quads before and after the target go out together at the end.
+    ASSERT_EQ(backend.lastFrame().size(), 1u);
+    ASSERT_EQ(backend.lastFrame()[0].quads.size(), 2u);
     EXPECT_FLOAT_EQ(backend.lastFrame()[0].quads[0].v[1].x, 0.f);
-    EXPECT_FLOAT_EQ(backend.lastFrame()[1].quads[0].v[1].x, 3.f);
-    const std::vector<TextureId> expected = {0, target, 0};
+    EXPECT_FLOAT_EQ(backend.lastFrame()[0].quads[1].v[1].x, 3.f);
+    const std::vector<TextureId> expected = {target, 0};
     EXPECT_EQ(backend.targetsSet(), expected);
 }
 

@@ -108,10 +108,10 @@ TextureId SdlRenderBackend::createRenderTarget(int width, int height) {
     }
     // A new target's memory is undefined; the engine promises transparent.
     SDL_Texture* previous = SDL_GetRenderTarget(m_renderer);
-    SDL_SetRenderTarget(m_renderer, t.get());
+    switchTarget(t.get());
     SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 0);
     SDL_RenderClear(m_renderer);
-    SDL_SetRenderTarget(m_renderer, previous);
+    switchTarget(previous);
     return add(std::move(t), width, height, true);
 }
 
@@ -124,6 +124,118 @@ void SdlRenderBackend::destroyTexture(TextureId id) {
     m_textures.erase(it);
 }
 
+void SdlRenderBackend::setKeepFrame(bool on) {
+    m_keepFrame = on;
+    if (!on) {
+        if (SDL_GetRenderTarget(m_renderer) == m_kept.get() ||
+            SDL_GetRenderTarget(m_renderer) == m_scratchFrame.get())
+            SDL_SetRenderTarget(m_renderer, nullptr);
+        m_kept.reset();
+        m_scratchFrame.reset();
+    }
+}
+
+void SdlRenderBackend::switchTarget(SDL_Texture* texture) {
+    // Always by way of the screen: going straight from one target texture to
+    // another left later draws sampling the wrong textures (SDL 2.26).
+    if (SDL_GetRenderTarget(m_renderer) && texture)
+        SDL_SetRenderTarget(m_renderer, nullptr);
+    SDL_SetRenderTarget(m_renderer, texture);
+}
+
+bool SdlRenderBackend::screenSized(sdl::TexturePtr& picture) {
+    int w = 0, h = 0;
+    if (picture && SDL_QueryTexture(picture.get(), nullptr, nullptr, &w, &h) == 0 && w == m_screenWidth &&
+        h == m_screenHeight) {
+        return true;
+    }
+    if (SDL_GetRenderTarget(m_renderer) == picture.get())
+        SDL_SetRenderTarget(m_renderer, nullptr);
+    picture.reset(SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET,
+                                    std::max(m_screenWidth, 1), std::max(m_screenHeight, 1)));
+    if (picture.get() == m_kept.get()) {
+        m_keptWidth = m_screenWidth;
+        m_keptHeight = m_screenHeight;
+    }
+    if (picture) {
+        // Copied 1:1 and unblended, so it stays exactly what was drawn into it.
+        SDL_SetTextureBlendMode(picture.get(), SDL_BLENDMODE_NONE);
+        SDL_SetTextureScaleMode(picture.get(), SDL_ScaleModeNearest);
+    } else {
+        log("kept frame %dx%d not created: %s", m_screenWidth, m_screenHeight, SDL_GetError());
+    }
+    return false;
+}
+
+void SdlRenderBackend::selectPicture(SDL_Texture* picture) {
+    m_target = 0;
+    switchTarget(picture);
+    setClip(nullptr);
+    m_targetHeight = m_screenHeight;
+}
+
+bool SdlRenderBackend::selectKeptFrame() {
+    if (!m_keepFrame)
+        return false;
+    if (SDL_GetRenderTarget(m_renderer))
+        SDL_SetRenderTarget(m_renderer, nullptr);
+    refreshScreenSize();
+    const bool held = screenSized(m_kept);
+    if (!m_kept) {
+        // Without one, draw straight onto the screen, whole.
+        m_keepFrame = false;
+        setTarget(0);
+        return false;
+    }
+    selectPicture(m_kept.get());
+    m_keptDrawn = true;
+    return held;
+}
+
+bool SdlRenderBackend::readKeptFrame(int& width, int& height, std::vector<uint8_t>& rgba) {
+    if (!m_kept)
+        return false;
+    SDL_Texture* previous = SDL_GetRenderTarget(m_renderer);
+    switchTarget(m_kept.get());
+    width = m_keptWidth;
+    height = m_keptHeight;
+    const bool ok = readCurrent(width, height, rgba);
+    switchTarget(previous);
+    return ok;
+}
+
+void SdlRenderBackend::selectScratch() {
+    screenSized(m_scratchFrame);
+    selectPicture(m_scratchFrame ? m_scratchFrame.get() : m_kept.get());
+}
+
+void SdlRenderBackend::copyScratchToKept(const PixelRect* rects, size_t count) {
+    selectPicture(m_kept.get());
+    if (!m_scratchFrame)
+        return;
+    for (size_t i = 0; i < count; ++i) {
+        const SDL_Rect r{rects[i].x0, rects[i].y0, rects[i].x1 - rects[i].x0, rects[i].y1 - rects[i].y0};
+        SDL_RenderCopy(m_renderer, m_scratchFrame.get(), &r, &r);
+    }
+}
+
+void SdlRenderBackend::setClip(const PixelRect* rect) {
+    m_clipSet = rect != nullptr;
+    if (!rect) {
+        SDL_RenderSetClipRect(m_renderer, nullptr);
+        return;
+    }
+    const SDL_Rect r{rect->x0, rect->y0, std::max(rect->x1 - rect->x0, 0), std::max(rect->y1 - rect->y0, 0)};
+    SDL_RenderSetClipRect(m_renderer, &r);
+}
+
+void SdlRenderBackend::fillRect(const PixelRect& rect, const Color4F& color) {
+    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(m_renderer, toByte(color.r), toByte(color.g), toByte(color.b), toByte(color.a));
+    const SDL_Rect r{rect.x0, rect.y0, rect.x1 - rect.x0, rect.y1 - rect.y0};
+    SDL_RenderFillRect(m_renderer, &r);
+}
+
 void SdlRenderBackend::setTarget(TextureId target) {
     Entry* e = target ? find(target) : nullptr;
     if (target && (!e || !e->target)) {
@@ -131,7 +243,8 @@ void SdlRenderBackend::setTarget(TextureId target) {
         target = 0;
     }
     m_target = target;
-    SDL_SetRenderTarget(m_renderer, e ? e->texture.get() : nullptr);
+    switchTarget(e ? e->texture.get() : nullptr);
+    m_clipSet = false;  // a new target starts unclipped
     if (target == 0)
         refreshScreenSize();
     m_targetHeight = e ? e->height : m_screenHeight;
@@ -247,7 +360,9 @@ void SdlRenderBackend::drawQuads(TextureId texture, BlendMode blend, const Quad*
         SDL_SetTextureBlendMode(e->texture.get(), mode);
         e->blend = mode;
     }
-    if (m_copyPath) {
+    // Copies drawn under a clip rectangle into the kept frame sample other
+    // textures (SDL 2.26, OpenGL and software alike); the geometry call does not.
+    if (m_copyPath && !(m_clipSet && m_keepFrame)) {
         drawWithCopies(*e, quads, count);
     } else {
         // Vertex colours carry the tint; the texture's own modulation stays neutral.
@@ -267,8 +382,14 @@ bool SdlRenderBackend::readCurrent(int width, int height, std::vector<uint8_t>& 
 }
 
 void SdlRenderBackend::present() {
-    if (m_target != 0)
+    if (m_target != 0 || SDL_GetRenderTarget(m_renderer))
         setTarget(0);
+    if (m_keptDrawn && m_kept) {
+        // The one copy of the kept frame to the window.
+        m_keptDrawn = false;
+        SDL_RenderSetClipRect(m_renderer, nullptr);
+        SDL_RenderCopy(m_renderer, m_kept.get(), nullptr, nullptr);
+    }
     if (m_captureRequested) {
         m_captureRequested = false;
         m_captureWidth = m_captureHeight = 0;

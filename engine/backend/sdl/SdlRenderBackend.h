@@ -33,6 +33,14 @@ public:
     // SDL's software renderer rounds every copy to whole pixels on its own.
     bool drawsCutPicturesSeamlessly() const override { return !m_software; }
     void present() override;
+    bool keepsFrame() const override { return m_keepFrame; }
+    bool selectKeptFrame() override;
+    // SDL's software renderer rounds a clipped scaled copy differently.
+    bool clipsExactly() const override { return !m_software; }
+    void selectScratch() override;
+    void copyScratchToKept(const PixelRect* rects, size_t count) override;
+    void setClip(const PixelRect* rect) override;
+    void fillRect(const PixelRect& rect, const Color4F& color) override;
     bool readPixels(TextureId target, int& width, int& height, std::vector<uint8_t>& rgba) override;
 
     // Re-reads the window's drawable size (after a resize).
@@ -52,6 +60,13 @@ public:
     bool hasCapture() const { return m_captureWidth > 0; }
     // Moves the capture out; false when none was made.
     bool takeCapture(int& width, int& height, std::vector<uint8_t>& rgba);
+
+    // The kept frame's pixels (false when there is none).
+    bool readKeptFrame(int& width, int& height, std::vector<uint8_t>& rgba);
+    // On (the default): the screen is drawn into a kept frame, only where it
+    // changed, and copied to the window. Off: every frame is drawn whole
+    // straight into the window.
+    void setKeepFrame(bool on);
 
     SDL_Renderer* getSdlRenderer() const { return m_renderer; }
     // The SDL texture behind an id, or null (benchmarks compare with raw SDL).
@@ -79,6 +94,10 @@ private:
     const Quad* keepSoftwareTrianglesInside(const Quad* quads, size_t& count);
     void drawWithCopies(Entry& e, const Quad* quads, size_t count);
     bool readCurrent(int width, int height, std::vector<uint8_t>& rgba);
+    // Makes `picture` a target of the screen's size; true when it already was one.
+    bool screenSized(sdl::TexturePtr& picture);
+    void selectPicture(SDL_Texture* picture);
+    void switchTarget(SDL_Texture* texture);
 
     SDL_Renderer* m_renderer;
     std::unordered_map<TextureId, Entry> m_textures;
@@ -96,6 +115,13 @@ private:
     std::vector<Quad> m_scratch;
     std::vector<Quad> m_clipped;
     int m_targetHeight = 0;  // of the selected target, in pixels
+    bool m_keepFrame = true;
+    sdl::TexturePtr m_kept;          // the last frame, screen-sized
+    sdl::TexturePtr m_scratchFrame;  // regions drawn unclipped, then copied
+    int m_keptWidth = 0;
+    int m_keptHeight = 0;
+    bool m_keptDrawn = false;  // drawn into since the last present
+    bool m_clipSet = false;    // a clip rectangle is set on the selected target
 };
 
 }  // namespace eng

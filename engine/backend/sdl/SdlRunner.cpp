@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
 
 #include "engine/backend/sdl/SdlBackend.h"
 #include "engine/backend/sdl/SdlScreenshot.h"
 #include "engine/base/Log.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Engine.h"
 
 namespace eng {
@@ -139,6 +141,18 @@ SdlRunResult SdlRunner::run(const SdlRunOptions& options) {
     }
     m_backend.setWantsScreenDrawn(true);
     engine.setSkipUnchangedFrames(false);
+    // For measuring (bench/redraw): how the frames were drawn.
+    if (const char* stats = std::getenv("ISLEGUARD_RENDER_STATS"); stats && *stats && result.frames > 0) {
+        const RenderStats& s = Renderer::shared().getStats();
+        SdlRenderBackend& render = m_backend.sdlRenderer();
+        std::fprintf(stderr,
+                     "render-stats frames=%d whole=%zu partial=%zu unchanged=%zu skipped=%llu "
+                     "redrawn_px_per_frame=%.0f copied_px_per_frame=%.0f screen_px=%d\n",
+                     result.frames, s.wholeFrames, s.partialFrames, s.unchangedFrames,
+                     static_cast<unsigned long long>(engine.getSkippedFrameCount()),
+                     s.redrawnPixels / result.frames, s.keptCopyPixels / result.frames,
+                     render.screenWidth() * render.screenHeight());
+    }
     return result;
 }
 

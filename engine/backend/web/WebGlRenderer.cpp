@@ -5,6 +5,13 @@
 #include <cstring>
 
 #include "engine/base/Log.h"
+#include "engine/render/Renderer.h"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#else
+#define EMSCRIPTEN_KEEPALIVE
+#endif
 
 namespace eng {
 
@@ -199,6 +206,11 @@ void WebGlRenderer::setTarget(TextureId target) {
 }
 
 void WebGlRenderer::bindTarget() {
+    // The clip belongs to the target it was set on.
+    if (m_clipOn) {
+        m_clipOn = false;
+        glDisable(GL_SCISSOR_TEST);
+    }
     const Entry* e = m_target ? find(m_target) : nullptr;
     const int w = e ? e->width : m_screenWidth;
     const int h = e ? e->height : m_screenHeight;
@@ -270,8 +282,80 @@ void WebGlRenderer::drawQuads(TextureId texture, BlendMode blend, const Quad* qu
     }
 }
 
+bool WebGlRenderer::selectKeptFrame() {
+    Entry* kept = m_kept ? find(m_kept) : nullptr;
+    bool held = kept && kept->width == m_screenWidth && kept->height == m_screenHeight;
+    if (!held) {
+        if (m_kept)
+            destroyTexture(m_kept);
+        m_kept = createRenderTarget(std::max(m_screenWidth, 1), std::max(m_screenHeight, 1));
+        if (Entry* e = find(m_kept)) {
+            // Copied 1:1 to the canvas.
+            glBindTexture(GL_TEXTURE_2D, e->texture);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        }
+    }
+    if (!m_kept) {
+        setTarget(0);
+        return false;
+    }
+    setTarget(m_kept);
+    m_keptDrawn = true;
+    return held;
+}
+
+void WebGlRenderer::applyClip() {
+    if (!m_clipOn) {
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
+    const Entry* e = m_target ? find(m_target) : nullptr;
+    const int h = e ? e->height : m_screenHeight;
+    // A target's first row is the picture's top; the canvas's is its bottom.
+    const int y = e ? m_clip.y0 : h - m_clip.y1;
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(m_clip.x0, y, std::max(m_clip.x1 - m_clip.x0, 0), std::max(m_clip.y1 - m_clip.y0, 0));
+}
+
+void WebGlRenderer::setClip(const PixelRect* rect) {
+    m_clipOn = rect != nullptr;
+    if (rect)
+        m_clip = *rect;
+    applyClip();
+}
+
+void WebGlRenderer::fillRect(const PixelRect& rect, const Color4F& color) {
+    // A clear limited by the scissor: within both the rectangle and the clip.
+    const bool wasOn = m_clipOn;
+    const PixelRect was = m_clip;
+    m_clip = wasOn ? rect.intersection(was) : rect;
+    m_clipOn = true;
+    applyClip();
+    if (!m_clip.empty()) {
+        glClearColor(color.r, color.g, color.b, color.a);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    m_clipOn = wasOn;
+    m_clip = was;
+    applyClip();
+}
+
 void WebGlRenderer::present() {
-    // The browser shows the drawing buffer when the frame's callback returns.
+    // The browser shows the drawing buffer when the frame's callback returns;
+    // what the frame drew went into the kept frame, copied over here.
+    if (!m_keptDrawn || !find(m_kept))
+        return;
+    m_keptDrawn = false;
+    setTarget(0);
+    m_clipOn = false;
+    applyClip();
+    const float w = float(m_screenWidth), h = float(m_screenHeight);
+    const Quad whole{{{0.f, 0.f, 0.f, 0.f, 255, 255, 255, 255},
+                      {0.f, h, 0.f, 1.f, 255, 255, 255, 255},
+                      {w, 0.f, 1.f, 0.f, 255, 255, 255, 255},
+                      {w, h, 1.f, 1.f, 255, 255, 255, 255}}};
+    drawQuads(m_kept, BlendMode::None, &whole, 1);
 }
 
 bool WebGlRenderer::readPixels(TextureId target, int& width, int& height, std::vector<uint8_t>& rgba) {
@@ -303,3 +387,19 @@ bool WebGlRenderer::readPixels(TextureId target, int& width, int& height, std::v
 }
 
 }  // namespace eng
+
+// For the page (tests/web): what the renderer has drawn so far, summed over the
+// frames. Sampled twice, the differences give the screen pixels redrawn per
+// drawn frame apart from the kept frame's copy to the canvas.
+extern "C" {
+EMSCRIPTEN_KEEPALIVE double isleguard_drawn_frames() {
+    const eng::RenderStats& s = eng::Renderer::shared().getStats();
+    return double(s.wholeFrames + s.partialFrames);
+}
+EMSCRIPTEN_KEEPALIVE double isleguard_redrawn_pixels() {
+    return eng::Renderer::shared().getStats().redrawnPixels;
+}
+EMSCRIPTEN_KEEPALIVE double isleguard_kept_copy_pixels() {
+    return eng::Renderer::shared().getStats().keptCopyPixels;
+}
+}

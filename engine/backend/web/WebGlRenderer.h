@@ -33,6 +33,10 @@ public:
     void clear(const Color4F& color) override;
     void drawQuads(TextureId texture, BlendMode blend, const Quad* quads, size_t count) override;
     void present() override;
+    bool keepsFrame() const override { return m_program != 0; }
+    bool selectKeptFrame() override;
+    void setClip(const PixelRect* rect) override;
+    void fillRect(const PixelRect& rect, const Color4F& color) override;
     bool readPixels(TextureId target, int& width, int& height, std::vector<uint8_t>& rgba) override;
 
     // The canvas's drawing-buffer size, after the page resized it.
@@ -48,6 +52,7 @@ private:
     };
 
     void buildProgram();
+    void applyClip();
     void bindTarget();
     void applyBlend(BlendMode blend);
     Entry* find(TextureId id);
@@ -66,6 +71,12 @@ private:
     GLuint m_white = 0;  // 1x1 texture for plain-colour quads
     int m_blend = -1;    // last blend mode applied, -1: none yet
     std::vector<uint16_t> m_indices;
+
+    // The last frame, a screen-sized target; copied to the canvas when drawn into.
+    TextureId m_kept = 0;
+    bool m_keptDrawn = false;
+    bool m_clipOn = false;
+    PixelRect m_clip;
 };
 
 }  // namespace eng
