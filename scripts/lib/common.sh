@@ -56,28 +56,12 @@ build_jobs() {
     echo "$n"
 }
 
-# configure_build DIR ARGS...: configures the first time; later only when an
-# option the script sets (such as warnings as errors) is not in the cache yet,
-# and otherwise lets CMake notice changes itself.
+# configure_build DIR ARGS...: configures the tree with the script's options.
+# Every time (a few seconds): a target added since the last run is otherwise
+# unknown to the old makefiles, which fail on `--target NAME` before they would
+# re-run CMake themselves.
 configure_build() {
     local dir="$1"
     shift
-    local arg stale=0
-    if [ -f "$dir/CMakeCache.txt" ]; then
-        for arg in "$@"; do
-            case "$arg" in
-                -D*=*)
-                    local name="${arg#-D}"
-                    local value="${name#*=}"
-                    name="${name%%=*}"
-                    grep -Eq "^${name}(:[A-Z]+)?=${value}\$" "$dir/CMakeCache.txt" || stale=1
-                    ;;
-            esac
-        done
-    else
-        stale=1
-    fi
-    if [ "$stale" = 1 ]; then
-        cmake -S "$ROOT" -B "$dir" "$@"
-    fi
+    cmake -S "$ROOT" -B "$dir" "$@" >/dev/null
 }
