@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdlib>
+#include <string>
 
 #include "engine/backend/sdl/SdlClipBottom.h"
 #include "engine/backend/sdl/SdlCopyQuad.h"
@@ -38,6 +40,9 @@ static_assert(sizeof(SDL_Color) == 4);
 SdlRenderBackend::SdlRenderBackend(SDL_Renderer* renderer) : m_renderer(renderer) {
     SDL_RendererInfo info;
     m_software = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    // ISLEGUARD_KEEP_FRAME=1 tries the kept frame (bench/redraw).
+    const char* keep = std::getenv("ISLEGUARD_KEEP_FRAME");
+    m_keepFrame = keep && std::string(keep) == "1";
     refreshScreenSize();
 }
 
@@ -136,8 +141,10 @@ void SdlRenderBackend::setKeepFrame(bool on) {
 }
 
 void SdlRenderBackend::switchTarget(SDL_Texture* texture) {
-    // Always by way of the screen: going straight from one target texture to
-    // another left later draws sampling the wrong textures (SDL 2.26).
+    // What is queued goes out first, and always by way of the screen: else
+    // draws queued around a switch of target textures came out of the wrong
+    // textures (SDL 2.26, OpenGL and software alike).
+    SDL_RenderFlush(m_renderer);
     if (SDL_GetRenderTarget(m_renderer) && texture)
         SDL_SetRenderTarget(m_renderer, nullptr);
     SDL_SetRenderTarget(m_renderer, texture);
@@ -177,8 +184,7 @@ void SdlRenderBackend::selectPicture(SDL_Texture* picture) {
 bool SdlRenderBackend::selectKeptFrame() {
     if (!m_keepFrame)
         return false;
-    if (SDL_GetRenderTarget(m_renderer))
-        SDL_SetRenderTarget(m_renderer, nullptr);
+    switchTarget(nullptr);
     refreshScreenSize();
     const bool held = screenSized(m_kept);
     if (!m_kept) {
@@ -230,10 +236,15 @@ void SdlRenderBackend::setClip(const PixelRect* rect) {
 }
 
 void SdlRenderBackend::fillRect(const PixelRect& rect, const Color4F& color) {
-    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(m_renderer, toByte(color.r), toByte(color.g), toByte(color.b), toByte(color.a));
-    const SDL_Rect r{rect.x0, rect.y0, rect.x1 - rect.x0, rect.y1 - rect.y0};
-    SDL_RenderFillRect(m_renderer, &r);
+    // As a plain-colour quad, the way every other plain colour is drawn: SDL's
+    // own rectangle fill left later draws into targets sampling wrong textures.
+    const float x0 = float(rect.x0), y0 = float(rect.y0), x1 = float(rect.x1), y1 = float(rect.y1);
+    const uint8_t r = toByte(color.r), g = toByte(color.g), b = toByte(color.b), a = toByte(color.a);
+    const Quad quad{{{x0, y0, 0.f, 0.f, r, g, b, a},
+                     {x0, y1, 0.f, 0.f, r, g, b, a},
+                     {x1, y0, 0.f, 0.f, r, g, b, a},
+                     {x1, y1, 0.f, 0.f, r, g, b, a}}};
+    drawQuads(0, BlendMode::None, &quad, 1);
 }
 
 void SdlRenderBackend::setTarget(TextureId target) {

@@ -63,9 +63,11 @@ public:
 
     // The kept frame's pixels (false when there is none).
     bool readKeptFrame(int& width, int& height, std::vector<uint8_t>& rgba);
-    // On (the default): the screen is drawn into a kept frame, only where it
-    // changed, and copied to the window. Off: every frame is drawn whole
-    // straight into the window.
+    // On: the screen is drawn into a kept frame, only where it changed, and
+    // copied to the window. Off (the default): every frame is drawn whole
+    // straight into the window. Not yet on by default: after many kept frames
+    // some pictures drawn into render targets (the pause screen's photo of the
+    // battle, a few buttons) can come out of the wrong texture.
     void setKeepFrame(bool on);
 
     SDL_Renderer* getSdlRenderer() const { return m_renderer; }
@@ -115,7 +117,7 @@ private:
     std::vector<Quad> m_scratch;
     std::vector<Quad> m_clipped;
     int m_targetHeight = 0;  // of the selected target, in pixels
-    bool m_keepFrame = true;
+    bool m_keepFrame = false;
     sdl::TexturePtr m_kept;          // the last frame, screen-sized
     sdl::TexturePtr m_scratchFrame;  // regions drawn unclipped, then copied
     int m_keptWidth = 0;

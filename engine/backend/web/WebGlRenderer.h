@@ -33,11 +33,15 @@ public:
     void clear(const Color4F& color) override;
     void drawQuads(TextureId texture, BlendMode blend, const Quad* quads, size_t count) override;
     void present() override;
-    bool keepsFrame() const override { return m_program != 0; }
+    bool keepsFrame() const override { return m_keepFrame && m_program != 0; }
     bool selectKeptFrame() override;
     void setClip(const PixelRect* rect) override;
     void fillRect(const PixelRect& rect, const Color4F& color) override;
     bool readPixels(TextureId target, int& width, int& height, std::vector<uint8_t>& rgba) override;
+
+    // On: the screen is drawn into a kept frame, only where it changed, and
+    // copied to the canvas. Off by default, as on the desktop.
+    void setKeepFrame(bool on) { m_keepFrame = on; }
 
     // The canvas's drawing-buffer size, after the page resized it.
     void setScreenSize(int width, int height);
@@ -73,6 +77,7 @@ private:
     std::vector<uint16_t> m_indices;
 
     // The last frame, a screen-sized target; copied to the canvas when drawn into.
+    bool m_keepFrame = false;
     TextureId m_kept = 0;
     bool m_keptDrawn = false;
     bool m_clipOn = false;
