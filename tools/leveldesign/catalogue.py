@@ -92,14 +92,15 @@ TOWERS = {
             dict(radius=180, angle=12, damage=28, delay=1.6, slow=0.3, slowtime=2.6, ice=(3.0, 3.5)),
         ]),
     "firegun": dict(
-        # The flame is a stream of small hits that armour eats; what it deals is the burn.
+        # The flame is a stream of small hits that armour eats; what it deals is the burn,
+        # and crowds of infantry burn through.
         cost=[110, 80, 120, 170, 230], sell=0.5, info=(5, 8, 3), ground=True, air=False,
         levels=[
-            dict(radius=120, angle=9, damage=0.4, fire=(2.5, 4.0)),
-            dict(radius=125, angle=9, damage=0.5, fire=(2.5, 5.0)),
-            dict(radius=130, angle=10, damage=0.7, fire=(3.0, 5.0)),
-            dict(radius=140, angle=10, damage=0.9, fire=(3.0, 6.0)),
-            dict(radius=150, angle=11, damage=1.2, fire=(3.5, 6.0)),
+            dict(radius=130, angle=9, damage=0.4, fire=(3.0, 4.5)),
+            dict(radius=135, angle=9, damage=0.5, fire=(3.2, 5.0)),
+            dict(radius=140, angle=10, damage=0.7, fire=(3.5, 5.0)),
+            dict(radius=150, angle=10, damage=0.9, fire=(3.8, 5.5)),
+            dict(radius=160, angle=11, damage=1.2, fire=(4.0, 6.0)),
         ]),
     "tesla": dict(
         # Arcs jump between every creep in reach; the charge they leave does the work, so
