@@ -31,6 +31,7 @@ SEEDS = range(1, 5)  # docs/balance.md checks seeds 1-20
 # that win (more than five after the first island), money left and late losses.
 HAND = {
     0: (1.0, 1.0, 1.0),  # the tutorial's money and waves, which its script and tests follow
+    14: (2.0, 1.0, 0.7),  # at k 3 the bot still held the margin but left half its money unspent
 }
 GRID_K = [0.3, 0.5, 0.7, 1.0, 1.5, 2.0, 3.0, 4.0]
 MONEY = [1.0, 1.5, 2.0]
