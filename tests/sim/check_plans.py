@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Replays the kept plan of one shipped level (tools/leveldesign/plans/levelN.plan) with
-the real isleguard-sim on seeds 1, 2 and 3: each run must be a victory with three stars.
+the real isleguard-sim on seeds 1 to 20, with the garage its header names (a line
+"# garage: kind=level ..."; none means an empty garage), each run from a fresh store: every
+run must be a victory, and at least 80 % of them must earn three stars.
 
 usage: check_plans.py BINARY RESOURCES PLANS LEVEL
 """
@@ -8,8 +10,32 @@ import json
 import os
 import subprocess
 import sys
+import tempfile
 
 BINARY, RESOURCES, PLANS, LEVEL = sys.argv[1:5]
+SEEDS = range(1, 21)
+SHARE = 0.8
+
+
+def fnv1a64(data):
+    h = 1469598103934665603
+    for b in data:
+        h ^= b
+        h = (h * 1099511628211) & 0xFFFFFFFFFFFFFFFF
+    return h
+
+
+def garage_of(plan_text):
+    for line in plan_text.splitlines():
+        if line.startswith("# garage:"):
+            return dict((k, int(v)) for k, v in (w.split("=") for w in line[len("# garage:"):].split()))
+    return {}
+
+
+def store_text(garage):
+    values = sorted(("tower_upgradelevel_" + k, v) for k, v in garage.items() if v)
+    body = "isleguard-store 1\n" + "".join("i\t%s\t%d\n" % kv for kv in values)
+    return body + "end\t%d\t%016x\n" % (len(values), fnv1a64(body.encode()))
 
 
 def main():
@@ -17,21 +43,31 @@ def main():
     if not os.path.exists(plan):
         print("FAIL: no plan kept for level %s (%s)" % (LEVEL, plan))
         return 1
-    failed = False
-    for seed in ("1", "2", "3"):
-        done = subprocess.run([BINARY, "--resources", RESOURCES, "--level", LEVEL, "--plan", plan,
-                               "--seed", seed, "--report", "json"], capture_output=True, text=True,
-                              timeout=900)
-        if done.returncode != 0:
-            print("FAIL: seed %s: exit status %d: %s" % (seed, done.returncode, done.stderr[-2000:]))
-            failed = True
-            continue
-        r = json.loads(done.stdout)
-        print("level %s seed %s: %s, %d stars, health %d of %d" %
-              (LEVEL, seed, r["result"], r["stars"], r["health_left"], r["health_total"]))
-        if r["result"] != "victory" or r["stars"] != 3:
-            print("FAIL: seed %s: the plan gives %s with %d stars" % (seed, r["result"], r["stars"]))
-            failed = True
+    with open(plan) as f:
+        garage = garage_of(f.read())
+    failed, three = False, 0
+    with tempfile.TemporaryDirectory() as tmp:
+        for seed in SEEDS:
+            store = os.path.join(tmp, "seed%d.store" % seed)
+            with open(store, "w") as f:
+                f.write(store_text(garage))
+            done = subprocess.run([BINARY, "--resources", RESOURCES, "--level", LEVEL, "--plan", plan,
+                                   "--seed", str(seed), "--store", store, "--report", "json"],
+                                  capture_output=True, text=True, timeout=900)
+            if done.returncode != 0:
+                print("FAIL: seed %d: exit status %d: %s" % (seed, done.returncode, done.stderr[-2000:]))
+                failed = True
+                continue
+            r = json.loads(done.stdout)
+            print("level %s seed %d: %s, %d stars, health %d of %d" %
+                  (LEVEL, seed, r["result"], r["stars"], r["health_left"], r["health_total"]))
+            if r["result"] != "victory":
+                print("FAIL: seed %d: the plan gives %s" % (seed, r["result"]))
+                failed = True
+            three += r["result"] == "victory" and r["stars"] == 3
+    if three < SHARE * len(SEEDS):
+        print("FAIL: three stars on %d of %d seeds" % (three, len(SEEDS)))
+        failed = True
     return 1 if failed else 0
 
 

@@ -5,37 +5,41 @@ FPS = 45.0  # frame rate the per-frame towers (firegun, tesla) are tuned for
 
 # id: class look, layer, body, health, speed, radius, armor, resist (fire, ice, electro), sound, reward
 CREEPS = [
+    # Each family asks for its own answer. Infantry comes in crowds and burns well (fire
+    # resistance below 1 raises the burn); cars are fast and brittle in the cold; tanks carry
+    # armour the gun cannot pierce and shrug off fire; aircraft are for the kinds that hit the
+    # sky, and the tesla's charge bites them hardest.
     # infantry: a squad of three (itself plus two infantrysecond companions)
     dict(name="infantrysecond", layer="normal", body="meat", health=40, speed=42, radius=10, armor=0,
-         resist=(1, 1, 1), sound="infantry_move.ogg", reward=5),
+         resist=(0.6, 1, 1), sound="infantry_move.ogg", reward=5),
     dict(name="infantry", layer="normal", body="meat", health=40, speed=42, radius=10, armor=0,
-         resist=(1, 1, 1), sound="infantry_move.ogg", reward=5),
+         resist=(0.6, 1, 1), sound="infantry_move.ogg", reward=5),
     dict(name="marine", layer="normal", body="meat", health=75, speed=46, radius=11, armor=1,
-         resist=(1, 1, 1), sound="infantry_move.ogg", reward=8),
-    dict(name="beret", layer="normal", body="meat", health=120, speed=52, radius=11, armor=2,
-         resist=(1.5, 1, 1.2), sound="infantry_move.ogg", reward=12),
-    dict(name="car0", layer="normal", body="equipment", health=90, speed=85, radius=16, armor=1,
-         resist=(1, 1, 1), sound="car_move.ogg", reward=10),
-    dict(name="car1", layer="normal", body="equipment", health=150, speed=90, radius=17, armor=2,
-         resist=(1, 1, 1), sound="car_move.ogg", reward=14),
-    dict(name="car2", layer="normal", body="equipment", health=220, speed=100, radius=18, armor=3,
-         resist=(1.2, 1.5, 1), sound="car_move.ogg", reward=18),
-    dict(name="tank", layer="normal", body="equipment", health=320, speed=30, radius=22, armor=4,
-         resist=(1, 1, 1), sound="tank_move.ogg", reward=20),
-    dict(name="tank0", layer="normal", body="equipment", health=450, speed=33, radius=22, armor=6,
-         resist=(1.5, 1, 1), sound="tank_move.ogg", reward=26),
-    dict(name="tank1", layer="normal", body="equipment", health=620, speed=31, radius=23, armor=8,
+         resist=(0.7, 1, 1), sound="infantry_move.ogg", reward=8),
+    dict(name="beret", layer="normal", body="meat", health=120, speed=52, radius=11, armor=3,
+         resist=(0.6, 1, 1), sound="infantry_move.ogg", reward=12),
+    dict(name="car0", layer="normal", body="equipment", health=90, speed=85, radius=16, armor=0,
+         resist=(1, 0.6, 1), sound="car_move.ogg", reward=10),
+    dict(name="car1", layer="normal", body="equipment", health=150, speed=95, radius=17, armor=1,
+         resist=(1, 0.6, 1), sound="car_move.ogg", reward=14),
+    dict(name="car2", layer="normal", body="equipment", health=220, speed=110, radius=18, armor=3,
+         resist=(1.2, 0.5, 1), sound="car_move.ogg", reward=18),
+    dict(name="tank", layer="normal", body="equipment", health=320, speed=30, radius=22, armor=12,
+         resist=(1.5, 1, 1), sound="tank_move.ogg", reward=20),
+    dict(name="tank0", layer="normal", body="equipment", health=450, speed=33, radius=22, armor=16,
+         resist=(2, 1, 1), sound="tank_move.ogg", reward=26),
+    dict(name="tank1", layer="normal", body="equipment", health=620, speed=31, radius=23, armor=22,
          resist=(4, 1.5, 1), sound="tank_move.ogg", reward=32),
-    dict(name="tank2", layer="normal", body="equipment", health=900, speed=28, radius=25, armor=10,
+    dict(name="tank2", layer="normal", body="equipment", health=900, speed=28, radius=25, armor=28,
          resist=(4, 2, 1.5), sound="tank_move.ogg", reward=42),
-    dict(name="rotorplane0", layer="fly", body="equipment", health=85, speed=55, radius=18, armor=1,
-         resist=(1, 1, 1), sound="rotorplane_move.ogg", reward=12),
-    dict(name="rotorplane1", layer="fly", body="equipment", health=130, speed=60, radius=20, armor=2,
-         resist=(1, 1, 1), sound="rotorplane_move.ogg", reward=16),
-    dict(name="rotorplane2", layer="fly", body="equipment", health=210, speed=64, radius=22, armor=3,
-         resist=(1, 1, 1.5), sound="rotorplane_move.ogg", reward=22),
-    dict(name="plane", layer="fly", body="equipment", health=170, speed=100, radius=24, armor=2,
-         resist=(1, 1, 1), sound="plane_move.ogg", reward=18),
+    dict(name="rotorplane0", layer="fly", body="equipment", health=85, speed=55, radius=18, armor=0,
+         resist=(1, 1, 0.6), sound="rotorplane_move.ogg", reward=12),
+    dict(name="rotorplane1", layer="fly", body="equipment", health=130, speed=60, radius=20, armor=1,
+         resist=(1, 1, 0.6), sound="rotorplane_move.ogg", reward=16),
+    dict(name="rotorplane2", layer="fly", body="equipment", health=210, speed=64, radius=22, armor=2,
+         resist=(1, 1, 0.6), sound="rotorplane_move.ogg", reward=22),
+    dict(name="plane", layer="fly", body="equipment", health=170, speed=100, radius=24, armor=1,
+         resist=(1, 1, 0.8), sound="plane_move.ogg", reward=18),
 ]
 CREEP_BY_ID = {c["name"]: c for c in CREEPS}
 
@@ -43,26 +47,29 @@ CREEP_BY_ID = {c["name"]: c for c in CREEPS}
 # Per-level keys: radius, angle, damage, plus kind-specific ones.
 TOWERS = {
     "ackack": dict(
+        # Cheap and quick: crowds and aircraft. Its shells cannot pierce a tank.
         cost=[60, 50, 80, 120, 160], sell=0.5, info=(3, 9, 5), ground=True, air=True,
         levels=[
-            dict(radius=140, angle=12, damage=9, guns=2, volley=1, delayshots=0.15, charge=0.8),
-            dict(radius=150, angle=13, damage=11, guns=2, volley=1, delayshots=0.15, charge=0.7),
-            dict(radius=160, angle=14, damage=12, guns=4, volley=2, delayshots=0.15, charge=1.0),
-            dict(radius=170, angle=15, damage=15, guns=4, volley=2, delayshots=0.15, charge=0.9),
-            dict(radius=180, angle=16, damage=19, guns=4, volley=2, delayshots=0.15, charge=0.8),
+            dict(radius=150, angle=12, damage=12, guns=2, volley=1, delayshots=0.15, charge=0.8),
+            dict(radius=160, angle=13, damage=14, guns=2, volley=1, delayshots=0.15, charge=0.7),
+            dict(radius=170, angle=14, damage=16, guns=4, volley=2, delayshots=0.15, charge=1.0),
+            dict(radius=180, angle=15, damage=20, guns=4, volley=2, delayshots=0.15, charge=0.9),
+            dict(radius=190, angle=16, damage=25, guns=4, volley=2, delayshots=0.15, charge=0.8),
         ]),
     "flaregun": dict(
-        cost=[100, 80, 120, 160, 220], sell=0.5, info=(8, 3, 7), ground=True, air=True,
+        # Heavy homing rockets: armour and aircraft, a rocket a target. Crowds and fast
+        # cars outrun their reload; that is the gun's work.
+        cost=[100, 100, 140, 190, 250], sell=0.5, info=(8, 3, 7), ground=True, air=True,
         levels=[
-            dict(radius=170, angle=8, damage=38, guns=2, volley=1, delayshots=0.4, charge=2.1,
+            dict(radius=160, angle=8, damage=38, guns=2, volley=1, delayshots=0.4, charge=2.6,
                  cocking=0.5, relax=0.5),
-            dict(radius=180, angle=8, damage=50, guns=2, volley=1, delayshots=0.4, charge=1.9,
+            dict(radius=170, angle=8, damage=50, guns=2, volley=1, delayshots=0.4, charge=2.4,
                  cocking=0.5, relax=0.5),
-            dict(radius=190, angle=9, damage=70, guns=2, volley=1, delayshots=0.4, charge=1.7,
+            dict(radius=180, angle=9, damage=70, guns=2, volley=1, delayshots=0.4, charge=2.2,
                  cocking=0.45, relax=0.45),
-            dict(radius=200, angle=9, damage=66, guns=4, volley=2, delayshots=0.4, charge=2.4,
+            dict(radius=190, angle=9, damage=66, guns=4, volley=2, delayshots=0.4, charge=2.9,
                  cocking=0.45, relax=0.45),
-            dict(radius=210, angle=10, damage=84, guns=4, volley=2, delayshots=0.4, charge=2.2,
+            dict(radius=200, angle=10, damage=84, guns=4, volley=2, delayshots=0.4, charge=2.7,
                  cocking=0.4, relax=0.4),
         ]),
     "laser": dict(
@@ -75,33 +82,35 @@ TOWERS = {
             dict(radius=200, angle=14, damage=355, timeshoot=2.2, charging=0.7),
         ]),
     "nitrogen": dict(
-        cost=[100, 70, 110, 150, 200], sell=0.5, info=(3, 4, 5), ground=True, air=False,
+        # The cold slows everything in reach at once, and cars freeze through.
+        cost=[90, 70, 110, 150, 200], sell=0.5, info=(3, 4, 5), ground=True, air=False,
         levels=[
-            dict(radius=130, angle=10, damage=10, delay=2.0, slow=0.6, slowtime=1.8, ice=(1.0, 1.5)),
-            dict(radius=140, angle=10, damage=13, delay=1.9, slow=0.55, slowtime=2.0, ice=(1.0, 2.0)),
-            dict(radius=150, angle=11, damage=17, delay=1.8, slow=0.5, slowtime=2.2, ice=(1.2, 2.5)),
-            dict(radius=160, angle=11, damage=22, delay=1.7, slow=0.45, slowtime=2.4, ice=(1.5, 2.5)),
-            dict(radius=170, angle=12, damage=28, delay=1.6, slow=0.4, slowtime=2.6, ice=(1.5, 3.5)),
+            dict(radius=140, angle=10, damage=10, delay=2.0, slow=0.5, slowtime=2.0, ice=(2.0, 2.5)),
+            dict(radius=150, angle=10, damage=13, delay=1.9, slow=0.45, slowtime=2.1, ice=(2.2, 2.5)),
+            dict(radius=160, angle=11, damage=17, delay=1.8, slow=0.4, slowtime=2.2, ice=(2.4, 3.0)),
+            dict(radius=170, angle=11, damage=22, delay=1.7, slow=0.35, slowtime=2.4, ice=(2.6, 3.0)),
+            dict(radius=180, angle=12, damage=28, delay=1.6, slow=0.3, slowtime=2.6, ice=(3.0, 3.5)),
         ]),
     "firegun": dict(
-        # The flame is a stream of small hits that armour eats; what it deals is the burn.
+        # The flame is a stream of small hits that armour eats; what it deals is the burn,
+        # and crowds of infantry burn through.
         cost=[110, 80, 120, 170, 230], sell=0.5, info=(5, 8, 3), ground=True, air=False,
         levels=[
-            dict(radius=120, angle=9, damage=0.4, fire=(2.5, 4.0)),
-            dict(radius=125, angle=9, damage=0.5, fire=(2.5, 5.0)),
-            dict(radius=130, angle=10, damage=0.7, fire=(3.0, 5.0)),
-            dict(radius=140, angle=10, damage=0.9, fire=(3.0, 6.0)),
-            dict(radius=150, angle=11, damage=1.2, fire=(3.5, 6.0)),
+            dict(radius=130, angle=9, damage=0.4, fire=(3.0, 4.5)),
+            dict(radius=135, angle=9, damage=0.5, fire=(3.2, 5.0)),
+            dict(radius=140, angle=10, damage=0.7, fire=(3.5, 5.0)),
+            dict(radius=150, angle=10, damage=0.9, fire=(3.8, 5.5)),
+            dict(radius=160, angle=11, damage=1.2, fire=(4.0, 6.0)),
         ]),
     "tesla": dict(
         # Arcs jump between every creep in reach; the charge they leave does the work, so
         # the tesla wears down crowds of both layers whatever their armour.
         cost=[130, 100, 150, 200], sell=0.5, info=(4, 8, 4), ground=True, air=True,
         levels=[
-            dict(radius=130, damage=1.0, electro=(2.0, 4.0)),
-            dict(radius=140, damage=1.3, electro=(2.0, 5.0)),
-            dict(radius=150, damage=1.7, electro=(2.5, 5.0)),
-            dict(radius=160, damage=2.2, electro=(3.0, 5.0)),
+            dict(radius=135, damage=1.0, electro=(2.5, 4.0)),
+            dict(radius=145, damage=1.3, electro=(2.8, 4.5)),
+            dict(radius=155, damage=1.7, electro=(3.2, 4.5)),
+            dict(radius=165, damage=2.2, electro=(3.5, 5.0)),
         ]),
 }
 PANEL_ORDER = ["ackack", "flaregun", "laser", "nitrogen", "firegun", "tesla"]

@@ -87,7 +87,7 @@ TEXTS = {
                    "и оставляет их под током."),
     "Upgrade": ("Upgrade", "Улучшить"),
     "Of radius": ("radius", "радиуса"),
-    "Of firerate": ("fire rate", "темпа стрельбы"),
+    "Of firerate": ("fire strength", "силы огня"),
     "Of damage": ("damage", "урона"),
     "MaxLevel": ("Max level", "Высший уровень"),
     # Shouts: any creep or any tower may say them, so none takes a side.

@@ -190,7 +190,7 @@ def entry_count(name):
 
 
 # Health rates each island aims for: later islands send tougher soldiers, not just more.
-RATE_BAND = [(0.7, 1.3), (0.8, 1.6), (0.7, 1.9)]
+RATE_BAND = [(0.5, 0.9), (0.5, 1.0), (0.5, 1.1)]
 
 
 def planned_waves(index, level):
@@ -201,7 +201,7 @@ def planned_waves(index, level):
     designed wave are scaled up instead, keeping its mix, lanes and rhythm; below the band
     the designed wave is sent at the band's lowest rate."""
     k = TUNING.get(index, (1.5, 1.0, 1.0))[0]
-    lo, hi = RATE_BAND[index // 9]
+    lo, hi = level.get("rate_band", RATE_BAND[index // 9])
     budget = start_money(index, level)
     out = []
     for w, text in enumerate(level["waves"]):

@@ -4,12 +4,14 @@
     /usr/bin/python3 tools/leveldesign/report.py [--jobs J]
 (build the Release simulator first: build/release/app/isleguard-sim, or set ISLEGUARD_SIM)
 
-For every level and seeds 1-3: a run without towers, the greedy bot, and the kept plan
-(plans/levelN.plan). From the greedy runs it measures how much of the bot's play the level
-needs: the smallest share of its actions, kept from the start, with which the replay still
-wins (the rest cut from the end); and whether the base still loses health once the fifth
-wave has been announced. Exits with status 1 when a target below is missed, so a tuning
-run that breaks one is seen.
+Every run is played with the garage a player owns on arrival at the level's island
+(garage.py), each from its own store. For every level: runs without towers (seeds 1-3),
+the greedy bot and the kept plan (plans/levelN.plan) on seeds 1-20, and each tower kind
+alone (strategies.py) on seeds 1-5. From the greedy runs it measures how much of the bot's
+play the level needs: the smallest share of its actions, kept from the start, with which
+the replay still wins (the rest cut from the end). It prints the crystal ledger of a
+once-through campaign. Exits with status 1 when a target below is missed, so a tuning run
+that breaks one is seen.
 """
 import argparse
 import math
@@ -23,25 +25,35 @@ import zlib
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
+import garage  # noqa: E402
 import simrun  # noqa: E402
+import strategies  # noqa: E402
 from catalogue import CREEP_BY_ID, PANEL_ORDER, TOWERS, lasting_dps, level_dps, total_cost  # noqa: E402
 from tuning import TUNING  # noqa: E402
 
 ROOT = simrun.ROOT
 MAPS = os.path.join(simrun.RES, "ini", "maps")
 PLANS = os.path.join(HERE, "plans")
-SEEDS = (1, 2, 3)
+SEEDS = tuple(range(1, 21))
+NONE_SEEDS = (1, 2, 3)
+MONO_SEEDS = tuple(range(1, 6))
+PLAN_SHARE = 0.8  # a kept plan earns three stars on at least this share of the seeds
+MONO_MAX = 9  # levels one kind alone may win
+MONO_PLANS = 5  # kept plans each kind must be part of
+GREEDY_WINS = 18  # of the 20 seeds, on every level
+RISE = 0.08  # growth of the needed share from island to island
 NEAR_COPY = 40.0  # design units: routes closer than this on average make two levels alike
 SHORT = {"ackack": "AA", "flaregun": "RL", "laser": "LZ", "nitrogen": "FR", "firegun": "FT", "tesla": "TC"}
 
 
 def read_level(index):
     root = ET.parse(os.path.join(MAPS, f"map{index}.xml")).getroot()
-    kinds = set()
+    kinds, biggest = set(), 0
     for w in root.find("waves").findall("wave"):
         kinds.add(w.get("defaultname"))
-        for c in w:
-            kinds.add(c.get("name") or w.get("defaultname"))
+        names = [c.get("name") or w.get("defaultname") for c in w] or [w.get("defaultname")] * int(w.get("count"))
+        kinds |= set(names)
+        biggest = max(biggest, sum(3 if x == "infantry" else 1 for x in names))
     routes = root.find("routes")
     ground = [[(float(p.get("x")), float(p.get("y"))) for p in r.find("main")]
               for r in routes if r.get("type") == "normal"]
@@ -50,16 +62,16 @@ def read_level(index):
     return dict(money=int(root.get("startscore")), health=int(root.get("healths")),
                 stars=[int(root.get(s)) for s in ("star1", "star2", "star3")],
                 slots=len(root.find("towerplaces")), waves=len(root.find("waves").findall("wave")),
-                kinds=kinds, ground=ground, air=len(air), allowed=[k for k in PANEL_ORDER if k not in ex])
+                kinds=kinds, biggest=biggest, ground=ground, air=len(air), allowed=[k for k in PANEL_ORDER if k not in ex])
 
 
-def needed_share(index, seed, report):
+def needed_share(index, seed, report, g):
     """Smallest share of the bot's actions, kept from the start, that still wins."""
     lines = [a["plan"] for a in report["actions"]]
     lo, hi = 0, len(lines)  # lo loses (nothing built loses every level), hi wins
     while hi - lo > 1:
         mid = (lo + hi) // 2
-        r = simrun.run(index, seed, plan="".join(x + "\n" for x in lines[:mid]))
+        r = simrun.run(index, seed, plan="".join(x + "\n" for x in lines[:mid]), garage=g)
         if r["result"] == "victory":
             hi = mid
         else:
@@ -67,29 +79,38 @@ def needed_share(index, seed, report):
     return hi, hi / max(1, len(lines))
 
 
-def late_loss(index, seed, report):
-    """Health the base loses from the announcement of the fifth wave on (None: fewer waves)."""
-    plan = simrun.plan_of(report)
-    marked = simrun.run(index, seed, plan=plan + "at wave 5 fast off\n")
-    times = [a["time"] for a in marked["actions"] if a["action"] == "fast off"]
-    if not times:
-        return None
-    before = simrun.run(index, seed, plan=plan, max_seconds=times[0])
-    return before["health_left"] - report["health_left"]
+def _task(t):
+    index, what, seed = t
+    g = garage.island_garage(index)
+    if what == "none":
+        return t, simrun.run(index, seed, "none", garage=g)
+    if what == "greedy":
+        r = simrun.run(index, seed, "greedy", garage=g)
+        r["need"] = needed_share(index, seed, r, g) if r["result"] == "victory" else (0, 1.0)
+        return t, r
+    if what == "plan":
+        with open(os.path.join(PLANS, f"level{index}.plan")) as f:
+            return t, simrun.run(index, seed, plan=f.read(), garage=g)
+    return t, simrun.run(index, seed, plan=strategies.one_kind_plan(index, what), garage=g)
 
 
-def level_runs(index):
-    with open(os.path.join(PLANS, f"level{index}.plan")) as f:
-        plan = f.read()
-    out = dict(index=index, none=[], greedy=[], plan=[], need=[], late=[])
-    for s in SEEDS:
-        out["none"].append(simrun.run(index, s, "none"))
-        g = simrun.run(index, s, "greedy")
-        out["greedy"].append(g)
-        out["plan"].append(simrun.run(index, s, plan=plan))
-        out["need"].append(needed_share(index, s, g) if g["result"] == "victory" else (0, 0.0))
-        out["late"].append(late_loss(index, s, g))
+def slim(r):
+    """What the tables use of a report (the pool hands it back between processes)."""
+    keep = ("result", "stars", "health_left", "money_left", "money_earned", "creeps_killed",
+            "crystals_found", "need")
+    out = {k: r[k] for k in keep if k in r}
+    out["built"] = sorted({a["tower"] for a in r["actions"] if a["action"] == "build"})
     return out
+
+
+def _slim_task(t):
+    t, r = _task(t)
+    return t, slim(r)
+
+
+def plan_kinds(index):
+    with open(os.path.join(PLANS, f"level{index}.plan")) as f:
+        return sorted({line.split()[3] for line in f if line.split()[:2] == ["next", "build"]})
 
 
 def route_gap(a, b):
@@ -188,10 +209,21 @@ def main():
     ap.add_argument("--jobs", type=int, default=6)
     args = ap.parse_args()
     infos = [read_level(i) for i in range(27)]
+    tasks = []
+    for i in range(27):
+        tasks += [(i, "none", s) for s in NONE_SEEDS] + [(i, "greedy", s) for s in SEEDS]
+        tasks += [(i, "plan", s) for s in SEEDS]
+        tasks += [(i, k, s) for k in infos[i]["allowed"] for s in MONO_SEEDS]
     with mp.Pool(args.jobs) as pool:
-        rows = pool.map(level_runs, range(27))
-    for r in rows:
-        r["info"] = infos[r["index"]]
+        res = dict(pool.map(_slim_task, tasks, chunksize=4))
+    rows = []
+    for i in range(27):
+        r = dict(index=i, info=infos[i], none=[res[(i, "none", s)] for s in NONE_SEEDS],
+                 greedy=[res[(i, "greedy", s)] for s in SEEDS], plan=[res[(i, "plan", s)] for s in SEEDS],
+                 mono={k: [res[(i, k, s)] for s in MONO_SEEDS] for k in infos[i]["allowed"]},
+                 kinds=plan_kinds(i), garage=garage.island_garage(i))
+        r["need"] = [g["need"] for g in r["greedy"]]
+        rows.append(r)
     fails = []
 
     def check(ok, what):
@@ -199,32 +231,44 @@ def main():
             fails.append(what)
         return "yes" if ok else "**no**"
 
+    n = len(SEEDS)
     out = ["# Balance", "",
-           "Written by `tools/leveldesign/report.py` from runs of `isleguard-sim` (seeds 1-3) on the",
-           "shipped levels; do not edit by hand. The data come from `tools/leveldesign/gen.py`",
-           "(`catalogue.py` creeps and towers, `levels.py` the 27 designs, `tuning.py` each level's",
-           "hardness, start money and wave sizes, found by `tune.py` against the greedy bot; the star",
-           "thresholds from the kept plans, `plans/levelN.plan`, found by `search.py`).", "",
+           "Written by `tools/leveldesign/report.py` from runs of `isleguard-sim` on the shipped",
+           "levels, at normal speed (1/45 s a frame); do not edit by hand. The data come from",
+           "`tools/leveldesign/gen.py` (`catalogue.py` creeps and towers, `levels.py` the 27 designs,",
+           "`tuning.py` each level's hardness, start money and wave sizes, found by `tune.py` against",
+           "the greedy bot; the star thresholds from the kept plans, `plans/levelN.plan`, found by",
+           "`search.py` and fitted by `fit_stars.py`). Every run is played with the garage the",
+           "level's island is tuned with (the ledger below), each from a store of its own.", "",
            "![per level: greedy and plan health, third star, share of play needed](balance.png)", "",
            "Chart: per level, the greedy bot's health left (grey) and the kept plan's (green) on",
-           "the worst seed, of 20; the black tick is the third-star threshold; the red dot is the",
-           "share of the greedy bot's actions the level needs to be won (0 at the bottom, 100 % at",
-           "the top); blue lines part the islands.", "",
+           f"the worst of seeds 1-{n}, of 20; the black tick is the third-star threshold; the red dot",
+           "is the share of the greedy bot's actions the level needs to be won (0 at the bottom,",
+           "100 % at the top); blue lines part the islands.", "",
            "## Method", "",
+           "* Roles. Infantry comes in crowds that burn well (fire resistance below 1 raises the",
+           "  burn); cars are fast and freeze through; tanks carry armour the gun cannot pierce and",
+           "  shrug off fire; the tesla's charge bites aircraft hardest. The gun is cheap and quick",
+           "  against crowds and aircraft, the rockets hit armour and aircraft a rocket at a time, the",
+           "  laser melts armour on the ground, the freezing tower slows and chills a whole stretch of",
+           "  road, the flamethrower burns crowds, the tesla wears down crowds on both layers.",
            "* Each wave's health follows the money the player can have spent by then (start money",
            "  plus all earlier rewards) times the level's hardness k and a ramp of 3 % a wave, inside",
-           "  the island's band of health rates; above it more creeps are sent, below it the wave",
-           "  keeps the band's lowest rate. Kill rewards are the creep's base reward x an island",
+           "  the island's band of health rates; above it more creeps are sent (crowds), below it the",
+           "  wave keeps the band's lowest rate. Kill rewards are the creep's base reward x an island",
            "  factor x the wave's rate.",
            "* `tune.py` plays a grid of (k, start-money factor, share of the designed groups) with",
-           "  the greedy bot and keeps the hardest setting that the bot still wins with the level's",
-           "  margin of health (15 of 20 on the first level, three less an island and less towards",
-           "  each island's finale) and that is lost without towers.",
-           "* `search.py` looks for a plan that keeps more health than the bot, and the third star",
-           "  is set to what that plan keeps on its worst seed (never below 12 of 20), the second",
-           "  between the bot and the plan, the first at half of what the bot keeps.",
+           "  the greedy bot on seeds 1-4 and keeps the hardest setting that the bot still wins with",
+           "  the level's margin of health (14 of 20 on the first level, four less an island and less",
+           "  towards each island's finale, never below 4) and that is lost without towers.",
+           "* `search.py` looks for a plan that keeps more health than the bot on seeds 1-5;",
+           f"  `fit_stars.py` sets the third star to what that plan keeps on {PLAN_SHARE:.0%} of seeds",
+           f"  1-{n} (at most 19), the first to half of what the bot keeps on its worst seed and the",
+           "  second between the bot's median and the third; the three always differ.",
            "* Share of play needed: the greedy run's actions are replayed cut from the end; the",
-           "  smallest share kept from the start that still wins (mean of the seeds).", "",
+           f"  smallest share kept from the start that still wins (mean of seeds 1-{n}).",
+           f"* One kind alone: that kind on every slot, upgraded in turn (strategies.py); a level",
+           f"  counts as won by it when it wins at least 3 of seeds 1-{len(MONO_SEEDS)}.", "",
            "## Towers", "",
            "Hit dps on one target in range; lasting dps is the burn, ice or charge a hit leaves",
            "(rate x time / resistance per second, for rate x time seconds), which armour does not",
@@ -232,65 +276,112 @@ def main():
            "their strength is the lasting damage on every creep they touch, and their ratings (damage,",
            "fire rate, radius, shown in the tower info) say so.", ""]
     out += tower_rows()
+
+    # Creeps
+    out += ["", "## Creeps", "", "| Creep | Layer | Health | Speed | Armour | Fire/ice/electro resistance |",
+            "|---|---|---|---|---|---|"]
+    for c in CREEP_BY_ID.values():
+        out.append(f"| {c['name']} | {c['layer']} | {c['health']} | {c['speed']} | {c['armor']} | "
+                   f"{'/'.join(str(x) for x in c['resist'])} |")
+
+    # Crystal ledger
+    creeps = [garage.level_creeps(i) for i in range(27)]
+    ledger, total = garage.ledger(creeps)
+    out += ["", "## Crystals and the garage", "",
+            f"The garage sells levels 1-4 of each of the six kinds for {'/'.join(map(str, garage.PRICES))}",
+            f"crystals ({sum(garage.PRICES)} a kind, {6 * sum(garage.PRICES)} in all); each kill drops a crystal with a",
+            f"chance of 1 in {garage.CRYSTAL_CHANCE}. A player who wins each level once kills (nearly) every creep;",
+            "the crystals on arrival at an island are those of the islands before it, spent in this",
+            "order while they last: " + ", ".join(garage.ORDER) + ". Measured: the kept plans' mean",
+            f"kills over seeds 1-{n} (over 150) and the crystals they found.", "",
+            "| Island | Creeps sent | Expected crystals | Kept plans: kills / 150 | Found (seed mean) | "
+            "On arrival | Garage tuned with | Left over |", "|---|---|---|---|---|---|---|---|"]
+    for e in ledger:
+        k = e["island"] - 1
+        kills = sum(sum(x["creeps_killed"] for x in rows[i]["plan"]) / n for i in range(k * 9, k * 9 + 9))
+        found = sum(sum(x["crystals_found"] for x in rows[i]["plan"]) / n for i in range(k * 9, k * 9 + 9))
+        out.append(f"| {e['island']} | {sum(creeps[k * 9:k * 9 + 9])} | {e['found']:.1f} | "
+                   f"{kills / garage.CRYSTAL_CHANCE:.1f} | {found:.1f} | {e['arrival']} | "
+                   f"{garage.describe(e['garage'])} | {e['left']} |")
+    out += ["", f"A once-through campaign yields about {total:.0f} crystals."]
+
+    # Levels
     out += ["", "## Levels", "",
-            "Stars: thresholds 1/2/3 of 20 health. No towers: result on seeds 1-3. Greedy and plan:",
-            "stars and health left on seeds 1-3. Need: share of the greedy actions needed (and the",
-            "fewest actions that win). Left: money left at the greedy victory as a share of all",
-            "earned (worst seed). Late: health lost after the fourth wave (per seed).", "",
-            "| Level | k/money/size | Money | Stars | No towers | Greedy | Plan | Need | Left | Late |",
-            "|---|---|---|---|---|---|---|---|---|---|"]
+            f"Stars: thresholds 1/2/3 of 20 health. No towers: result on seeds 1-3. Greedy and plan, on",
+            f"seeds 1-{n}: wins, three-star runs, and the worst and median health left. Need: share of",
+            "the greedy actions needed (and the fewest actions that win). Left: money left at the",
+            "greedy victory as a share of all earned (worst seed). Kinds: the tower kinds of the kept",
+            f"plan. Alone: the kinds that win the level by themselves (at least 3 of seeds 1-{len(MONO_SEEDS)}).", "",
+            "| Level | k/money/size | Money | Stars | No towers | Greedy | Plan | Need | Left | Kinds | Alone |",
+            "|---|---|---|---|---|---|---|---|---|---|---|"]
+
+    def runs(xs):
+        h = sorted(x["health_left"] if x["result"] == "victory" else 0 for x in xs)
+        wins = sum(x["result"] == "victory" for x in xs)
+        three = sum(x["result"] == "victory" and x["stars"] == 3 for x in xs)
+        return wins, three, h[0], h[len(h) // 2]
+
     for r in rows:
         i, info = r["index"], r["info"]
         st = "/".join(map(str, info["stars"]))
         none = " ".join("L" if x["result"] == "defeat" else "**W**" for x in r["none"])
-        gr = " ".join(f"{x['stars']}:{x['health_left']}" if x["result"] == "victory" else "**L**"
-                      for x in r["greedy"])
-        pl = " ".join(f"{x['stars']}:{x['health_left']}" if x["result"] == "victory" else "**L**"
-                      for x in r["plan"])
-        need = sum(n[1] for n in r["need"]) / 3
-        fewest = min(n[0] for n in r["need"])
-        left = max(x["money_left"] / max(1, x["money_earned"]) for x in r["greedy"])
-        late = " ".join("-" if x is None else str(x) for x in r["late"])
+        gw, g3, gmin, gmed = runs(r["greedy"])
+        pw, p3, pmin, pmed = runs(r["plan"])
+        need = sum(x[1] for x in r["need"]) / n
+        fewest = min(x[0] for x in r["need"])
+        wins = [x for x in r["greedy"] if x["result"] == "victory"]
+        left = max((x["money_left"] / max(1, x["money_earned"]) for x in wins), default=0.0)
+        alone = [k for k, xs in r["mono"].items() if sum(x["result"] == "victory" for x in xs) >= 3]
+        r.update(need_mean=need, left=left, alone=alone, g3=g3, gw=gw, pw=pw, p3=p3)
         out.append(f"| {i} | {'/'.join(map(str, TUNING.get(i, ('', '', ''))))} | {info['money']} | {st} | {none} | "
-                   f"{gr} | {pl} | {need:.0%} ({fewest}) | {left:.0%} | {late} |")
-        r["need_mean"], r["fewest"], r["left"] = need, fewest, left
+                   f"{gw} won, {g3}x3, {gmin}/{gmed} | {pw} won, {p3}x3, {pmin}/{pmed} | {need:.0%} ({fewest}) | "
+                   f"{left:.0%} | {' '.join(SHORT[k] for k in r['kinds'])} | "
+                   f"{' '.join(SHORT[k] for k in alone) or '-'} |")
+
+    # Strategy table
+    out += ["", "## One kind alone", "",
+            f"For each kind: the levels that offer it, those it wins alone (at least 3 of seeds 1-{len(MONO_SEEDS)};",
+            f"at most {MONO_MAX}), and the kept plans it is part of (at least {MONO_PLANS}).", "",
+            "| Kind | Offered on | Won alone | Levels won alone | In kept plans | Levels |", "|---|---|---|---|---|---|"]
+    mono_ok, plans_ok = True, True
+    for k in PANEL_ORDER:
+        offered = [r["index"] for r in rows if k in r["info"]["allowed"]]
+        won = [r["index"] for r in rows if k in r["alone"]]
+        inplan = [r["index"] for r in rows if k in r["kinds"]]
+        mono_ok &= len(won) <= MONO_MAX
+        plans_ok &= len(inplan) >= MONO_PLANS
+        out.append(f"| {k} | {len(offered)} | {len(won)} | {won or '-'} | {len(inplan)} | {inplan or '-'} |")
+    multi = [r["index"] for r in rows if len(r["kinds"]) >= 2]
 
     # Targets
     out += ["", "## Targets", ""]
     lost = all(x["result"] == "defeat" for r in rows for x in r["none"])
-    won = all(x["result"] == "victory" for r in rows for x in r["greedy"])
-    g3 = [r["index"] for r in rows if all(x["stars"] == 3 for x in r["greedy"])]
-    g3_any = [r["index"] for r in rows if any(x["stars"] == 3 for x in r["greedy"])]
-    p3 = [r["index"] for r in rows if all(x["stars"] == 3 for x in r["plan"])]
+    g_short = [(r["index"], r["gw"]) for r in rows if r["gw"] < GREEDY_WINS]
+    g3 = [r["index"] for r in rows if r["g3"] * 2 >= n]
+    g3_any = [r["index"] for r in rows if r["g3"]]
     island_need = [sum(r["need_mean"] for r in rows[k * 9:(k + 1) * 9]) / 9 for k in range(3)]
-    finale_rank = []
-    for k in range(3):
-        isl = sorted(rows[k * 9:(k + 1) * 9], key=lambda r: -r["need_mean"])
-        finale_rank.append([r["index"] for r in isl].index(k * 9 + 8) + 1)
-    short_wins = [r["index"] for r in rows[9:] if r["fewest"] <= 5]
+    rising = all(island_need[k + 1] - island_need[k] >= RISE for k in range(2))
+    p_short = [(r["index"], r["pw"], r["p3"]) for r in rows
+               if r["pw"] < n or r["p3"] < PLAN_SHARE * n]
+    flat = [r["index"] for r in rows if not (r["info"]["stars"][0] < r["info"]["stars"][1] < r["info"]["stars"][2])]
     rich = [r["index"] for r in rows if r["left"] > 0.25]
-    calm = [r["index"] for k in range(3) for r in rows[k * 9 + 6:(k + 1) * 9]
-            if not all(x is not None and x > 0 for x in r["late"])]
     out += ["| Target | Met | Figures |", "|---|---|---|",
             f"| Every level lost without towers (seeds 1-3) | {check(lost, 'lost without towers')} | |",
-            f"| Every level won by the greedy bot (seeds 1-3) | {check(won, 'greedy wins')} | |",
-            f"| Greedy 3 stars on at most a third of the levels | {check(len(g3_any) <= 9, 'greedy 3 stars')} | "
-            f"on every seed: {g3 or 'none'}; on some seed: {g3_any or 'none'} |",
-            f"| ... and not on an island's last level | "
-            f"{check(not ({8, 17, 26} & set(g3_any)), 'greedy 3 stars on a finale')} | |",
-            f"| Kept plan 3 stars on all 27 (seeds 1-3) | {check(len(p3) == 27, 'plan 3 stars')} | "
-            f"missing: {sorted(set(range(27)) - set(p3)) or 'none'} |",
-            f"| Share of play needed rises island to island | "
-            f"{check(island_need[0] < island_need[1] < island_need[2], 'rising islands')} | "
-            f"{' < '.join(f'{x:.0%}' for x in island_need)} |",
-            f"| Island finale among its three hardest | {check(max(finale_rank) <= 3, 'finale rank')} | "
-            f"ranks {finale_rank} |",
-            f"| No level of islands 2-3 won with 5 actions or fewer | {check(not short_wins, 'short wins')} | "
-            f"{short_wins or 'none'} |",
+            f"| Each kind alone wins at most {MONO_MAX} levels | {check(mono_ok, 'one kind alone')} | table above |",
+            f"| Each kind in at least {MONO_PLANS} kept plans | {check(plans_ok, 'kinds in plans')} | table above |",
+            f"| Kept plans with two kinds or more (most levels) | {check(len(multi) * 2 > 27, 'mixed plans')} | "
+            f"{len(multi)} of 27 |",
+            f"| Greedy wins every level on at least {GREEDY_WINS} of {n} seeds | "
+            f"{check(not g_short, 'greedy wins')} | short: {g_short or 'none'} |",
+            f"| Greedy 3 stars (on half the seeds or more) on at most a third of the levels | "
+            f"{check(len(g3) <= 9, 'greedy 3 stars')} | {g3 or 'none'}; on some seed: {g3_any or 'none'} |",
+            f"| Share of play needed rises by {RISE:.2f} island to island | {check(rising, 'rising islands')} | "
+            f"{' < '.join(f'{x:.2f}' for x in island_need)} |",
+            f"| Kept plan wins all {n} seeds, 3 stars on {PLAN_SHARE:.0%} | {check(not p_short, 'plan stars')} | "
+            f"short (level, wins, 3 stars): {p_short or 'none'} |",
+            f"| Star thresholds all different | {check(not flat, 'flat stars')} | {flat or 'none'} |",
             f"| Money left at most a quarter of all earned | {check(not rich, 'money left')} | "
-            f"over: {rich or 'none'} |",
-            f"| Health lost after the fourth wave, last three of each island | "
-            f"{check(not calm, 'late losses')} | not on: {calm or 'none'} |"]
+            f"over: {rich or 'none'} |"]
 
     # What each island brings
     out += ["", "## What each island brings", ""]
@@ -299,8 +390,10 @@ def main():
         kinds = set().union(*(infos[i]["kinds"] for i in range(k * 9, k * 9 + 9)))
         towers = set().union(*(infos[i]["allowed"] for i in range(k * 9, k * 9 + 9)))
         routes = sorted({(len(infos[i]["ground"]), infos[i]["air"]) for i in range(k * 9, k * 9 + 9)})
+        crowd = max(infos[i]["biggest"] for i in range(k * 9, k * 9 + 9))
         out.append(f"* Island {k + 1}: new creeps {sorted(kinds - seen_k) or 'none'}; new towers "
-                   f"{sorted(towers - seen_t) or 'none'}; ground/air routes per level {routes}.")
+                   f"{sorted(towers - seen_t) or 'none'}; ground/air routes per level {routes}; "
+                   f"largest wave {crowd} creeps.")
         seen_k |= kinds
         seen_t |= towers
     first_tower = {}
@@ -318,6 +411,9 @@ def main():
     with open(os.path.join(ROOT, "docs", "balance.md"), "w") as f:
         f.write("\n".join(out) + "\n")
     chart(rows, os.path.join(ROOT, "docs", "balance.png"))
+    for line in out[out.index("## Targets"):]:
+        if line.startswith("|") and "---" not in line:
+            print(line)
     for x in fails:
         print("missed:", x)
     sys.exit(1 if fails else 0)

@@ -3,12 +3,14 @@
 greedy bot, by varying where, what and in which order towers are built and upgraded.
 
 A plan is a queue of actions written as "next" lines (each is carried out as soon as the
-money covers it, in turn). The search starts from the greedy bot's own actions and from
-copies of them in which the kind it built most is swapped for another everywhere, then climbs:
+money covers it, in turn). Every run has the garage of the level's island (garage.py). The
+search starts from the greedy bot's own actions, from copies of them in which the kind it
+built most is swapped for another everywhere, and from copies in which every third tower
+is of another kind, then climbs:
 each step changes one thing (the kind of one tower, the slot of one build, the place of
 one action in the queue, an action dropped or an upgrade added) and keeps the change when
-the plan does at least as well on seeds 1-3 (fewest stars first, then the health summed
-over the seeds, then the money left). The best plan is written to plans/levelN.plan.
+the plan does at least as well on seeds 1-5 (fewest stars first, then the seeds with three
+stars, then the health summed over the seeds, then the money left). The best plan is written to plans/levelN.plan.
 
     /usr/bin/python3 tools/leveldesign/search.py [--steps N] [--jobs J] [level ...]
 """
@@ -21,10 +23,11 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
+import garage  # noqa: E402
 import simrun  # noqa: E402
 
 PLANS = os.path.join(HERE, "plans")
-SEEDS = (1, 2, 3)
+SEEDS = (1, 2, 3, 4, 5)
 KINDS = ["ackack", "flaregun", "laser", "nitrogen", "firegun", "tesla"]
 MAX_LEVEL = {"tesla": 4}
 GROUND_ONLY = {"laser", "nitrogen", "firegun"}
@@ -78,11 +81,13 @@ def tidy(queue):
 
 def score(runs):
     return (min(r["stars"] for r in runs) if all(r["result"] == "victory" for r in runs) else -1,
-            sum(r["health_left"] for r in runs), sum(r["money_left"] for r in runs))
+            sum(r["stars"] == 3 for r in runs), sum(r["health_left"] for r in runs),
+            sum(r["money_left"] for r in runs))
 
 
 def evaluate(index, queue):
-    runs = [simrun.run(index, s, plan=to_text(queue)) for s in SEEDS]
+    g = garage.island_garage(index)
+    runs = [simrun.run(index, s, plan=to_text(queue), garage=g) for s in SEEDS]
     return score(runs), runs
 
 
@@ -118,7 +123,7 @@ def mutate(queue, rng, slots, kinds):
 def search(index, steps, seed=0):
     rng = random.Random(index * 1000 + seed)
     slots, kinds = level_info(index)
-    greedy = simrun.run(index, 1, "greedy")
+    greedy = simrun.run(index, 1, "greedy", garage=garage.island_garage(index))
     start = tidy(parse(simrun.plan_of(greedy)))
     starts = [start]
     built = [x[2] for x in start if x[0] == "build"]
@@ -128,6 +133,15 @@ def search(index, steps, seed=0):
             if b != most:
                 starts.append(tidy([("build", x[1], b) if x[0] == "build" and x[2] == most else x
                                     for x in start]))
+        for b in kinds:
+            n = [0]
+
+            def third(x, b=b):
+                if x[0] != "build":
+                    return x
+                n[0] += 1
+                return ("build", x[1], b) if n[0] % 3 == 2 else x
+            starts.append(tidy([third(x) for x in start]))
     saved = os.path.join(PLANS, f"level{index}.plan")
     if os.path.exists(saved):
         with open(saved) as f:
@@ -143,13 +157,18 @@ def search(index, steps, seed=0):
     best = max(starts, key=ev)
     best_score = ev(best)
     for _ in range(steps):
-        if best_score[0] == 3 and best_score[1] == 3 * 20:
+        if best_score[0] == 3 and best_score[2] == len(SEEDS) * 20:
             break
         cand = mutate(best, rng, slots, kinds)
         s = ev(cand)
         if s >= best_score:
             best, best_score = cand, s
     return best, best_score
+
+
+def garage_words(index):
+    """The header line tests/sim/check_plans.py reads to replay the plan with this garage."""
+    return " ".join(f"{k}={v}" for k, v in sorted(garage.island_garage(index).items()))
 
 
 def _job(args):
@@ -160,7 +179,7 @@ def _job(args):
 
 def main():
     ap = argparse.ArgumentParser()
-    ap.add_argument("--steps", type=int, default=60)
+    ap.add_argument("--steps", type=int, default=150)
     ap.add_argument("--jobs", type=int, default=6)
     ap.add_argument("levels", nargs="*", type=int)
     args = ap.parse_args()
@@ -169,8 +188,9 @@ def main():
     with mp.Pool(args.jobs) as pool:
         for index, plan, sc in pool.imap_unordered(_job, [(i, args.steps) for i in levels]):
             with open(os.path.join(PLANS, f"level{index}.plan"), "w") as f:
-                f.write(f"# level {index}: found by tools/leveldesign/search.py; on seeds 1-3 "
-                        f"fewest stars {sc[0]}, health {sc[1]} of 60 summed\n")
+                f.write(f"# level {index}: found by tools/leveldesign/search.py; on seeds 1-5 "
+                        f"fewest stars {sc[0]}, three stars on {sc[1]}, health {sc[2]} of 100 summed\n")
+                f.write(f"# garage: {garage_words(index)}\n")
                 f.write(to_text(plan))
             print(index, sc, flush=True)
 

@@ -7,6 +7,8 @@ import shutil
 import subprocess
 import tempfile
 
+import garage as garage_mod
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
 RES = os.path.join(ROOT, "Resources")
@@ -47,10 +49,13 @@ class Workspace:
         shutil.rmtree(self.root, ignore_errors=True)
 
 
-def run(index, seed, bot=None, plan=None, resources=RES, max_seconds=None):
-    """One battle; plan is the text of a plan. Returns the parsed JSON report."""
+def run(index, seed, bot=None, plan=None, resources=RES, max_seconds=None, garage=None):
+    """One battle; plan is the text of a plan; garage maps tower kinds to their garage
+    levels (the run gets a store of its own holding them, since a battle writes its
+    progress back). Returns the parsed JSON report."""
+    store = garage_mod.write_store(garage or {})
     cmd = [sim_path(), "--level", str(index), "--seed", str(seed), "--report", "json",
-           "--resources", resources]
+           "--resources", resources, "--store", store]
     tmp = None
     if plan is not None:
         fd, tmp = tempfile.mkstemp(suffix=".plan")
@@ -64,6 +69,7 @@ def run(index, seed, bot=None, plan=None, resources=RES, max_seconds=None):
     try:
         p = subprocess.run(cmd, capture_output=True, text=True, check=False)
     finally:
+        os.unlink(store)
         if tmp:
             os.unlink(tmp)
     if p.returncode != 0:

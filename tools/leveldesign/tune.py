@@ -2,7 +2,8 @@
 """Sets each level's hardness, start money and wave sizes against the game's own simulator.
 
 For every level a grid of (hardness k, start-money factor, share of the designed group
-sizes) is played by the greedy bot of isleguard-sim on seeds 1 and 2. The chosen setting is the
+sizes) is played by the greedy bot of isleguard-sim on seeds 1 to 4, with the garage a
+player owns on arrival at the level's island (garage.py). The chosen setting is the
 hardest one the bot still wins on every seed with at least the level's planned margin of
 health, and that loses without towers; among equals, the one that leaves the least money
 unspent. The margin falls along the campaign (see margin()), so later levels need more of
@@ -18,43 +19,40 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
+import garage  # noqa: E402
 import gen_levels  # noqa: E402
 import simrun  # noqa: E402
 import tuning  # noqa: E402
 from levels import LEVELS  # noqa: E402
 
-SEEDS = (1, 2)  # the kept plans and docs/balance.md check seed 3 as well
+SEEDS = range(1, 5)  # docs/balance.md checks seeds 1-20
 # Set by hand from what report.py measures and the grid's choice does not see: the share of
 # the bot's play a level needs (an island's finale among its hardest), the fewest actions
 # that win (more than five after the first island), money left and late losses.
 HAND = {
     0: (1.0, 1.0, 1.0),  # the tutorial's money and waves, which its script and tests follow
-    7: (1.0, 1.0, 1.0),  # was rich (63 % unspent) and calm after the fourth wave
-    8: (1.5, 2.0, 0.4),  # the island's finale: now the hardest of the coast
-    9: (0.5, 1.5, 1.0),  # was won with five actions
-    11: (1.0, 1.0, 0.7),  # was won with three actions
-    12: (1.25, 1.0, 0.7),  # needed more of the play than any level of the last island
-    19: (1.0, 1.5, 0.7),  # the bot's luck swung from 2 to 13 health; no plan found kept 12
-    24: (0.5, 2.0, 0.4),  # so the last island needs more of the play than the second
+    14: (2.0, 1.0, 0.7),  # at k 3 the bot still held the margin but left half its money unspent
 }
-GRID_K = [0.3, 0.5, 0.7, 1.0, 1.5, 2.0, 3.0]
+GRID_K = [0.3, 0.5, 0.7, 1.0, 1.5, 2.0, 3.0, 4.0]
 MONEY = [1.0, 1.5, 2.0]
-SIZES = [1.0, 0.7, 0.4]
+SIZES = [1.4, 1.0, 0.7, 0.4]
 
 
 def margin(index):
-    """Health (of 20) the greedy bot should keep on its worst seed: 15 on the first level
-    of the coast, two less on each island, and less towards each island's finale."""
+    """Health (of 20) the greedy bot should keep on its worst seed: 14 on the first level
+    of the coast, four less on each island, and less towards each island's finale, never
+    below 4 (the bot is to win on almost every seed, not just on these)."""
     island, pos = divmod(index, 9)
-    return 15 - 3 * island - 0.75 * pos
+    return max(4.0, 14 - 4 * island - 0.6 * pos)
 
 
 def evaluate(index, setting, ws):
     gen_levels.TUNING[index] = setting
     text, _ = gen_levels.level_xml(index, LEVELS[index])
     ws.set_level(index, text)
-    greedy = [simrun.run(index, s, "greedy", resources=ws.root) for s in SEEDS]
-    none = simrun.run(index, 1, "none", resources=ws.root)
+    g = garage.island_garage(index)
+    greedy = [simrun.run(index, s, "greedy", resources=ws.root, garage=g) for s in SEEDS]
+    none = simrun.run(index, 1, "none", resources=ws.root, garage=g)
     return dict(
         won=all(r["result"] == "victory" for r in greedy),
         health=min(r["health_left"] for r in greedy),
