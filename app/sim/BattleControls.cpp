@@ -257,6 +257,10 @@ std::string BattleControls::build(size_t slot, const std::string& id) {
         }
         // What the scene does for a tap on a slot, its sound (and its random variant) included.
         m_scene->onClickByTowerPlace(selected);
+    } else if (isBuyButtonGreyed(id)) {
+        // Only the buy button is tapped, and it shows the money of the panel's last
+        // refresh: money that came in the frame since is not on it yet.
+        return std::string(kMoneyShort) + ": the " + id + " button still shows greyed";
     }
     if (!getBoard()->createTower(id)) {
         m_scene->markTowerPlaceOnLocation(eng::Point(-10000.f, -10000.f));
@@ -289,6 +293,11 @@ std::string BattleControls::upgrade(size_t slot) {
     }
     // The taps of a player: the tower, then the upgrade button of its ring.
     MenuInfoTower* ring = m_scene->getMenuInfoTower();
+    if (isRingOpenOn(tower) && !ring->getButton(MenuInfoTower::kButtonUpgrade)->isVisible()) {
+        // A ring already open is tapped on the button it shows, which the ring
+        // picked at its last refresh.
+        return std::string(kMoneyShort) + ": the ring still shows its upgrade button greyed";
+    }
     openRing(tower);
     if (ring && ring->getObject() == tower) {
         ring->cbUpgrade();

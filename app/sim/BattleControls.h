@@ -60,7 +60,8 @@ public:
 
     // Each returns an empty text when done, else the reason it was not. Build,
     // upgrade and sell tap what they need in the one frame; a slot or a ring a
-    // select left open is not tapped again.
+    // select left open is not tapped again, and its button counts as the screen
+    // shows it (greyed or not at its last refresh, once a frame).
     std::string build(size_t slot, const std::string& id);
     std::string upgrade(size_t slot);
     std::string sell(size_t slot);

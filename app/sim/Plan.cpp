@@ -197,6 +197,17 @@ bool parseLine(const std::vector<std::string>& words, PlanAction& action, std::s
             return false;
         }
         action.queued = at == "next";
+        if (action.queued && i < words.size() && words[i] == "after") {
+            ++i;
+            std::string count = next();
+            long frames = 0;
+            if (!parseIndex(count, frames)) {
+                error =
+                    "expected a number of frames (0, 1, ...) after \"next after\", found \"" + count + "\"";
+                return false;
+            }
+            action.afterFrames = static_cast<unsigned>(frames);
+        }
         std::string when = action.queued ? std::string("0") : next();
         if (when.empty()) {
             error = "expected a time in seconds or \"wave N\" after \"at\"";

@@ -6,6 +6,9 @@
 //   at hint EVENT ACTION  as soon as the tutorial hint EVENT has shown
 //   next ACTION           in turn: once every earlier "next" line is done, as soon
 //                         as the money covers it
+//   next after FRAMES ACTION  the same, and no sooner than FRAMES frames after
+//                         the queue's line before it was done (a player's taps
+//                         that the screen takes only in a later frame)
 //   start FRAMES          the battle's first tap comes FRAMES frames after the
 //                         battle screen first ran (0 when the line is missing)
 // ACTION is "build SLOT TOWER-ID", "upgrade SLOT", "sell SLOT", "fast on" or
@@ -46,10 +49,11 @@ enum class PlanVerb {
 struct PlanAction {
     int line = 0;  // line number in the plan file, from 1
     bool atWave = false;
-    std::string atHint;   // the hint's event, for "at hint EVENT"
-    bool queued = false;  // a "next" line
-    double seconds = 0;   // when !atWave
-    unsigned wave = 0;    // when atWave
+    std::string atHint;        // the hint's event, for "at hint EVENT"
+    bool queued = false;       // a "next" line
+    unsigned afterFrames = 0;  // "next after FRAMES": frames since the queue's line before
+    double seconds = 0;        // when !atWave
+    unsigned wave = 0;         // when atWave
     PlanVerb verb = PlanVerb::build;
     int slot = -1;        // build, upgrade, sell, ask sell; select: the slot (-1: none)
     int towerSlot = -1;   // select: the slot of the tower (-1: none)

@@ -165,6 +165,7 @@ private:
     std::set<std::string> m_hintsShown;  // the tutorial hints that have shown so far
     long long m_ticks = 0;
     uint64_t m_frames = 0;
+    uint64_t m_queuedDoneFrame = 0;  // the frame the queue's last line was done before
 };
 
 int Battle::run(std::string& error) {
@@ -324,12 +325,16 @@ void Battle::carryOutQueuedActions() {
     for (size_t i = m_schedule.nextQueued(); i != PlanSchedule::npos && !m_board->getGameFinished();
          i = m_schedule.nextQueued()) {
         const PlanAction& action = m_plan[i];
+        if (m_frames < m_queuedDoneFrame + action.afterFrames) {
+            return;
+        }
         std::string reason = carryOut(action);
         if (BattleControls::isPassingRefusal(reason)) {
             return;
         }
         m_done[i] = true;
         m_schedule.queuedDone();
+        m_queuedDoneFrame = m_frames;
         if (!reason.empty()) {
             m_report.rejected.push_back({action.line, m_ticks, describeAction(action), reason});
         }

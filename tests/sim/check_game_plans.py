@@ -1,17 +1,17 @@
 #!/usr/bin/env python3
 """The simulator's players played in the game binary by taps.
 
-usage: check_game_plans.py GAME SIM RESOURCES PLANS CASE [LEVEL ...]
+usage: check_game_plans.py GAME SIM RESOURCES PLANS CASE [--seeds S,S,...] [LEVEL ...]
 
-CASE "kept" (a tool, not yet among the tests: its taps cannot wait for the money
-the way a player does, so a battle behind the simulator's may find a purchase
-refused more often than it puts it off): for each level, the kept plan (PLANS/levelN.plan) and the greedy bot
-are run in the simulator (seed 1); their actions become taps (a slot, then its
-buy button in the next frame, a tower and then its ring's upgrade button a few frames
-later, the HUD's fast button, a hint's cloud) at the frame the action came in or
-as soon after as the screen takes them, which the game plays. Each game
-battle must be won, and the simulator's replay of the game's recorded actions
-must give the game's report.
+CASE "kept" [--seeds S,S,...]: for each level and seed (1 unless given), the kept
+plan (PLANS/levelN.plan) and the greedy bot are run in the simulator; their
+actions, in order, become a queue of the taps a player makes (a slot, then its
+buy button a frame later; a tower, then its ring's upgrade button once the ring
+has opened; a hint's cloud; the HUD's fast button), which the simulator plays
+with each tap waiting for the money the button shows. The frames at which it
+carried out each tap are the game's script. The game's battle must be won and
+its report must be the simulator's (apart from wall_ms). A failing battle prints
+its script.
 
 CASE "hints": tests/tutorial/inputs/level0_hints.txt, the first level played
 through its hints in the game, against tests/sim/level0_hints.plan, the same
@@ -29,12 +29,14 @@ sys.path.insert(0, HERE)
 from check_taps import BUY, HUD_FAST, HINT_CLOUD, RING, MAKE_STORE, ring_centre, slots_of  # noqa: E402
 
 GAME, SIM, RESOURCES, PLANS, CASE = sys.argv[1:6]
-LEVELS = [int(level) for level in sys.argv[6:]] or list(range(27))
+REST = sys.argv[6:]
+SEEDS = [1]
+if REST[:1] == ["--seeds"]:
+    SEEDS, REST = [int(seed) for seed in REST[1].split(",")], REST[2:]
+LEVELS = [int(level) for level in REST] or list(range(27))
 TICKS_NORMAL, TICKS_FAST = 20, 39  # ticks of one frame (900 a second)
 RING_OPENS = 8  # frames from the tap on a tower until its ring takes taps
 RING_CLOSES = 8  # frames from a ring's button until the field takes taps again
-PUT_OFF = 90  # frames a refused purchase is put off by, each try
-TRIES = 100
 
 
 def fail(message):
@@ -54,52 +56,80 @@ def store(path):
     return path
 
 
-def taps_for(actions, slots, delays):
-    """Script lines for the simulator's actions, each at the frame its time falls
-    on (the battle starts with the tap in frame 1), later where the screen needs it
-    or delays (frames by action index) puts it off."""
-    lines = ["1 tap 512 384"]
-    frame, ticks, fast = 1, 0, False
-    ready = 1  # the first frame the field takes a tap again
+def step_of(action):
+    """The action part of a recorded plan line ("at 1.234 build 3 ackack")."""
+    return action["plan"].split(" ", 2)[2]
 
-    def reach(target):
-        nonlocal frame, ticks
+
+def player_queue(actions):
+    """The simulator's actions as the queue of a player's taps, each in the frame
+    the screen takes it: a slot, its buy button a frame later; a tower, its ring's
+    upgrade button once the ring has opened; the field again once a ring has
+    closed. Nothing in the frame of the battle's first tap."""
+    lines = []
+    gap = 1
+    selected = None
+    for action in actions:
+        kind, slot = action["action"], action["slot"]
+        if kind == "build":
+            if selected != slot:
+                lines.append("next after %d select slot %d" % (gap, slot))
+                gap = 1
+            lines.append("next after %d %s" % (gap, step_of(action)))
+            gap, selected = 1, None
+        elif kind == "upgrade":
+            lines.append("next after %d select tower %d" % (gap, slot))
+            lines.append("next after %d %s" % (RING_OPENS, step_of(action)))
+            gap, selected = RING_CLOSES, None
+        elif kind == "select" and " tower " not in step_of(action):
+            lines.append("next after %d %s" % (gap, step_of(action)))
+            gap, selected = 1, slot
+        elif kind in ("close hint", "fast on", "fast off"):
+            lines.append("next after %d %s" % (gap, step_of(action)))
+            gap = 1
+        else:
+            fail("no taps for %s" % action["plan"])
+    return lines
+
+
+def frames_of(actions):
+    """The frame each recorded action came in (the first tap's is frame 1), walked
+    from their times: a fast frame is 39 ticks, from the one that switched it on."""
+    frame, ticks, fast, out = 1, 0, False, []
+    for action in actions:
+        ms = round(action["time"] * 1000)
+        target = (9 * ms + 9) // 10  # the one tick count that prints as this time
         while ticks < target:
             ticks += TICKS_FAST if fast else TICKS_NORMAL
             frame += 1
+        if ticks != target:
+            fail("%s falls between frames" % action["plan"])
+        out.append(frame)
+        if action["action"] in ("fast on", "fast off"):
+            fast = action["action"] == "fast on"
+    return out
 
-    def tap(at, point):
-        lines.append("%d tap %d %d" % (at, round(point[0]), round(point[1])))
 
-    shift = 0
-    for index, action in enumerate(actions):
-        reach(round(action["time"] * 900))
-        shift += delays.get(index, 0)
-        at = max(frame + shift, ready)
-        reach_frame = at
-        while frame < reach_frame:
-            ticks += TICKS_FAST if fast else TICKS_NORMAL
-            frame += 1
-        kind = action["action"]
-        if kind == "build":
-            # The panel shows the buy button at its refresh after the slot's tap.
-            tap(at, slots[action["slot"]])
-            tap(at + 1, BUY[action["tower"]])
-            ready = at + 2
-        elif kind == "select":
-            tap(at, slots[action["slot"]])
-        elif kind == "upgrade":
-            centre = ring_centre(slots[action["slot"]])
-            tap(at, slots[action["slot"]])
-            tap(at + RING_OPENS, (centre[0], centre[1] + RING))
-            ready = at + RING_OPENS + RING_CLOSES
+def taps_for(actions, slots):
+    """The game's script for the simulator's carried-out actions, each tap in the
+    frame the simulator carried it out."""
+    lines = ["1 tap 512 384"]
+    for frame, action in zip(frames_of(actions), actions):
+        kind, step = action["action"], step_of(action)
+        if kind == "select" or kind == "upgrade":
+            point = slots[action["slot"]]
+            if kind == "upgrade":
+                centre = ring_centre(point)
+                point = (centre[0], centre[1] + RING)
+        elif kind == "build":
+            point = BUY[action["tower"]]
         elif kind == "close hint":
-            tap(at, HINT_CLOUD)
+            point = HINT_CLOUD
         elif kind in ("fast on", "fast off"):
-            tap(at, HUD_FAST)
-            fast = kind == "fast on"
+            point = HUD_FAST
         else:
-            fail("no taps for %s" % action["plan"])
+            fail("no taps for %s" % step)
+        lines.append("%d tap %d %d" % (frame, round(point[0]), round(point[1])))
     return lines
 
 
@@ -110,7 +140,7 @@ def same(game, sim):
     return keys, [game.get(k) for k in keys], [sim.get(k) for k in keys]
 
 
-def play_in_game(folder, name, level, lines):
+def play_in_game(folder, name, level, lines, seed=1):
     script = os.path.join(folder, name + ".taps")
     with open(script, "w") as f:
         f.write("\n".join(lines) + "\n")
@@ -118,53 +148,45 @@ def play_in_game(folder, name, level, lines):
                ISLEGUARD_STORE=store(os.path.join(folder, name + ".game.store")))
     # Bounded: a battle a tutorial holds would never end (an hour of battle at most).
     return run([GAME, "--headless", "--resources", RESOURCES, "--level", str(level), "--input", script,
-                "--seed", "1", "--report", "json", "--frames", "162000"], env)
+                "--seed", str(seed), "--report", "json", "--frames", "162000"], env)
 
 
-def replay(folder, name, level, game):
-    plan = os.path.join(folder, name + ".replay.plan")
-    with open(plan, "w") as f:
-        f.write("".join(a["plan"] + "\n" for a in game["actions"]))
-    return run([SIM, "--resources", RESOURCES, "--level", str(level), "--plan", plan, "--seed", "1",
-                "--store", store(os.path.join(folder, name + ".sim.store")), "--report", "json"])
-
-
-def purchases(actions):
-    return [(a["action"], a["slot"]) for a in actions if a["action"] in ("build", "upgrade")]
+def simulate(folder, name, level, seed, who):
+    return run([SIM, "--resources", RESOURCES, "--level", str(level), "--seed", str(seed),
+                "--store", store(os.path.join(folder, name + ".sim.store")), "--report", "json"] + who)
 
 
 def kept(folder, job):
-    """The player's battle in the game by taps. The game's battle runs a little
-    behind the simulator's (a purchase takes two taps, an upgrade waits for the
-    ring), so money may come later: a purchase the game refused is put off by two
-    seconds and the battle played again, until every one goes through."""
-    level, player = job
-    name = "level%d-%s" % (level, player)
+    """The player's battle in the game by taps. The simulator's actions (the kept
+    plan's or the greedy bot's) become a queue of the taps a player makes, which
+    the simulator plays; its carried-out taps, at their frames, are the game's
+    script, and the two reports must be the same."""
+    level, player, seed = job
+    name = "level%d-%s-seed%d" % (level, player, seed)
     who = ["--bot", "greedy"] if player == "greedy" else ["--plan", os.path.join(PLANS, "level%d.plan" % level)]
-    planned = run([SIM, "--resources", RESOURCES, "--level", str(level), "--seed", "1", "--report", "json"] + who)
-    actions = planned["actions"]
-    wanted = purchases(actions)
-    index_of = [i for i, a in enumerate(actions) if a["action"] in ("build", "upgrade")]
-    delays = {}
-    for attempt in range(TRIES):
-        lines = taps_for(actions, slots_of(RESOURCES, level), delays)
-        game = play_in_game(folder, name, level, lines)
-        got = purchases(game["actions"])
-        first = next((i for i, p in enumerate(wanted) if i >= len(got) or got[i] != p), None)
-        if first is None:
-            break
-        delays[index_of[first]] = delays.get(index_of[first], 0) + PUT_OFF
-    else:
-        return "%s: the game refused purchases after %d tries: %s" % (name, TRIES, got[:first + 1])
-    if game["result"] != "victory":
-        return "%s: the game's battle by taps ended in %s (the simulator's: %s, %d stars)" % (
-            name, game["result"], planned["result"], planned["stars"])
-    keys, g, s = same(game, replay(folder, name, level, dict(game)))
+    planned = simulate(folder, name + "-planned", level, seed, who)
+    queue = os.path.join(folder, name + ".queue.plan")
+    with open(queue, "w") as f:
+        f.write("".join(line + "\n" for line in player_queue(planned["actions"])))
+    sim = simulate(folder, name, level, seed, ["--plan", queue])
+    lines = taps_for(sim["actions"], slots_of(RESOURCES, level))
+    script = "\n  ".join(lines)
+    # A purchase still queued when the battle was won is one the player never made.
+    refused = [r for r in sim.pop("rejected") if not r["reason"].startswith("not carried out")]
+    if refused:
+        return "%s: the simulator refused taps: %s\n taps:\n  %s" % (name, refused[:3], script)
+    game = play_in_game(folder, name, level, lines, seed)
+    if game.pop("rejected"):
+        return "%s: the game's report lists refused plan lines\n taps:\n  %s" % (name, script)
+    keys, g, s = same(game, sim)
     if keys:
         return "%s: the reports differ in %s:\n game %s\n sim  %s\n taps:\n  %s" % (
-            name, keys, json.dumps(g)[:2000], json.dumps(s)[:2000], "\n  ".join(lines))
-    return "%s: %s with %d stars in both (the simulator's plan: %d), %d taps, %d frames, %d purchases put off" % (
-        name, game["result"], game["stars"], planned["stars"], len(lines), game["frames"], len(delays))
+            name, keys, json.dumps(g)[:2000], json.dumps(s)[:2000], script)
+    if game["result"] != "victory":
+        return "%s: the battle by taps ended in %s in both (the %s's own: %s)\n taps:\n  %s" % (
+            name, game["result"], player, planned["result"], script)
+    return "%s: victory with %d stars in both (the %s's own: %s, %d stars), %d taps, %d frames" % (
+        name, game["stars"], player, planned["result"], planned["stars"], len(lines), game["frames"])
 
 
 def main():
@@ -183,10 +205,10 @@ def main():
             print("level 0 through its hints: %s with %d stars in the game and the simulator" %
                   (game["result"], game["stars"]))
             return
-        jobs = [(level, player) for level in LEVELS for player in ("plan", "greedy")]
+        jobs = [(level, player, seed) for seed in SEEDS for level in LEVELS for player in ("plan", "greedy")]
         with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, min(4, os.cpu_count() or 1))) as pool:
             results = list(pool.map(lambda job: kept(folder, job), jobs))
-        failures = [r for r in results if "differ" in r or "ended in" in r or "refused" in r]
+        failures = [r for r in results if not r.split(": ", 1)[1].startswith("victory")]
         for line in results:
             print(line)
         if failures:

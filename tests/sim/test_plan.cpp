@@ -25,11 +25,16 @@ TEST(PlanParse, ReadsEveryActionWithItsTrigger) {
         "at wave 2 sell 10\n"
         "at 1e1 fast on\n"
         "at wave 7 fast off\n"
-        "next upgrade 4\n";
+        "next upgrade 4\n"
+        "next after 8 upgrade 5\n";
     std::vector<PlanAction> actions;
     std::string error;
     ASSERT_TRUE(sim::parsePlan(text, actions, error)) << error;
-    ASSERT_EQ(actions.size(), 6u);
+    ASSERT_EQ(actions.size(), 7u);
+    EXPECT_EQ(actions[5].afterFrames, 0u);
+    EXPECT_TRUE(actions[6].queued);
+    EXPECT_EQ(actions[6].afterFrames, 8u);
+    EXPECT_EQ(actions[6].slot, 5);
     for (size_t i = 0; i < 5; ++i) {
         EXPECT_FALSE(actions[i].queued) << i;
     }
@@ -83,6 +88,9 @@ TEST(PlanParse, MalformedLinesNameTheLineAndTheFault) {
         {"at wave two sell 1", "found \"two\""},
         {"next", "line 1: expected an action (build, upgrade, sell, fast, ...) after the time"},
         {"next at 3 sell 1", "line 1: unknown action \"at\""},
+        {"next after soon sell 1",
+         "expected a number of frames (0, 1, ...) after \"next after\", found \"soon\""},
+        {"next after 2", "line 1: expected an action (build, upgrade, sell, fast, ...) after the time"},
         {"at 3", "line 1: expected an action (build, upgrade, sell, fast, ...) after the time"},
         {"start", "line 1: expected a number of frames (0, 1, ...) after \"start\", found \"\""},
         {"start 5 now", "unexpected \"now\" after \"start 5\""},

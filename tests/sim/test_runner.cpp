@@ -169,6 +169,51 @@ TEST(SimActions, NextLinesRunInTurnAsTheMoneyAllows) {
     expectRejected(run.report, 5, "not carried out");
 }
 
+TEST(SimActions, QueuedLinesWaitTheFramesTheyAskFor) {
+    FixtureLevel level;
+    level.startscore = 1000;
+    writeFixtureLevel(2, level);
+    // A slot's buy button a frame after the slot, a ring's button once it has opened.
+    const char* plan =
+        "next after 1 select slot 0\n"
+        "next after 1 build 0 ackack\n"
+        "next select tower 0\n"
+        "next after 8 upgrade 0\n";
+    SimRun run = simulate(2, plan, [](sim::SimOptions& o) { o.maxSeconds = 1; });
+    ASSERT_EQ(run.status, sim::kExitFinished) << run.error;
+    ASSERT_EQ(run.report.actions.size(), 4u);
+    const char* expected[] = {"at 0.022 select slot 0", "at 0.044 build 0 ackack", "at 0.044 select tower 0",
+                              "at 0.222 upgrade 0"};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(run.report.actions[i].plan, expected[i]);
+    }
+    EXPECT_TRUE(run.report.rejected.empty());
+}
+
+// A buy button on a panel already open shows the money of its last refresh: the
+// kill that pays for the tower makes it tappable a frame after the money came.
+TEST(SimActions, ABuyButtonAlreadyShownWaitsForThePanelsRefresh) {
+    FixtureLevel level;
+    level.startscore = static_cast<int>(price("flaregun", 1) + price("ackack", 1) - 1);
+    level.waves =
+        "<waves defaultdelayonewave=\"1\">"
+        "<wave routetype=\"normal\" defaultname=\"car0\" defaulthealthrate=\"1\" defaultscore=\"5\""
+        " defaultdelay=\"2\" defaultroutesubtype=\"main\" count=\"8\"/>"
+        "</waves>";
+    writeFixtureLevel(2, level);
+    const std::string opening = "next build 1 flaregun\nnext after 1 select slot 0\n";
+    // The same battle up to the purchase: slot 2 is tapped with its buy button in
+    // one frame, on the money itself; slot 0's button was on the screen before.
+    SimRun live = simulate(2, opening + "next after 1 build 2 ackack\n");
+    SimRun shown = simulate(2, opening + "next after 1 build 0 ackack\n");
+    ASSERT_EQ(live.status, sim::kExitFinished) << live.error;
+    ASSERT_EQ(shown.status, sim::kExitFinished) << shown.error;
+    ASSERT_EQ(live.report.actions.size(), 3u);
+    ASSERT_EQ(shown.report.actions.size(), 3u);
+    EXPECT_GT(live.report.actions[2].ticks, live.report.actions[1].ticks + 20) << "paid by a kill";
+    EXPECT_EQ(shown.report.actions[2].ticks, live.report.actions[2].ticks + 20);
+}
+
 TEST(SimActions, FastModeScalesTheSimulatedTime) {
     FixtureLevel level;
     writeFixtureLevel(2, level);
