@@ -9,9 +9,10 @@ actions, in order, become a queue of the taps a player makes (a slot, then its
 buy button a frame later; a tower, then its ring's upgrade button once the ring
 has opened; a hint's cloud; the HUD's fast button), which the simulator plays
 with each tap waiting for the money the button shows. The frames at which it
-carried out each tap are the game's script. The game's battle must be won and
-its report must be the simulator's (apart from wall_ms). A failing battle prints
-its script.
+carried out each tap are the game's script. Each run starts from its own store
+holding the garage the battle is tuned with (the plan's "# garage:" line; for
+greedy, its island's). The game's battle must be won and its report must be the
+simulator's (apart from wall_ms). A failing battle prints its script.
 
 CASE "hints": tests/tutorial/inputs/level0_hints.txt, the first level played
 through its hints in the game, against tests/sim/level0_hints.plan, the same
@@ -27,6 +28,8 @@ import tempfile
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 from check_taps import BUY, HUD_FAST, HINT_CLOUD, RING, MAKE_STORE, ring_centre, slots_of  # noqa: E402
+sys.path.insert(0, os.path.join(HERE, "..", "..", "tools", "leveldesign"))
+import garage as garages  # noqa: E402
 
 GAME, SIM, RESOURCES, PLANS, CASE = sys.argv[1:6]
 REST = sys.argv[6:]
@@ -51,9 +54,25 @@ def run(cmd, env=None):
     return json.loads(done.stdout)
 
 
-def store(path):
-    subprocess.run(["/usr/bin/python3", MAKE_STORE, path, "0", "0"], check=True)
+def store(path, garage=None):
+    """A fresh store for one run: empty, or holding the garage the battle is tuned with."""
+    if garage:
+        with open(path, "w") as f:
+            f.write(garages.store_text(garage))
+    else:
+        subprocess.run(["/usr/bin/python3", MAKE_STORE, path, "0", "0"], check=True)
     return path
+
+
+def garage_for(level, player):
+    """The kept plan's garage (its "# garage:" line), or for greedy its island's."""
+    if player == "greedy":
+        return garages.island_garage(level)
+    with open(os.path.join(PLANS, "level%d.plan" % level)) as f:
+        for line in f:
+            if line.startswith("# garage:"):
+                return dict((k, int(v)) for k, v in (w.split("=") for w in line[len("# garage:"):].split()))
+    return {}
 
 
 def step_of(action):
@@ -140,20 +159,20 @@ def same(game, sim):
     return keys, [game.get(k) for k in keys], [sim.get(k) for k in keys]
 
 
-def play_in_game(folder, name, level, lines, seed=1):
+def play_in_game(folder, name, level, lines, seed=1, garage=None):
     script = os.path.join(folder, name + ".taps")
     with open(script, "w") as f:
         f.write("\n".join(lines) + "\n")
     env = dict(os.environ, SDL_VIDEODRIVER="offscreen", SDL_AUDIODRIVER="dummy",
-               ISLEGUARD_STORE=store(os.path.join(folder, name + ".game.store")))
+               ISLEGUARD_STORE=store(os.path.join(folder, name + ".game.store"), garage))
     # Bounded: a battle a tutorial holds would never end (an hour of battle at most).
     return run([GAME, "--headless", "--resources", RESOURCES, "--level", str(level), "--input", script,
                 "--seed", str(seed), "--report", "json", "--frames", "162000"], env)
 
 
-def simulate(folder, name, level, seed, who):
+def simulate(folder, name, level, seed, who, garage=None):
     return run([SIM, "--resources", RESOURCES, "--level", str(level), "--seed", str(seed),
-                "--store", store(os.path.join(folder, name + ".sim.store")), "--report", "json"] + who)
+                "--store", store(os.path.join(folder, name + ".sim.store"), garage), "--report", "json"] + who)
 
 
 def kept(folder, job):
@@ -164,18 +183,19 @@ def kept(folder, job):
     level, player, seed = job
     name = "level%d-%s-seed%d" % (level, player, seed)
     who = ["--bot", "greedy"] if player == "greedy" else ["--plan", os.path.join(PLANS, "level%d.plan" % level)]
-    planned = simulate(folder, name + "-planned", level, seed, who)
+    garage = garage_for(level, player)
+    planned = simulate(folder, name + "-planned", level, seed, who, garage)
     queue = os.path.join(folder, name + ".queue.plan")
     with open(queue, "w") as f:
         f.write("".join(line + "\n" for line in player_queue(planned["actions"])))
-    sim = simulate(folder, name, level, seed, ["--plan", queue])
+    sim = simulate(folder, name, level, seed, ["--plan", queue], garage)
     lines = taps_for(sim["actions"], slots_of(RESOURCES, level))
     script = "\n  ".join(lines)
     # A purchase still queued when the battle was won is one the player never made.
     refused = [r for r in sim.pop("rejected") if not r["reason"].startswith("not carried out")]
     if refused:
         return "%s: the simulator refused taps: %s\n taps:\n  %s" % (name, refused[:3], script)
-    game = play_in_game(folder, name, level, lines, seed)
+    game = play_in_game(folder, name, level, lines, seed, garage)
     if game.pop("rejected"):
         return "%s: the game's report lists refused plan lines\n taps:\n  %s" % (name, script)
     keys, g, s = same(game, sim)

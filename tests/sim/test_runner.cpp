@@ -197,7 +197,7 @@ TEST(SimActions, ABuyButtonAlreadyShownWaitsForThePanelsRefresh) {
     level.startscore = static_cast<int>(price("flaregun", 1) + price("ackack", 1) - 1);
     level.waves =
         "<waves defaultdelayonewave=\"1\">"
-        "<wave routetype=\"normal\" defaultname=\"car0\" defaulthealthrate=\"1\" defaultscore=\"5\""
+        "<wave routetype=\"normal\" defaultname=\"car0\" defaulthealthrate=\"0.3\" defaultscore=\"5\""
         " defaultdelay=\"2\" defaultroutesubtype=\"main\" count=\"8\"/>"
         "</waves>";
     writeFixtureLevel(2, level);
