@@ -307,8 +307,8 @@ def main():
 
     # Levels
     out += ["", "## Levels", "",
-            f"Stars: thresholds 1/2/3 of 20 health. No towers: result on seeds 1-3. Greedy and plan, on",
-            f"seeds 1-{n}: wins, three-star runs, and the worst and median health left. Need: share of",
+            f"Stars: thresholds 1/2/3 of 20 health. No towers: result on seeds 1-3 (T: nothing came",
+            f"in the hour). Greedy and plan, on seeds 1-{n}: wins, three-star runs, and the worst and median health left. Need: share of",
             "the greedy actions needed (and the fewest actions that win). Left: money left at the",
             "greedy victory as a share of all earned (worst seed). Kinds: the tower kinds of the kept",
             f"plan. Alone: the kinds that win the level by themselves (at least 3 of seeds 1-{len(MONO_SEEDS)}).", "",
@@ -324,7 +324,8 @@ def main():
     for r in rows:
         i, info = r["index"], r["info"]
         st = "/".join(map(str, info["stars"]))
-        none = " ".join("L" if x["result"] == "defeat" else "**W**" for x in r["none"])
+        # T: a timeout, nothing ever came (the first level's tutorial waits for its first tap).
+        none = " ".join({"defeat": "L", "timeout": "T"}.get(x["result"], "**W**") for x in r["none"])
         gw, g3, gmin, gmed = runs(r["greedy"])
         pw, p3, pmin, pmed = runs(r["plan"])
         need = sum(x[1] for x in r["need"]) / n
@@ -355,7 +356,7 @@ def main():
 
     # Targets
     out += ["", "## Targets", ""]
-    lost = all(x["result"] == "defeat" for r in rows for x in r["none"])
+    lost = all(x["result"] != "victory" for r in rows for x in r["none"])
     g_short = [(r["index"], r["gw"]) for r in rows if r["gw"] < GREEDY_WINS]
     g3 = [r["index"] for r in rows if r["g3"] * 2 >= n]
     g3_any = [r["index"] for r in rows if r["g3"]]
@@ -366,7 +367,7 @@ def main():
     flat = [r["index"] for r in rows if not (r["info"]["stars"][0] < r["info"]["stars"][1] < r["info"]["stars"][2])]
     rich = [r["index"] for r in rows if r["left"] > 0.25]
     out += ["| Target | Met | Figures |", "|---|---|---|",
-            f"| Every level lost without towers (seeds 1-3) | {check(lost, 'lost without towers')} | |",
+            f"| No level won without towers (seeds 1-3) | {check(lost, 'won without towers')} | |",
             f"| Each kind alone wins at most {MONO_MAX} levels | {check(mono_ok, 'one kind alone')} | table above |",
             f"| Each kind in at least {MONO_PLANS} kept plans | {check(plans_ok, 'kinds in plans')} | table above |",
             f"| Kept plans with two kinds or more (most levels) | {check(len(multi) * 2 > 27, 'mixed plans')} | "
