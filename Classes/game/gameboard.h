@@ -140,6 +140,8 @@ private:
     void closeCurrentEvent();
     // Takes the current hint off the screen without its closing report.
     void dropCurrentEvent();
+    // Closes a hint just shown whose build or upgrade the player has done already.
+    void answerIfDoneAlready(const std::string& name);
     // The grid of creep positions, while no creep moves; null when targeting must scan the list.
     const TargetGrid* targetGrid() const;
     void scanAvailableTargets(std::vector<mlObject*>& targets, const mlObject* base) const;

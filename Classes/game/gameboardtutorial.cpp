@@ -63,7 +63,28 @@ bool GameBoard::dispatchEvent(const std::string& name) {
     } else if (name == "buyflaregun") {
         admitTutorialTower(kIdFlareGun);
     }
+    answerIfDoneAlready(name);
     return true;
+}
+
+void GameBoard::answerIfDoneAlready(const std::string& name) {
+    // A hint that waits for a build or an upgrade the player has made already
+    // (the gun raised while the hint before faded) would wait for good: nothing
+    // brings the same step again, and on the first level no money comes in before
+    // the waves. It moves on as if the player had done it now.
+    for (mlTower* tower : m_towers) {
+        const std::string& kind = tower->getName();
+        if ((name == "selectplace" && kind == kIdAckAck) || (name == "collectgold150" && kind == kIdLaser)) {
+            tut_onBuildTower(tower);
+            return;
+        }
+        if (name == "selectackack" && kind == kIdAckAck && tower->getLevel() >= 3) {
+            closeCurrentEvent();
+            // Held where it stands, as at level 3: the money is kept for the laser.
+            tower->setMaxLevel(tower->getLevel());
+            return;
+        }
+    }
 }
 
 void GameBoard::tutorialDidClosed(Tutorial* dialog) {

@@ -38,15 +38,22 @@ eng::Sprite* spriteOrEmpty(const std::string& frame) {
     return sprite ? sprite : eng::Sprite::create();
 }
 
+const int kFadeInTag = 1;
+
 void fadeIn(eng::Node* node, float duration) {
     if (node) {
         node->setOpacity(0);
-        node->runAction(eng::FadeIn::create(duration));
+        eng::Action* fade = eng::FadeIn::create(duration);
+        fade->setTag(kFadeInTag);
+        node->runAction(fade);
     }
 }
 
+// A hint closed while it still fades in (answered at once) must not come back
+// once its fade-out is over: the fade-in, left running, would raise it again.
 void fadeOut(eng::Node* node, float duration) {
     if (node) {
+        node->stopActionByTag(kFadeInTag);
         node->runAction(eng::FadeOut::create(duration));
     }
 }

@@ -112,14 +112,21 @@ protected:
         ASSERT_TRUE(waitForEvent("startwave", 1.f));
     }
 
-    // Taps the slot, then the panel's button of kind, the way the player buys.
-    void buy(const eng::Point& slot, const std::string& kind) {
+    // Taps the slot, then the panel's button of kind, the way the player buys;
+    // the frame after the purchase lasts `frame`.
+    void buy(const eng::Point& slot, const std::string& kind, float frame = kDt) {
         tap(slot);
         step(2);
         eng::MenuItem* button = panel()->getTowerButton(kind);
         ASSERT_NE(button, nullptr);
         ASSERT_TRUE(button->isVisible()) << kind << " is not offered";
-        tap(worldPosition(button));
+        tapFor(worldPosition(button), frame);
+    }
+    // A tap, then one frame of the given length.
+    static void tapFor(const eng::Point& point, float frame) {
+        eng::Engine::shared().queueTouch(eng::TouchPhase::Began, 0, point);
+        eng::Engine::shared().queueTouch(eng::TouchPhase::Ended, 0, point);
+        eng::Engine::shared().stepFrame(frame);
     }
     // Opens the tower's ring; its button of that index.
     eng::MenuItem* openRing(const eng::Point& slot, int index) {
@@ -556,6 +563,81 @@ TEST_F(TutorialDialog, TheGunsHintStaysUpAfterOneUpgrade) {
     EXPECT_TRUE(waitForEvent("startwave", 1.f));
 }
 
+// A hint that waits for a build or an upgrade the player has made already moves
+// on as if it had been made now. The panel offers neither kind before its hint,
+// and no finger raises the gun past level 3 in one fade-out, so the board builds
+// and upgrades here directly.
+TEST_F(TutorialDialog, AHintWhoseAskIsDoneAlreadyMovesOnAtOnce) {
+    struct Case {
+        const char* what;
+        std::function<void()> before;  // brings the game to just before the hint, its ask done
+        const char* hint;
+        const char* next;
+    };
+    const Case cases[] = {
+        {"the gun built while the first hint fades",
+         [&] {
+             startFirstLevel();
+             tap(kGunSlot);
+             ASSERT_TRUE(current()->isClosing());
+             ASSERT_NE(board()->createTower("ackack"), nullptr);
+         },
+         "selectplace", "selectackack"},
+        {"the gun raised to level 4 while its build's hint fades",
+         [&] {
+             startFirstLevel();
+             tap(kGunSlot);
+             ASSERT_TRUE(waitForEvent("selectplace", 1.f));
+             setMoney(1000);
+             buy(kGunSlot, "ackack");
+             for (int i = 0; i < 3; ++i) {
+                 board()->upgradeTower(towerAt(kGunSlot));
+             }
+             ASSERT_EQ(towerAt(kGunSlot)->getLevel(), 4);
+         },
+         "selectackack", "startwave"},
+        {"a laser standing when the money reaches 150",
+         [&] {
+             ASSERT_NO_FATAL_FAILURE(playToTheWaves());
+             tap(kLaserSlot);
+             setMoney(1000);
+             ASSERT_NE(board()->createTower("laser"), nullptr);
+         },
+         "collectgold150", "buylaser"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(c.before());
+        ASSERT_TRUE(waitForEvent(c.hint, 120.f));
+        eng::RefPtr<Tutorial> hint(current());
+        EXPECT_TRUE(hint->isClosing()) << "it waits for what is done";
+        // Closed as it starts to fade in, it fades out and stays out.
+        eng::Node* parts[] = {hint->getMessage(), hint->getCloud()->getNormalImage(), hint->getGeneral()};
+        int lowest[] = {255, 255, 255};
+        for (int frame = 0; hint->getParent() && frame < 16; ++frame) {
+            step();
+            for (int i = 0; i < 3; ++i) {
+                EXPECT_LE(static_cast<int>(parts[i]->getOpacity()), lowest[i])
+                    << "part " << i << ", frame " << frame;
+                lowest[i] = std::min<int>(lowest[i], parts[i]->getOpacity());
+            }
+        }
+        EXPECT_EQ(hint->getParent(), nullptr);
+        ASSERT_TRUE(waitForEvent(c.next, 1.f));
+        EXPECT_FALSE(current()->isClosing());
+        // Closed as its own step closes it: the gun withdrawn again and held at
+        // its level, the waves going on after the laser's hint.
+        EXPECT_EQ(admitted().count("ackack"), 0u);
+        if (mlTower* gun = towerAt(kGunSlot); gun && c.next == std::string("selectackack")) {
+            EXPECT_GT(gun->getMaxLevel(), gun->getLevel()) << "the next hint asks for its upgrades";
+        } else if (gun) {
+            EXPECT_EQ(gun->getMaxLevel(), gun->getLevel());
+        }
+        EXPECT_EQ(waves().isRunning(), c.next != std::string("selectackack"));
+        eng::Engine::shared().shutdown();
+    }
+}
+
 // The rocket hint closed twice while it fades, by a tap on its cloud and then a
 // rocket launcher built within the fade: it goes 0.51 s after the tap, and its
 // chain runs once.
@@ -847,7 +929,10 @@ struct Behaviour {
     bool doubleClose = false;  // taps a closable cloud, then at once does what it waits for
     bool upgradeLaser = true;  // upgrades the laser whenever the money covers it
     float waitAfter =
-        -1;  // >= 0: a waiting hint's cloud is tapped this long after it shows, answered 1 s later
+        -1;            // >= 0: a waiting hint's cloud is tapped this long after it shows, answered 1 s later
+    int gunEarly = 1;  // the level the gun is raised to while "selectplace" fades, as fast as taps go
+    // A hint this player meets with its ask already done when it shows; empty: none is required.
+    const char* metEarly = "";
 };
 
 class Level0Player : public TutorialDialog {
@@ -881,6 +966,7 @@ protected:
         }
         const std::string name = hint->getEventName();
         const int cash = money();
+        EXPECT_FALSE(askMet(name)) << name << " waits for what is done already";
         if (name == "startgame") {
             EXPECT_FALSE(scene()->getTowerPlaces().empty()) << "no slot left to tap";
         } else if (name == "selectplace" || name == "collectgold150") {
@@ -901,8 +987,21 @@ protected:
         }
     }
 
+    // When the hint up now showed first, and whether its ask was done by then.
+    void noteHint(float now) {
+        Tutorial* hint = current();
+        if (hint && hint != m_seen) {
+            m_seen = hint;
+            m_shownAt = now;
+            if (askMet(hint->getEventName())) {
+                m_metEarly.insert(hint->getEventName());
+            }
+        }
+    }
+
     // One decision of the player, between two frames.
     void act(const Behaviour& b, float now) {
+        noteHint(now);
         if (b.eager) {
             buildWhatIsOffered();
         }
@@ -918,10 +1017,7 @@ protected:
         eng::RefPtr<Tutorial> held(current());
         Tutorial* hint = held.get();
         const std::string name = hint ? hint->getEventName() : "";
-        if (hint && hint != m_seen) {
-            m_seen = hint;
-            m_shownAt = now;
-        }
+        noteHint(now);  // the eager builds above may have brought it up
         if (hint && !hint->isClosable() && b.waitAfter >= 0) {
             const float since = now - m_shownAt;
             if (since < b.waitAfter) {
@@ -939,12 +1035,15 @@ protected:
         } else if (name == "selectplace" && !hint->isClosing()) {
             // The slot the first tap selected is still marked; buy there.
             const eng::Point slot = pickSlot(b.otherSlots, kGunSlot);
-            buy(slot, "ackack");
+            buy(slot, "ackack", b.gunEarly > 1 ? kGameFrame : kDt);
             m_gun = slot;
             if (b.trySale) {
                 trySale(slot);
             }
-        } else if (name == "selectackack" && !hint->isClosing() && towerAt(m_gun)) {
+            raiseWhileFading(hint, slot, b.gunEarly);
+        } else if (name == "selectackack" && !hint->isClosing() && towerAt(m_gun) &&
+                   towerAt(m_gun)->getLevel() < towerAt(m_gun)->getMaxLevel() &&
+                   money() >= static_cast<int>(upgradeCost(m_gun))) {
             upgrade(m_gun);
         } else if (name == "collectgold150" && !hint->isClosing() &&
                    money() >= static_cast<int>(price("laser", 1))) {
@@ -961,6 +1060,38 @@ protected:
         if (b.upgradeLaser && laser && laser->getLevel() < laser->getMaxLevel() &&
             money() >= static_cast<int>(upgradeCost(m_laser))) {
             upgrade(m_laser);
+        }
+    }
+    // What a waiting hint asks is done already: the kind it asks for stands, or
+    // stands at the level it asks (the rocket hint's: any tower at its top).
+    bool askMet(const std::string& name) {
+        for (mlTower* tower : board()->getTowers()) {
+            const std::string& kind = tower->getName();
+            if ((name == "selectplace" && kind == "ackack") ||
+                (name == "collectgold150" && kind == "laser") ||
+                (name == "selectackack" && kind == "ackack" && tower->getLevel() >= 3) ||
+                (name == "upglaser" && kind == "laser" && tower->getLevel() >= 3) ||
+                (name == "buyflaregun" && kind == "flaregun") ||
+                (name == "upgflaregun" && tower->getLevel() == tower->getMaxLevel())) {
+                return true;
+            }
+        }
+        return false;
+    }
+    // Upgrades the tower on slot towards level while the answered hint fades out,
+    // each tap as soon as the ring takes it, at the game's own frame rate (a quick
+    // finger is not held to this test's coarser step): the next hint shows with it done.
+    void raiseWhileFading(Tutorial* fading, const eng::Point& slot, int level) {
+        while (fading->getParent() && towerAt(slot) && towerAt(slot)->getLevel() < level &&
+               money() >= static_cast<int>(upgradeCost(slot))) {
+            eng::MenuItem* button = ring()->getButton(MenuInfoTower::kButtonUpgrade);
+            if (!ring()->getParent()) {
+                tapFor(slot, kGameFrame);
+            } else if (ring()->isEnabled() && button && button->isVisible() && button->isEnabled()) {
+                tapFor(worldPosition(button), kGameFrame);
+            } else {
+                eng::Engine::shared().stepFrame(kGameFrame);
+            }
         }
     }
     void buildWhatIsOffered() {
@@ -992,6 +1123,8 @@ protected:
 
     Tutorial* m_seen = nullptr;
     float m_shownAt = 0;
+    std::set<std::string> m_metEarly;  // the hints shown with their ask already done
+    static constexpr float kGameFrame = 1.f / 45;
     eng::Point m_gun{-1000, -1000};
     eng::Point m_laser{-1000, -1000};
 };
@@ -1005,8 +1138,9 @@ TEST_F(Level0Player, EveryWayOfAnsweringTheHintsEndsTheGame) {
     const Behaviour behaviours[] = {
         {"every closable hint tapped at once"},
         {"every closable hint tapped late", 25.f},
-        // "startwave" is still up when "collectgold150" comes, which takes its place.
-        {"closable hints tapped after 70 s", 70.f},
+        // "startwave" is still up when "collectgold150" comes, which takes its place;
+        // the laser reaches level 3 under "buylaser", before "upglaser" asks.
+        {.what = "closable hints tapped after 70 s", .tapAfter = 70.f, .metEarly = "upglaser"},
         {"each asked step on another slot", 0.f, true},
         {"towers built before they are asked for", 0.f, false, true},
         {"fast mode on", 0.f, false, false, true},
@@ -1017,12 +1151,18 @@ TEST_F(Level0Player, EveryWayOfAnsweringTheHintsEndsTheGame) {
         // Taps whatever cloud is up: when "collectgold150" took the place of an
         // untapped "startwave", that tap once reached the hidden cloud below.
         {"every cloud tapped, closable ones after 70 s", 70.f, false, false, false, false, false, true, 1.f},
+        // Asks done before their hint shows: the gun raised while "selectplace"
+        // fades, once (the next hint still waits for one more) and twice (the
+        // next hint waited for good: no money comes in before the waves).
+        {.what = "the gun at level 2 before its hint", .gunEarly = 2},
+        {.what = "the gun at level 3 before its hint", .gunEarly = 3, .metEarly = "selectackack"},
     };
     const float kBound = 1200.f;  // seconds of game time
     for (const Behaviour& b : behaviours) {
         SCOPED_TRACE(b.what);
         srand48(1);
         m_seen = nullptr;
+        m_metEarly.clear();
         m_gun = m_laser = eng::Point(-1000, -1000);
         startFirstLevel();
         if (b.fast) {
@@ -1031,6 +1171,7 @@ TEST_F(Level0Player, EveryWayOfAnsweringTheHintsEndsTheGame) {
         float now = 0;
         while (!board()->getGameFinished() && now < kBound) {
             act(b, now);
+            noteHint(now);
             expectReachable();
             if (HasFailure()) {
                 break;
@@ -1039,8 +1180,12 @@ TEST_F(Level0Player, EveryWayOfAnsweringTheHintsEndsTheGame) {
             now += kDt * eng::Engine::shared().getTimeScale();
         }
         EXPECT_TRUE(board()->getGameFinished())
-            << "still playing after " << kBound << " s: wave " << waves().getWaveIndex() << " of "
+            << "still playing after " << now << " s: wave " << waves().getWaveIndex() << " of "
             << waves().getWavesCount() << ", hint \"" << currentName() << "\", money " << money();
+        if (*b.metEarly) {
+            EXPECT_EQ(m_metEarly.count(b.metEarly), 1u)
+                << "\"" << b.metEarly << "\" never showed with its ask done";
+        }
         eng::Engine::shared().shutdown();
         if (HasFailure()) {
             return;
