@@ -69,10 +69,7 @@ def garage_for(level, player):
     if player == "greedy":
         return garages.island_garage(level)
     with open(os.path.join(PLANS, "level%d.plan" % level)) as f:
-        for line in f:
-            if line.startswith("# garage:"):
-                return dict((k, int(v)) for k, v in (w.split("=") for w in line[len("# garage:"):].split()))
-    return {}
+        return garages.of_plan(f.read())
 
 
 def step_of(action):

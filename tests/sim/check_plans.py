@@ -12,30 +12,12 @@ import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "leveldesign"))
+import garage as garages  # noqa: E402
+
 BINARY, RESOURCES, PLANS, LEVEL = sys.argv[1:5]
 SEEDS = range(1, 21)
 SHARE = 0.8
-
-
-def fnv1a64(data):
-    h = 1469598103934665603
-    for b in data:
-        h ^= b
-        h = (h * 1099511628211) & 0xFFFFFFFFFFFFFFFF
-    return h
-
-
-def garage_of(plan_text):
-    for line in plan_text.splitlines():
-        if line.startswith("# garage:"):
-            return dict((k, int(v)) for k, v in (w.split("=") for w in line[len("# garage:"):].split()))
-    return {}
-
-
-def store_text(garage):
-    values = sorted(("tower_upgradelevel_" + k, v) for k, v in garage.items() if v)
-    body = "isleguard-store 1\n" + "".join("i\t%s\t%d\n" % kv for kv in values)
-    return body + "end\t%d\t%016x\n" % (len(values), fnv1a64(body.encode()))
 
 
 def main():
@@ -44,13 +26,13 @@ def main():
         print("FAIL: no plan kept for level %s (%s)" % (LEVEL, plan))
         return 1
     with open(plan) as f:
-        garage = garage_of(f.read())
+        garage = garages.of_plan(f.read())
     failed, three = False, 0
     with tempfile.TemporaryDirectory() as tmp:
         for seed in SEEDS:
             store = os.path.join(tmp, "seed%d.store" % seed)
             with open(store, "w") as f:
-                f.write(store_text(garage))
+                f.write(garages.store_text(garage))
             done = subprocess.run([BINARY, "--resources", RESOURCES, "--level", LEVEL, "--plan", plan,
                                    "--seed", str(seed), "--store", store, "--report", "json"],
                                   capture_output=True, text=True, timeout=900)

@@ -94,5 +94,13 @@ def write_store(garage, directory=None):
     return path
 
 
+def of_plan(plan_text):
+    """The garage a kept plan names on its "# garage: kind=level ..." line (none: empty)."""
+    for line in plan_text.splitlines():
+        if line.startswith("# garage:"):
+            return dict((k, int(v)) for k, v in (w.split("=") for w in line[len("# garage:"):].split()))
+    return {}
+
+
 def describe(garage):
     return ", ".join(f"{k} {v}" for k, v in sorted(garage.items())) or "empty"
