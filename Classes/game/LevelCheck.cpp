@@ -44,23 +44,18 @@ LevelVerdict refuse(const std::string& file, const std::string& element, const s
     return {false, file + ": " + element + ": " + what};
 }
 
-// The attribute `name` checked against its bound: empty when absent (the loader's
-// default applies) or sensible, else the name, the text and why.
-std::string boundProblem(const pugi::xml_node& node, const char* name, const DataBound& bound) {
-    pugi::xml_attribute attribute = node.attribute(name);
-    if (attribute.empty()) {
-        return "";
-    }
-    double value = 0;
-    std::string why;
-    return readBounded(attribute.value(), bound, value, why) ? "" : std::string(name) + " " + why;
-}
-
 // A catalogue parameter (creeps.xml): an attribute or a "param" value.
 std::string paramProblem(const std::string& key, const std::string& text, const DataBound& bound) {
     double value = 0;
     std::string why;
     return readBounded(text, bound, value, why) ? "" : key + " " + why;
+}
+
+// The attribute `name` checked against its bound: empty when absent (the loader's
+// default applies) or sensible, else the name, the text and why.
+std::string boundProblem(const pugi::xml_node& node, const char* name, const DataBound& bound) {
+    pugi::xml_attribute attribute = node.attribute(name);
+    return attribute.empty() ? "" : paramProblem(name, attribute.value(), bound);
 }
 
 // An attribute read as the loaders read it, with its text kept for the reason.

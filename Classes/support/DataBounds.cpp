@@ -1,6 +1,5 @@
 #include "support/DataBounds.h"
 
-#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 
@@ -70,14 +69,13 @@ bool readBounded(const std::string& text, const DataBound& bound, double& value,
         plain = plain && ((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E');
     }
     char* stop = nullptr;
-    errno = 0;
     const double parsed = plain ? std::strtod(core.c_str(), &stop) : 0.0;
     if (!plain || stop != core.c_str() + core.size()) {
         why = quotedDataText(text) + " is not a number";
         return false;
     }
-    const bool tooLarge = errno == ERANGE && std::fabs(parsed) > 1.0;
-    if (tooLarge || !std::isfinite(parsed) || parsed < bound.min || parsed > bound.max ||
+    // An overflow reads as infinity, refused here like any value out of range.
+    if (!std::isfinite(parsed) || parsed < bound.min || parsed > bound.max ||
         (bound.minExclusive && parsed == bound.min)) {
         why = quotedDataText(text) + " is outside " + describeBound(bound);
         return false;

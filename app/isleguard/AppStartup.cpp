@@ -3,20 +3,10 @@
 #include <memory>
 
 #include "app/isleguard/AppPaths.h"
-#include "app/isleguard/InstallCheck.h"
 #include "engine/platform/FileService.h"
 #include "engine/render/TextureCache.h"
 
 namespace isleguard {
-
-bool prepareGameData(const AppOptions& options, const std::string& resourceRoot, std::string& error) {
-    eng::FileService::shared().setResourceRoot(resourceRoot);
-    error = installProblem();
-    if (error.empty()) {
-        error = levelProblem(options.level);
-    }
-    return error.empty();
-}
 
 bool loadOptionsScript(const AppOptions& options, std::vector<InputAction>& script, std::string& error) {
     script.clear();

@@ -11,11 +11,6 @@
 
 namespace isleguard {
 
-// Points the file service at the game data, checks the files the game cannot run
-// without (installProblem) and that the start level is one of its levels. False with
-// a message in `error` for the player when not.
-bool prepareGameData(const AppOptions& options, const std::string& resourceRoot, std::string& error);
-
 // Loads the input script the options name (none: an empty script).
 bool loadOptionsScript(const AppOptions& options, std::vector<InputAction>& script, std::string& error);
 

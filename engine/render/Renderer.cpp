@@ -116,7 +116,6 @@ void Renderer::setBackend(RenderBackend* backend) {
     m_screenOpen = false;
     m_haveLast = false;
     m_lastFrame.clear();
-    m_lastRects.clear();
     m_stamps.clear();
     m_backend = backend;
     ++m_generation;
@@ -485,7 +484,7 @@ void Renderer::recordScreenFrame() {
     if (m_haveLast && w == m_lastWidth && h == m_lastHeight && m_picture == m_lastPicture) {
         m_changed.clear();
         changedBoxes(m_lastFrame, drawn, m_changed);
-        // A fifth of the picture in at most 24 rectangles: beyond that one whole
+        // Half the picture in at most 24 rectangles: beyond that one whole
         // draw costs about as much and saves the bookkeeping.
         plan = planRedraw(m_changed, m_picture, 24, 0.5);
     } else {
@@ -501,18 +500,14 @@ void Renderer::recordScreenFrame() {
     if (whole) {
         ++m_stats.wholeFrames;
         m_stats.redrawnPixels += double(screen.area());
-        m_lastRects.assign(1, m_picture);
     } else if (unchanged) {
         ++m_stats.unchangedFrames;
-        m_lastRects.clear();
     } else {
         ++m_stats.partialFrames;
         m_stats.redrawnPixels += double(plan.area());
-        m_lastRects = plan.rects;
     }
     if (!kept) {
         // Nothing is kept: every frame is drawn whole, straight onto the screen.
-        m_lastRects.assign(1, m_picture);
         whole = true;
         unchanged = false;
     }

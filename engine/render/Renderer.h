@@ -48,9 +48,6 @@ public:
     bool isPartialRedraw() const { return m_partialRedraw; }
     // The next screen frame is drawn whole (a window exposed, a screenshot).
     void requestWholeFrame() { m_wholeRequested = true; }
-    // Where the screen's regions are drawn again in the last frame that was
-    // drawn (one rectangle, the picture, when drawn whole; none when unchanged).
-    const std::vector<PixelRect>& getLastRedrawnRects() const { return m_lastRects; }
     // Textures whose pixels changed (drawn into, or an id freed for reuse): what
     // the screen showed of them is drawn again.
     void noteTextureChanged(TextureId id);
@@ -144,7 +141,6 @@ private:
     std::vector<std::string> m_screenNames;
     std::vector<DrawnQuad> m_frame;
     std::vector<DrawnQuad> m_lastFrame;
-    std::vector<PixelRect> m_lastRects;
     std::vector<PixelRect> m_changed;
     bool m_haveLast = false;
     int m_lastWidth = 0;
