@@ -8,6 +8,7 @@
 
 #include "engine/backend/sdl/SdlClipBottom.h"
 #include "engine/backend/sdl/SdlCopyQuad.h"
+#include "engine/backend/sdl/SdlTexelRange.h"
 #include "engine/base/Log.h"
 
 namespace eng {
@@ -40,9 +41,9 @@ static_assert(sizeof(SDL_Color) == 4);
 SdlRenderBackend::SdlRenderBackend(SDL_Renderer* renderer) : m_renderer(renderer) {
     SDL_RendererInfo info;
     m_software = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-    // ISLEGUARD_KEEP_FRAME=1 tries the kept frame (bench/redraw).
+    // ISLEGUARD_KEEP_FRAME=0 draws every frame whole, straight into the window.
     const char* keep = std::getenv("ISLEGUARD_KEEP_FRAME");
-    m_keepFrame = keep && std::string(keep) == "1";
+    m_keepFrame = !(keep && std::string(keep) == "0");
     refreshScreenSize();
 }
 
@@ -226,7 +227,6 @@ void SdlRenderBackend::copyScratchToKept(const PixelRect* rects, size_t count) {
 }
 
 void SdlRenderBackend::setClip(const PixelRect* rect) {
-    m_clipSet = rect != nullptr;
     if (!rect) {
         SDL_RenderSetClipRect(m_renderer, nullptr);
         return;
@@ -255,7 +255,6 @@ void SdlRenderBackend::setTarget(TextureId target) {
     }
     m_target = target;
     switchTarget(e ? e->texture.get() : nullptr);
-    m_clipSet = false;  // a new target starts unclipped
     if (target == 0)
         refreshScreenSize();
     m_targetHeight = e ? e->height : m_screenHeight;
@@ -314,6 +313,27 @@ const Quad* SdlRenderBackend::keepSoftwareTrianglesInside(const Quad* quads, siz
     return m_clipped.data();
 }
 
+const Quad* SdlRenderBackend::keepSoftwareTexelMathInRange(SDL_Texture* texture, const Quad* quads,
+                                                           size_t& count) {
+    int w = 0, h = 0;
+    if (!texture || SDL_QueryTexture(texture, nullptr, nullptr, &w, &h) != 0)
+        return quads;
+    size_t first = 0;
+    while (first < count && !sdl::quadOverflowsTexelMath(quads[first], w, h))
+        ++first;
+    if (first == count)
+        return quads;
+    m_split.assign(quads, quads + first);
+    for (size_t i = first; i < count; ++i) {
+        if (sdl::quadOverflowsTexelMath(quads[i], w, h))
+            sdl::splitForTexelMath(quads[i], w, h, m_split);
+        else
+            m_split.push_back(quads[i]);
+    }
+    count = m_split.size();
+    return m_split.data();
+}
+
 void SdlRenderBackend::drawGeometry(SDL_Texture* texture, const Quad* quads, size_t count) {
     // Batches of at most this many quads keep the index table small and the ints in range.
     constexpr size_t kChunk = 16384;
@@ -323,6 +343,7 @@ void SdlRenderBackend::drawGeometry(SDL_Texture* texture, const Quad* quads, siz
     }
     if (m_software) {
         quads = keepSoftwareTrianglesInside(quads, count);
+        quads = keepSoftwareTexelMathInRange(texture, quads, count);
         quads = avoidSoftwareQuarterTurnBug(quads, count);
     }
     for (size_t start = 0; start < count; start += kChunk) {
@@ -371,9 +392,7 @@ void SdlRenderBackend::drawQuads(TextureId texture, BlendMode blend, const Quad*
         SDL_SetTextureBlendMode(e->texture.get(), mode);
         e->blend = mode;
     }
-    // Copies drawn under a clip rectangle into the kept frame sample other
-    // textures (SDL 2.26, OpenGL and software alike); the geometry call does not.
-    if (m_copyPath && !(m_clipSet && m_keepFrame)) {
+    if (m_copyPath) {
         drawWithCopies(*e, quads, count);
     } else {
         // Vertex colours carry the tint; the texture's own modulation stays neutral.

@@ -64,10 +64,8 @@ public:
     // The kept frame's pixels (false when there is none).
     bool readKeptFrame(int& width, int& height, std::vector<uint8_t>& rgba);
     // On: the screen is drawn into a kept frame, only where it changed, and
-    // copied to the window. Off (the default): every frame is drawn whole
-    // straight into the window. Not yet on by default: after many kept frames
-    // some pictures drawn into render targets (the pause screen's photo of the
-    // battle, a few buttons) can come out of the wrong texture.
+    // copied to the window (the default; ISLEGUARD_KEEP_FRAME=0 turns it off).
+    // Off: every frame is drawn whole straight into the window.
     void setKeepFrame(bool on);
 
     SDL_Renderer* getSdlRenderer() const { return m_renderer; }
@@ -94,6 +92,8 @@ private:
     // Cuts what reaches the selected target's last row (see SdlClipBottom.h);
     // `count` becomes the number of quads returned.
     const Quad* keepSoftwareTrianglesInside(const Quad* quads, size_t& count);
+    // Large triangles cut where SDL's software texel arithmetic would overflow.
+    const Quad* keepSoftwareTexelMathInRange(SDL_Texture* texture, const Quad* quads, size_t& count);
     void drawWithCopies(Entry& e, const Quad* quads, size_t count);
     bool readCurrent(int width, int height, std::vector<uint8_t>& rgba);
     // Makes `picture` a target of the screen's size; true when it already was one.
@@ -116,14 +116,14 @@ private:
     std::vector<int> m_indices;  // (0,1,2),(2,1,3) per quad, grown on demand
     std::vector<Quad> m_scratch;
     std::vector<Quad> m_clipped;
+    std::vector<Quad> m_split;
     int m_targetHeight = 0;  // of the selected target, in pixels
-    bool m_keepFrame = false;
+    bool m_keepFrame = true;
     sdl::TexturePtr m_kept;          // the last frame, screen-sized
     sdl::TexturePtr m_scratchFrame;  // regions drawn unclipped, then copied
     int m_keptWidth = 0;
     int m_keptHeight = 0;
     bool m_keptDrawn = false;  // drawn into since the last present
-    bool m_clipSet = false;    // a clip rectangle is set on the selected target
 };
 
 }  // namespace eng
