@@ -8,6 +8,7 @@
 
 #include "engine/backend/sdl/SdlClipBottom.h"
 #include "engine/backend/sdl/SdlCopyQuad.h"
+#include "engine/backend/sdl/SdlGlxSubBuffer.h"
 #include "engine/backend/sdl/SdlTexelRange.h"
 #include "engine/base/Log.h"
 
@@ -44,6 +45,7 @@ SdlRenderBackend::SdlRenderBackend(SDL_Renderer* renderer) : m_renderer(renderer
     // ISLEGUARD_KEEP_FRAME=0 draws every frame whole, straight into the window.
     const char* keep = std::getenv("ISLEGUARD_KEEP_FRAME");
     m_keepFrame = !(keep && std::string(keep) == "0");
+    m_subBuffer = sdl::GlxSubBuffer::create(renderer);
     refreshScreenSize();
 }
 
@@ -133,6 +135,7 @@ void SdlRenderBackend::destroyTexture(TextureId id) {
 void SdlRenderBackend::setKeepFrame(bool on) {
     m_keepFrame = on;
     if (!on) {
+        m_backHeld = false;
         if (SDL_GetRenderTarget(m_renderer) == m_kept.get() ||
             SDL_GetRenderTarget(m_renderer) == m_scratchFrame.get())
             SDL_SetRenderTarget(m_renderer, nullptr);
@@ -187,6 +190,15 @@ bool SdlRenderBackend::selectKeptFrame() {
         return false;
     switchTarget(nullptr);
     refreshScreenSize();
+    if (m_subBuffer) {
+        // The back buffer holds the last frame as long as nothing swapped it.
+        const bool backHeld = m_backHeld && m_backWidth == m_screenWidth && m_backHeight == m_screenHeight;
+        m_backWidth = m_screenWidth;
+        m_backHeight = m_screenHeight;
+        selectPicture(nullptr);
+        m_keptDrawn = true;
+        return backHeld;
+    }
     const bool held = screenSized(m_kept);
     if (!m_kept) {
         // Without one, draw straight onto the screen, whole.
@@ -200,12 +212,12 @@ bool SdlRenderBackend::selectKeptFrame() {
 }
 
 bool SdlRenderBackend::readKeptFrame(int& width, int& height, std::vector<uint8_t>& rgba) {
-    if (!m_kept)
+    if (!m_kept && !(m_subBuffer && m_keepFrame))
         return false;
     SDL_Texture* previous = SDL_GetRenderTarget(m_renderer);
-    switchTarget(m_kept.get());
-    width = m_keptWidth;
-    height = m_keptHeight;
+    switchTarget(keptPicture());
+    width = m_subBuffer ? m_backWidth : m_keptWidth;
+    height = m_subBuffer ? m_backHeight : m_keptHeight;
     const bool ok = readCurrent(width, height, rgba);
     switchTarget(previous);
     return ok;
@@ -213,11 +225,11 @@ bool SdlRenderBackend::readKeptFrame(int& width, int& height, std::vector<uint8_
 
 void SdlRenderBackend::selectScratch() {
     screenSized(m_scratchFrame);
-    selectPicture(m_scratchFrame ? m_scratchFrame.get() : m_kept.get());
+    selectPicture(m_scratchFrame ? m_scratchFrame.get() : keptPicture());
 }
 
 void SdlRenderBackend::copyScratchToKept(const PixelRect* rects, size_t count) {
-    selectPicture(m_kept.get());
+    selectPicture(keptPicture());
     if (!m_scratchFrame)
         return;
     for (size_t i = 0; i < count; ++i) {
@@ -411,24 +423,42 @@ bool SdlRenderBackend::readCurrent(int width, int height, std::vector<uint8_t>& 
     return true;
 }
 
+void SdlRenderBackend::setDrawnRegions(const PixelRect* rects, size_t count) {
+    m_drawnRegions.assign(rects, rects + count);
+}
+
 void SdlRenderBackend::present() {
     if (m_target != 0 || SDL_GetRenderTarget(m_renderer))
         setTarget(0);
+    if (m_keptDrawn && m_subBuffer) {
+        // Only what was drawn is shown; no swap, so the back buffer lasts.
+        m_keptDrawn = false;
+        SDL_RenderFlush(m_renderer);
+        captureIfRequested();
+        m_subBuffer->show(m_drawnRegions.data(), m_drawnRegions.size(), m_screenHeight);
+        m_backHeld = true;
+        return;
+    }
     if (m_keptDrawn && m_kept) {
         // The one copy of the kept frame to the window.
         m_keptDrawn = false;
         SDL_RenderSetClipRect(m_renderer, nullptr);
         SDL_RenderCopy(m_renderer, m_kept.get(), nullptr, nullptr);
     }
-    if (m_captureRequested) {
-        m_captureRequested = false;
-        m_captureWidth = m_captureHeight = 0;
-        if (readCurrent(m_screenWidth, m_screenHeight, m_capture)) {
-            m_captureWidth = m_screenWidth;
-            m_captureHeight = m_screenHeight;
-        }
-    }
+    captureIfRequested();
     SDL_RenderPresent(m_renderer);
+    m_backHeld = false;  // a swap leaves the back buffer undefined
+}
+
+void SdlRenderBackend::captureIfRequested() {
+    if (!m_captureRequested)
+        return;
+    m_captureRequested = false;
+    m_captureWidth = m_captureHeight = 0;
+    if (readCurrent(m_screenWidth, m_screenHeight, m_capture)) {
+        m_captureWidth = m_screenWidth;
+        m_captureHeight = m_screenHeight;
+    }
 }
 
 bool SdlRenderBackend::takeCapture(int& width, int& height, std::vector<uint8_t>& rgba) {

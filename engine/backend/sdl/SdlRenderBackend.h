@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/backend/sdl/SdlGlxSubBuffer.h"
 #include "engine/backend/sdl/SdlHandles.h"
 #include "engine/render/RenderBackend.h"
 
@@ -35,6 +36,8 @@ public:
     void present() override;
     bool keepsFrame() const override { return m_keepFrame; }
     bool selectKeptFrame() override;
+    void setDrawnRegions(const PixelRect* rects, size_t count) override;
+    bool showsDrawnRegionsOnly() const override { return m_keepFrame && m_subBuffer; }
     // SDL's software renderer rounds a clipped scaled copy differently.
     bool clipsExactly() const override { return !m_software; }
     void selectScratch() override;
@@ -96,6 +99,10 @@ private:
     const Quad* keepSoftwareTexelMathInRange(SDL_Texture* texture, const Quad* quads, size_t& count);
     void drawWithCopies(Entry& e, const Quad* quads, size_t count);
     bool readCurrent(int width, int height, std::vector<uint8_t>& rgba);
+    void captureIfRequested();
+    // What the kept frame is drawn into: its texture, or the screen (null) when
+    // the back buffer keeps it.
+    SDL_Texture* keptPicture() const { return m_subBuffer ? nullptr : m_kept.get(); }
     // Makes `picture` a target of the screen's size; true when it already was one.
     bool screenSized(sdl::TexturePtr& picture);
     void selectPicture(SDL_Texture* picture);
@@ -121,6 +128,12 @@ private:
     bool m_keepFrame = true;
     sdl::TexturePtr m_kept;          // the last frame, screen-sized
     sdl::TexturePtr m_scratchFrame;  // regions drawn unclipped, then copied
+    // Where the back buffer can be shown a part at a time, it is the kept frame.
+    std::unique_ptr<sdl::GlxSubBuffer> m_subBuffer;
+    bool m_backHeld = false;  // the back buffer holds the last frame shown
+    int m_backWidth = 0;
+    int m_backHeight = 0;
+    std::vector<PixelRect> m_drawnRegions;
     int m_keptWidth = 0;
     int m_keptHeight = 0;
     bool m_keptDrawn = false;  // drawn into since the last present
