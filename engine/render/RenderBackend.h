@@ -121,6 +121,11 @@ public:
     // Copies the rectangles from the scratch picture into the kept frame and
     // leaves the kept frame selected.
     virtual void copyScratchToKept(const PixelRect* /*rects*/, size_t /*count*/) {}
+    // The regions drawn into the kept frame this frame, told before present().
+    // A backend whose kept frame is the screen's own back buffer shows just
+    // these instead of copying the whole frame.
+    virtual void setDrawnRegions(const PixelRect* /*rects*/, size_t /*count*/) {}
+    virtual bool showsDrawnRegionsOnly() const { return false; }
     // Limits drawing and filling in the selected target to `rect`; null: no limit.
     virtual void setClip(const PixelRect* /*rect*/) {}
     // Replaces the pixels of `rect` (within the clip) by `color`, unblended.

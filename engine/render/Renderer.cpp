@@ -484,9 +484,10 @@ void Renderer::recordScreenFrame() {
     if (m_haveLast && w == m_lastWidth && h == m_lastHeight && m_picture == m_lastPicture) {
         m_changed.clear();
         changedBoxes(m_lastFrame, drawn, m_changed);
-        // Half the picture in at most 24 rectangles: beyond that one whole
-        // draw costs about as much and saves the bookkeeping.
-        plan = planRedraw(m_changed, m_picture, 24, 0.5);
+        // Half the picture in at most 64 rectangles (enough for the map's fires
+        // on the finest tiles): beyond that one whole draw costs about as much
+        // and saves the bookkeeping.
+        plan = planRedraw(m_changed, m_picture, 64, 0.5);
     } else {
         plan.whole = true;
     }
@@ -558,8 +559,13 @@ void Renderer::recordScreenFrame() {
         m_backend->setTarget(0);
     }
     if (!unchanged) {
-        if (kept)
-            m_stats.keptCopyPixels += double(screen.area());
+        if (kept) {
+            const PixelRect* drawnRects = whole ? &screen : plan.rects.data();
+            const size_t drawnCount = whole ? 1 : plan.rects.size();
+            m_backend->setDrawnRegions(drawnRects, drawnCount);
+            m_stats.keptCopyPixels +=
+                m_backend->showsDrawnRegionsOnly() && !whole ? double(plan.area()) : double(screen.area());
+        }
         m_backend->present();
     }
 

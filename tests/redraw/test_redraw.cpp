@@ -170,7 +170,7 @@ protected:
     }
 
     // The same frame drawn whole into the kept frame and straight into the window,
-    // both with the geometry call (the kept frame draws no copies under its clip).
+    // as the game draws both: no picture may come out of another texture.
     void expectKeptFrameLikeTheWindow() {
         eng::Renderer& renderer = eng::Renderer::shared();
         eng::Engine& engine = eng::Engine::shared();
@@ -184,10 +184,8 @@ protected:
         drawWhole();
         Shot kept = keptFrame();
         m_sdl->sdlRenderer().setKeepFrame(false);
-        m_sdl->sdlRenderer().setCopyPathEnabled(false);
         m_sdl->sdlRenderer().requestCapture();
         drawWhole();
-        m_sdl->sdlRenderer().setCopyPathEnabled(true);
         Shot window;
         ASSERT_TRUE(m_sdl->sdlRenderer().takeCapture(window.width, window.height, window.rgba));
         m_sdl->sdlRenderer().setKeepFrame(true);
@@ -195,7 +193,8 @@ protected:
         size_t far = 0;
         for (size_t i = 0; i < kept.rgba.size(); i += 4) {
             for (size_t c = 0; c < 3; ++c) {
-                if (std::abs(int(kept.rgba[i + c]) - int(window.rgba[i + c])) > 32) {
+                // SDL's software renderer rounds clipped scaled copies a little differently.
+                if (std::abs(int(kept.rgba[i + c]) - int(window.rgba[i + c])) > 8) {
                     ++far;
                     break;
                 }
@@ -256,6 +255,7 @@ TEST_F(Redraw, MainMenuBreathesInPlace) {
 TEST_F(Redraw, MapWithItsFiresAndMask) {
     openMap();
     playAndCompare("map");
+    expectKeptFrameLikeTheWindow();
 }
 
 TEST_F(Redraw, Garage) {
@@ -281,6 +281,8 @@ TEST_F(Redraw, PauseOverTheBattle) {
     step(30);
     playAndCompare("pause");
     EXPECT_GT(m_partialFrames, 900u);
+    // The photo of the battle behind it, drawn into a target after many kept frames.
+    expectKeptFrameLikeTheWindow();
 }
 
 }  // namespace

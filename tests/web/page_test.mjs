@@ -244,6 +244,21 @@ try {
     const again = await shot(q, 'main_menu_music_off.png');
     check(variety(again).colours > 100, 'the main menu is drawn on the next visit');
     check(missingLines(q.log).length === 0, `nothing missing on the main menu ${JSON.stringify(missingLines(q.log))}`);
+    // After its first second the menu only breathes: each drawn frame redraws
+    // little of the canvas besides the one copy of the kept frame.
+    const counts = () => q.page.evaluate(() => ({
+      frames: Module._isleguard_drawn_frames(), pixels: Module._isleguard_redrawn_pixels(),
+      copied: Module._isleguard_kept_copy_pixels(), canvas: Module.canvas.width * Module.canvas.height}));
+    await waitFrame(q, Math.max(45, (await state(q)).frame));
+    const first = await counts();
+    await waitFrame(q, (await state(q)).frame + 90);
+    const later = await counts();
+    const drawn = later.frames - first.frames;
+    const share = drawn > 0 ? (later.pixels - first.pixels) / drawn / later.canvas : 1;
+    const copies = drawn > 0 ? (later.copied - first.copied) / drawn / later.canvas : 0;
+    check(drawn > 0 && share <= 0.08,
+          `the menu redraws ${(100 * share).toFixed(2)}% of the canvas a frame (${drawn} frames drawn; ` +
+          `the kept frame's copy ${(100 * copies).toFixed(0)}% besides)`);
     await q.page.close();
   }
 

@@ -10,8 +10,9 @@ namespace {
 uint8_t mixByte(uint8_t a, uint8_t b, float t) {
     return uint8_t(std::lround(float(a) + (float(b) - float(a)) * t));
 }
+}  // namespace
 
-Vertex mix(const Vertex& a, const Vertex& b, float t) {
+Vertex mixVertices(const Vertex& a, const Vertex& b, float t) {
     Vertex v;
     v.x = a.x + (b.x - a.x) * t;
     v.y = a.y + (b.y - a.y) * t;
@@ -23,7 +24,6 @@ Vertex mix(const Vertex& a, const Vertex& b, float t) {
     v.a = mixByte(a.a, b.a, t);
     return v;
 }
-}  // namespace
 
 float safeBottom(int height) {
     // A quarter of a pixel above the bottom edge: the last row's centres (half a
@@ -51,7 +51,7 @@ void clipBelow(const Quad& quad, float limit, std::vector<Quad>& out) {
         if (pin)
             kept[n++] = p;
         if (pin != qin)
-            kept[n++] = mix(p, q, (limit - p.y) / (q.y - p.y));
+            kept[n++] = mixVertices(p, q, (limit - p.y) / (q.y - p.y));
     }
     double twice = 0;
     for (size_t i = 0; i < n; ++i) {

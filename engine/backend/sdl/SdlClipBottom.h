@@ -17,6 +17,9 @@ float safeBottom(int height);
 // True when some corner of `quad` lies below `limit`.
 bool reachesBelow(const Quad& quad, float limit);
 
+// The vertex a share `t` of the way from `a` to `b`: position, uv and colour.
+Vertex mixVertices(const Vertex& a, const Vertex& b, float t);
+
 // Appends to `out` the part of `quad` (corners in target pixels, y down) above
 // `limit`, as quads; nothing when none of it is. Positions, uvs and colours are
 // interpolated along the quad's edges, exact for the parallelograms and

@@ -8,6 +8,8 @@
 
 #include "engine/backend/sdl/SdlClipBottom.h"
 #include "engine/backend/sdl/SdlCopyQuad.h"
+#include "engine/backend/sdl/SdlGlxSubBuffer.h"
+#include "engine/backend/sdl/SdlTexelRange.h"
 #include "engine/base/Log.h"
 
 namespace eng {
@@ -40,9 +42,10 @@ static_assert(sizeof(SDL_Color) == 4);
 SdlRenderBackend::SdlRenderBackend(SDL_Renderer* renderer) : m_renderer(renderer) {
     SDL_RendererInfo info;
     m_software = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-    // ISLEGUARD_KEEP_FRAME=1 tries the kept frame (bench/redraw).
+    // ISLEGUARD_KEEP_FRAME=0 draws every frame whole, straight into the window.
     const char* keep = std::getenv("ISLEGUARD_KEEP_FRAME");
-    m_keepFrame = keep && std::string(keep) == "1";
+    m_keepFrame = !(keep && std::string(keep) == "0");
+    m_subBuffer = sdl::GlxSubBuffer::create(renderer);
     refreshScreenSize();
 }
 
@@ -132,6 +135,7 @@ void SdlRenderBackend::destroyTexture(TextureId id) {
 void SdlRenderBackend::setKeepFrame(bool on) {
     m_keepFrame = on;
     if (!on) {
+        m_backHeld = false;
         if (SDL_GetRenderTarget(m_renderer) == m_kept.get() ||
             SDL_GetRenderTarget(m_renderer) == m_scratchFrame.get())
             SDL_SetRenderTarget(m_renderer, nullptr);
@@ -186,6 +190,15 @@ bool SdlRenderBackend::selectKeptFrame() {
         return false;
     switchTarget(nullptr);
     refreshScreenSize();
+    if (m_subBuffer) {
+        // The back buffer holds the last frame as long as nothing swapped it.
+        const bool backHeld = m_backHeld && m_backWidth == m_screenWidth && m_backHeight == m_screenHeight;
+        m_backWidth = m_screenWidth;
+        m_backHeight = m_screenHeight;
+        selectPicture(nullptr);
+        m_keptDrawn = true;
+        return backHeld;
+    }
     const bool held = screenSized(m_kept);
     if (!m_kept) {
         // Without one, draw straight onto the screen, whole.
@@ -199,12 +212,12 @@ bool SdlRenderBackend::selectKeptFrame() {
 }
 
 bool SdlRenderBackend::readKeptFrame(int& width, int& height, std::vector<uint8_t>& rgba) {
-    if (!m_kept)
+    if (!m_kept && !(m_subBuffer && m_keepFrame))
         return false;
     SDL_Texture* previous = SDL_GetRenderTarget(m_renderer);
-    switchTarget(m_kept.get());
-    width = m_keptWidth;
-    height = m_keptHeight;
+    switchTarget(keptPicture());
+    width = m_subBuffer ? m_backWidth : m_keptWidth;
+    height = m_subBuffer ? m_backHeight : m_keptHeight;
     const bool ok = readCurrent(width, height, rgba);
     switchTarget(previous);
     return ok;
@@ -212,11 +225,11 @@ bool SdlRenderBackend::readKeptFrame(int& width, int& height, std::vector<uint8_
 
 void SdlRenderBackend::selectScratch() {
     screenSized(m_scratchFrame);
-    selectPicture(m_scratchFrame ? m_scratchFrame.get() : m_kept.get());
+    selectPicture(m_scratchFrame ? m_scratchFrame.get() : keptPicture());
 }
 
 void SdlRenderBackend::copyScratchToKept(const PixelRect* rects, size_t count) {
-    selectPicture(m_kept.get());
+    selectPicture(keptPicture());
     if (!m_scratchFrame)
         return;
     for (size_t i = 0; i < count; ++i) {
@@ -226,7 +239,6 @@ void SdlRenderBackend::copyScratchToKept(const PixelRect* rects, size_t count) {
 }
 
 void SdlRenderBackend::setClip(const PixelRect* rect) {
-    m_clipSet = rect != nullptr;
     if (!rect) {
         SDL_RenderSetClipRect(m_renderer, nullptr);
         return;
@@ -255,7 +267,6 @@ void SdlRenderBackend::setTarget(TextureId target) {
     }
     m_target = target;
     switchTarget(e ? e->texture.get() : nullptr);
-    m_clipSet = false;  // a new target starts unclipped
     if (target == 0)
         refreshScreenSize();
     m_targetHeight = e ? e->height : m_screenHeight;
@@ -314,6 +325,27 @@ const Quad* SdlRenderBackend::keepSoftwareTrianglesInside(const Quad* quads, siz
     return m_clipped.data();
 }
 
+const Quad* SdlRenderBackend::keepSoftwareTexelMathInRange(SDL_Texture* texture, const Quad* quads,
+                                                           size_t& count) {
+    int w = 0, h = 0;
+    if (!texture || SDL_QueryTexture(texture, nullptr, nullptr, &w, &h) != 0)
+        return quads;
+    size_t first = 0;
+    while (first < count && !sdl::quadOverflowsTexelMath(quads[first], w, h))
+        ++first;
+    if (first == count)
+        return quads;
+    m_split.assign(quads, quads + first);
+    for (size_t i = first; i < count; ++i) {
+        if (sdl::quadOverflowsTexelMath(quads[i], w, h))
+            sdl::splitForTexelMath(quads[i], w, h, m_split);
+        else
+            m_split.push_back(quads[i]);
+    }
+    count = m_split.size();
+    return m_split.data();
+}
+
 void SdlRenderBackend::drawGeometry(SDL_Texture* texture, const Quad* quads, size_t count) {
     // Batches of at most this many quads keep the index table small and the ints in range.
     constexpr size_t kChunk = 16384;
@@ -323,6 +355,7 @@ void SdlRenderBackend::drawGeometry(SDL_Texture* texture, const Quad* quads, siz
     }
     if (m_software) {
         quads = keepSoftwareTrianglesInside(quads, count);
+        quads = keepSoftwareTexelMathInRange(texture, quads, count);
         quads = avoidSoftwareQuarterTurnBug(quads, count);
     }
     for (size_t start = 0; start < count; start += kChunk) {
@@ -371,9 +404,7 @@ void SdlRenderBackend::drawQuads(TextureId texture, BlendMode blend, const Quad*
         SDL_SetTextureBlendMode(e->texture.get(), mode);
         e->blend = mode;
     }
-    // Copies drawn under a clip rectangle into the kept frame sample other
-    // textures (SDL 2.26, OpenGL and software alike); the geometry call does not.
-    if (m_copyPath && !(m_clipSet && m_keepFrame)) {
+    if (m_copyPath) {
         drawWithCopies(*e, quads, count);
     } else {
         // Vertex colours carry the tint; the texture's own modulation stays neutral.
@@ -392,24 +423,42 @@ bool SdlRenderBackend::readCurrent(int width, int height, std::vector<uint8_t>& 
     return true;
 }
 
+void SdlRenderBackend::setDrawnRegions(const PixelRect* rects, size_t count) {
+    m_drawnRegions.assign(rects, rects + count);
+}
+
 void SdlRenderBackend::present() {
     if (m_target != 0 || SDL_GetRenderTarget(m_renderer))
         setTarget(0);
+    if (m_keptDrawn && m_subBuffer) {
+        // Only what was drawn is shown; no swap, so the back buffer lasts.
+        m_keptDrawn = false;
+        SDL_RenderFlush(m_renderer);
+        captureIfRequested();
+        m_subBuffer->show(m_drawnRegions.data(), m_drawnRegions.size(), m_screenHeight);
+        m_backHeld = true;
+        return;
+    }
     if (m_keptDrawn && m_kept) {
         // The one copy of the kept frame to the window.
         m_keptDrawn = false;
         SDL_RenderSetClipRect(m_renderer, nullptr);
         SDL_RenderCopy(m_renderer, m_kept.get(), nullptr, nullptr);
     }
-    if (m_captureRequested) {
-        m_captureRequested = false;
-        m_captureWidth = m_captureHeight = 0;
-        if (readCurrent(m_screenWidth, m_screenHeight, m_capture)) {
-            m_captureWidth = m_screenWidth;
-            m_captureHeight = m_screenHeight;
-        }
-    }
+    captureIfRequested();
     SDL_RenderPresent(m_renderer);
+    m_backHeld = false;  // a swap leaves the back buffer undefined
+}
+
+void SdlRenderBackend::captureIfRequested() {
+    if (!m_captureRequested)
+        return;
+    m_captureRequested = false;
+    m_captureWidth = m_captureHeight = 0;
+    if (readCurrent(m_screenWidth, m_screenHeight, m_capture)) {
+        m_captureWidth = m_screenWidth;
+        m_captureHeight = m_screenHeight;
+    }
 }
 
 bool SdlRenderBackend::takeCapture(int& width, int& height, std::vector<uint8_t>& rgba) {

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/backend/sdl/SdlGlxSubBuffer.h"
 #include "engine/backend/sdl/SdlHandles.h"
 #include "engine/render/RenderBackend.h"
 
@@ -35,6 +36,8 @@ public:
     void present() override;
     bool keepsFrame() const override { return m_keepFrame; }
     bool selectKeptFrame() override;
+    void setDrawnRegions(const PixelRect* rects, size_t count) override;
+    bool showsDrawnRegionsOnly() const override { return m_keepFrame && m_subBuffer; }
     // SDL's software renderer rounds a clipped scaled copy differently.
     bool clipsExactly() const override { return !m_software; }
     void selectScratch() override;
@@ -64,10 +67,8 @@ public:
     // The kept frame's pixels (false when there is none).
     bool readKeptFrame(int& width, int& height, std::vector<uint8_t>& rgba);
     // On: the screen is drawn into a kept frame, only where it changed, and
-    // copied to the window. Off (the default): every frame is drawn whole
-    // straight into the window. Not yet on by default: after many kept frames
-    // some pictures drawn into render targets (the pause screen's photo of the
-    // battle, a few buttons) can come out of the wrong texture.
+    // copied to the window (the default; ISLEGUARD_KEEP_FRAME=0 turns it off).
+    // Off: every frame is drawn whole straight into the window.
     void setKeepFrame(bool on);
 
     SDL_Renderer* getSdlRenderer() const { return m_renderer; }
@@ -94,8 +95,14 @@ private:
     // Cuts what reaches the selected target's last row (see SdlClipBottom.h);
     // `count` becomes the number of quads returned.
     const Quad* keepSoftwareTrianglesInside(const Quad* quads, size_t& count);
+    // Large triangles cut where SDL's software texel arithmetic would overflow.
+    const Quad* keepSoftwareTexelMathInRange(SDL_Texture* texture, const Quad* quads, size_t& count);
     void drawWithCopies(Entry& e, const Quad* quads, size_t count);
     bool readCurrent(int width, int height, std::vector<uint8_t>& rgba);
+    void captureIfRequested();
+    // What the kept frame is drawn into: its texture, or the screen (null) when
+    // the back buffer keeps it.
+    SDL_Texture* keptPicture() const { return m_subBuffer ? nullptr : m_kept.get(); }
     // Makes `picture` a target of the screen's size; true when it already was one.
     bool screenSized(sdl::TexturePtr& picture);
     void selectPicture(SDL_Texture* picture);
@@ -116,14 +123,20 @@ private:
     std::vector<int> m_indices;  // (0,1,2),(2,1,3) per quad, grown on demand
     std::vector<Quad> m_scratch;
     std::vector<Quad> m_clipped;
+    std::vector<Quad> m_split;
     int m_targetHeight = 0;  // of the selected target, in pixels
-    bool m_keepFrame = false;
+    bool m_keepFrame = true;
     sdl::TexturePtr m_kept;          // the last frame, screen-sized
     sdl::TexturePtr m_scratchFrame;  // regions drawn unclipped, then copied
+    // Where the back buffer can be shown a part at a time, it is the kept frame.
+    std::unique_ptr<sdl::GlxSubBuffer> m_subBuffer;
+    bool m_backHeld = false;  // the back buffer holds the last frame shown
+    int m_backWidth = 0;
+    int m_backHeight = 0;
+    std::vector<PixelRect> m_drawnRegions;
     int m_keptWidth = 0;
     int m_keptHeight = 0;
     bool m_keptDrawn = false;  // drawn into since the last present
-    bool m_clipSet = false;    // a clip rectangle is set on the selected target
 };
 
 }  // namespace eng

@@ -40,7 +40,7 @@ public:
     bool readPixels(TextureId target, int& width, int& height, std::vector<uint8_t>& rgba) override;
 
     // On: the screen is drawn into a kept frame, only where it changed, and
-    // copied to the canvas. Off by default, as on the desktop.
+    // copied to the canvas. On by default, as on the desktop.
     void setKeepFrame(bool on) { m_keepFrame = on; }
 
     // The canvas's drawing-buffer size, after the page resized it.
@@ -77,7 +77,7 @@ private:
     std::vector<uint16_t> m_indices;
 
     // The last frame, a screen-sized target; copied to the canvas when drawn into.
-    bool m_keepFrame = false;
+    bool m_keepFrame = true;
     TextureId m_kept = 0;
     bool m_keptDrawn = false;
     bool m_clipOn = false;
