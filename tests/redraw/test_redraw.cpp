@@ -64,6 +64,11 @@ protected:
         engine.setAnimationInterval(kDt);
         engine.setSkipUnchangedFrames(true);
         m_sdl->sdlRenderer().setKeepFrame(!std::getenv("REDRAW_NOKEEP"));
+        // REDRAW_KEPT says where the run must keep its frame: in the back
+        // buffer (GLX shows it a part at a time) or in a texture of its own.
+        if (const char* kept = std::getenv("REDRAW_KEPT"); kept && *kept) {
+            ASSERT_EQ(m_sdl->sdlRenderer().showsDrawnRegionsOnly(), std::string(kept) == "back") << kept;
+        }
         eng::TextureCache::shared().setWaitForLoadsEachFrame(true);
     }
 
