@@ -6,9 +6,11 @@ FPS = 45.0  # frame rate the per-frame towers (firegun, tesla) are tuned for
 # id: class look, layer, body, health, speed, radius, armor, resist (fire, ice, electro), sound, reward
 CREEPS = [
     # Each family asks for its own answer. Infantry comes in crowds and burns well (fire
-    # resistance below 1 raises the burn); cars are fast and brittle in the cold; tanks carry
-    # armour the gun cannot pierce and shrug off fire; aircraft are for the kinds that hit the
-    # sky, and the tesla's charge bites them hardest.
+    # resistance below 1 raises the burn), and a crowd swamps the slow rockets; berets wear
+    # armour the gun barely scratches and burn best; cars are fast and brittle in the cold;
+    # tanks carry armour the gun cannot pierce (tank0 and heavier not even at its top level)
+    # and shrug off fire; aircraft are for the kinds that hit the sky, and the tesla's charge
+    # bites them hardest.
     # infantry: a squad of three (itself plus two infantrysecond companions)
     dict(name="infantrysecond", layer="normal", body="meat", health=40, speed=42, radius=10, armor=0,
          resist=(0.6, 1, 1), sound="infantry_move.ogg", reward=5),
@@ -16,21 +18,21 @@ CREEPS = [
          resist=(0.6, 1, 1), sound="infantry_move.ogg", reward=5),
     dict(name="marine", layer="normal", body="meat", health=75, speed=46, radius=11, armor=1,
          resist=(0.7, 1, 1), sound="infantry_move.ogg", reward=8),
-    dict(name="beret", layer="normal", body="meat", health=120, speed=52, radius=11, armor=3,
-         resist=(0.6, 1, 1), sound="infantry_move.ogg", reward=12),
+    dict(name="beret", layer="normal", body="meat", health=120, speed=52, radius=11, armor=9,
+         resist=(0.35, 1, 1), sound="infantry_move.ogg", reward=12),
     dict(name="car0", layer="normal", body="equipment", health=90, speed=85, radius=16, armor=0,
          resist=(1, 0.6, 1), sound="car_move.ogg", reward=10),
     dict(name="car1", layer="normal", body="equipment", health=150, speed=95, radius=17, armor=1,
          resist=(1, 0.6, 1), sound="car_move.ogg", reward=14),
     dict(name="car2", layer="normal", body="equipment", health=220, speed=110, radius=18, armor=3,
          resist=(1.2, 0.5, 1), sound="car_move.ogg", reward=18),
-    dict(name="tank", layer="normal", body="equipment", health=320, speed=30, radius=22, armor=12,
+    dict(name="tank", layer="normal", body="equipment", health=320, speed=30, radius=22, armor=17,
          resist=(1.5, 1, 1), sound="tank_move.ogg", reward=20),
-    dict(name="tank0", layer="normal", body="equipment", health=450, speed=33, radius=22, armor=16,
+    dict(name="tank0", layer="normal", body="equipment", health=450, speed=33, radius=22, armor=26,
          resist=(2, 1, 1), sound="tank_move.ogg", reward=26),
-    dict(name="tank1", layer="normal", body="equipment", health=620, speed=31, radius=23, armor=22,
+    dict(name="tank1", layer="normal", body="equipment", health=620, speed=31, radius=23, armor=28,
          resist=(4, 1.5, 1), sound="tank_move.ogg", reward=32),
-    dict(name="tank2", layer="normal", body="equipment", health=900, speed=28, radius=25, armor=28,
+    dict(name="tank2", layer="normal", body="equipment", health=900, speed=28, radius=25, armor=34,
          resist=(4, 2, 1.5), sound="tank_move.ogg", reward=42),
     dict(name="rotorplane0", layer="fly", body="equipment", health=85, speed=55, radius=18, armor=0,
          resist=(1, 1, 0.6), sound="rotorplane_move.ogg", reward=12),
@@ -57,19 +59,20 @@ TOWERS = {
             dict(radius=190, angle=16, damage=25, guns=4, volley=2, delayshots=0.15, charge=0.8),
         ]),
     "flaregun": dict(
-        # Heavy homing rockets: armour and aircraft, a rocket a target. Crowds and fast
-        # cars outrun their reload; that is the gun's work.
-        cost=[100, 100, 140, 190, 250], sell=0.5, info=(8, 3, 7), ground=True, air=True,
+        # Heavy homing rockets, slow to reload: armour and aircraft, a rocket a target, and
+        # most of a rocket wasted on a soldier. Crowds and fast cars outrun the reload; that
+        # is the gun's and the flame's work.
+        cost=[100, 100, 140, 190, 250], sell=0.5, info=(10, 1, 7), ground=True, air=True,
         levels=[
-            dict(radius=160, angle=8, damage=38, guns=2, volley=1, delayshots=0.4, charge=2.6,
+            dict(radius=160, angle=8, damage=200, guns=2, volley=1, delayshots=0.4, charge=11.0,
                  cocking=0.5, relax=0.5),
-            dict(radius=170, angle=8, damage=50, guns=2, volley=1, delayshots=0.4, charge=2.4,
+            dict(radius=170, angle=8, damage=260, guns=2, volley=1, delayshots=0.4, charge=10.5,
                  cocking=0.5, relax=0.5),
-            dict(radius=180, angle=9, damage=70, guns=2, volley=1, delayshots=0.4, charge=2.2,
+            dict(radius=180, angle=9, damage=340, guns=2, volley=1, delayshots=0.4, charge=10.0,
                  cocking=0.45, relax=0.45),
-            dict(radius=190, angle=9, damage=66, guns=4, volley=2, delayshots=0.4, charge=2.9,
+            dict(radius=190, angle=9, damage=320, guns=4, volley=2, delayshots=0.4, charge=11.0,
                  cocking=0.45, relax=0.45),
-            dict(radius=200, angle=10, damage=84, guns=4, volley=2, delayshots=0.4, charge=2.7,
+            dict(radius=200, angle=10, damage=420, guns=4, volley=2, delayshots=0.4, charge=10.5,
                  cocking=0.4, relax=0.4),
         ]),
     "laser": dict(
@@ -93,19 +96,19 @@ TOWERS = {
         ]),
     "firegun": dict(
         # The flame is a stream of small hits that armour eats; what it deals is the burn,
-        # and crowds of infantry burn through.
-        cost=[110, 80, 120, 170, 230], sell=0.5, info=(5, 8, 3), ground=True, air=False,
+        # and crowds of infantry and armoured berets burn through. Cheap for a crowd killer.
+        cost=[80, 60, 100, 140, 190], sell=0.5, info=(5, 8, 3), ground=True, air=False,
         levels=[
-            dict(radius=130, angle=9, damage=0.4, fire=(3.0, 4.5)),
-            dict(radius=135, angle=9, damage=0.5, fire=(3.2, 5.0)),
-            dict(radius=140, angle=10, damage=0.7, fire=(3.5, 5.0)),
-            dict(radius=150, angle=10, damage=0.9, fire=(3.8, 5.5)),
-            dict(radius=160, angle=11, damage=1.2, fire=(4.0, 6.0)),
+            dict(radius=140, angle=10, damage=0.4, fire=(5.0, 5.0)),
+            dict(radius=145, angle=10, damage=0.5, fire=(5.5, 5.5)),
+            dict(radius=150, angle=11, damage=0.7, fire=(6.0, 5.5)),
+            dict(radius=160, angle=11, damage=0.9, fire=(6.5, 6.0)),
+            dict(radius=170, angle=12, damage=1.2, fire=(7.0, 6.5)),
         ]),
     "tesla": dict(
         # Arcs jump between every creep in reach; the charge they leave does the work, so
         # the tesla wears down crowds of both layers whatever their armour.
-        cost=[130, 100, 150, 200], sell=0.5, info=(4, 8, 4), ground=True, air=True,
+        cost=[110, 90, 130, 180], sell=0.5, info=(4, 8, 4), ground=True, air=True,
         levels=[
             dict(radius=135, damage=1.0, electro=(2.5, 4.0)),
             dict(radius=145, damage=1.3, electro=(2.8, 4.5)),

@@ -190,7 +190,9 @@ def entry_count(name):
 
 
 # Health rates each island aims for: later islands send tougher soldiers, not just more.
-RATE_BAND = [(0.5, 0.9), (0.5, 1.0), (0.5, 1.1)]
+RATE_BAND = [(0.5, 0.9), (0.4, 0.8), (0.35, 0.7)]
+# How much each wave asks beyond the money spent, a wave: later islands end harder.
+RAMP = [0.03, 0.09, 0.2]
 
 
 def planned_waves(index, level):
@@ -208,7 +210,7 @@ def planned_waves(index, level):
         groups = parse_wave(text)
         size = TUNING.get(index, (1.5, 1.0, 1.0))[2]  # share of the designed group sizes sent
         groups = [(n, max(1, int(round(c * size))), d, r) for n, c, d, r in groups]
-        want = k * budget * (1 + 0.03 * w)
+        want = k * budget * (1 + RAMP[index // 9] * w)
 
         def base(gs):
             return sum(CREEP_BY_ID[n]["health"] * c * entry_count(n) for n, c, _, _ in gs)

@@ -42,6 +42,9 @@ MONO_MAX = 9  # levels one kind alone may win
 MONO_PLANS = 5  # kept plans each kind must be part of
 GREEDY_WINS = 18  # of the 20 seeds, on every level
 RISE = 0.08  # growth of the needed share from island to island
+# Levels the money-left target does not apply to, with the reason the Targets table prints.
+LEFT_EXEMPT = {0: "the tutorial's script asks for saved money (a kill that leaves more than 149 "
+                  "with the laser affordable)"}
 NEAR_COPY = 40.0  # design units: routes closer than this on average make two levels alike
 SHORT = {"ackack": "AA", "flaregun": "RL", "laser": "LZ", "nitrogen": "FR", "firegun": "FT", "tesla": "TC"}
 
@@ -246,22 +249,32 @@ def main():
            "is the share of the greedy bot's actions the level needs to be won (0 at the bottom,",
            "100 % at the top); blue lines part the islands.", "",
            "## Method", "",
-           "* Roles. Infantry comes in crowds that burn well (fire resistance below 1 raises the",
-           "  burn); cars are fast and freeze through; tanks carry armour the gun cannot pierce and",
-           "  shrug off fire; the tesla's charge bites aircraft hardest. The gun is cheap and quick",
-           "  against crowds and aircraft, the rockets hit armour and aircraft a rocket at a time, the",
-           "  laser melts armour on the ground, the freezing tower slows and chills a whole stretch of",
-           "  road, the flamethrower burns crowds, the tesla wears down crowds on both layers.",
+           "* Roles. Infantry and marines come in crowds that burn well (fire resistance below 1",
+           "  raises the burn); berets wear armour the gun barely scratches and burn best; cars are",
+           "  fast and freeze through; tanks carry armour the gun cannot pierce (from the desert on",
+           "  not even fully upgraded) and shrug off fire; the tesla's charge bites aircraft hardest.",
+           "  The gun is cheap and quick against crowds and aircraft. A rocket is one slow, heavy",
+           "  hit on one target: it breaks armour, but a soldier takes a whole rocket and a long",
+           "  reload, so crowds swamp a line of rockets. The laser melts armour on the ground, the",
+           "  freezing tower slows and chills a stretch of road, the flamethrower burns crowds",
+           "  (berets too), the tesla wears down crowds on both layers. From the desert on, the waves",
+           "  that bring tanks bring a crowd of soldiers with them (on another road where there is",
+           "  one), so neither the gun nor the rockets answer such a wave alone.",
            "* Each wave's health follows the money the player can have spent by then (start money",
-           "  plus all earlier rewards) times the level's hardness k and a ramp of 3 % a wave, inside",
-           "  the island's band of health rates; above it more creeps are sent (crowds), below it the",
-           "  wave keeps the band's lowest rate. Kill rewards are the creep's base reward x an island",
-           "  factor x the wave's rate.",
+           "  plus all earlier rewards) times the level's hardness k and a ramp a wave of 3 % on",
+           "  the coast, 9 % in the desert and 20 % on the snowfields (later islands end harder),",
+           "  inside the island's band of health rates (lower on later islands: more, frailer",
+           "  soldiers); above it more creeps are sent (crowds), below it the wave keeps the band's",
+           "  lowest rate. Kill rewards are the creep's base reward x an island factor x the wave's",
+           "  rate.",
            "* `tune.py` plays a grid of (k, start-money factor, share of the designed groups) with",
            "  the greedy bot on seeds 1-4 and keeps the hardest setting that the bot still wins with",
-           "  the level's margin of health (14 of 20 on the first level, four less an island and less",
-           "  towards each island's finale, never below 4) and that is lost without towers.",
-           "* `search.py` looks for a plan that keeps more health than the bot on seeds 1-5;",
+           "  the level's margin of health (14 of 20 on the first level, 9 on the desert's first, 6",
+           "  on the snowfields' first, less towards each island's finale, never below 4), that is",
+           "  lost without towers and, where one does, that leaves at most a quarter of the money.",
+           "* `search.py` looks for a plan that keeps more health than the bot on seeds 1-5, and",
+           "  among those that keep everything the one that leaves the most money (the cheapest",
+           "  defence shows which kinds do the level's jobs for their price);",
            f"  `fit_stars.py` sets the third star to what that plan keeps on {PLAN_SHARE:.0%} of seeds",
            f"  1-{n} (at most 19), the first to half of what the bot keeps on its worst seed and the",
            "  second between the bot's median and the third; the three always differ.",
@@ -365,7 +378,7 @@ def main():
     p_short = [(r["index"], r["pw"], r["p3"]) for r in rows
                if r["pw"] < n or r["p3"] < PLAN_SHARE * n]
     flat = [r["index"] for r in rows if not (r["info"]["stars"][0] < r["info"]["stars"][1] < r["info"]["stars"][2])]
-    rich = [r["index"] for r in rows if r["left"] > 0.25]
+    rich = [r["index"] for r in rows if r["left"] > 0.25 and r["index"] not in LEFT_EXEMPT]
     out += ["| Target | Met | Figures |", "|---|---|---|",
             f"| No level won without towers (seeds 1-3) | {check(lost, 'won without towers')} | |",
             f"| Each kind alone wins at most {MONO_MAX} levels | {check(mono_ok, 'one kind alone')} | table above |",
@@ -382,7 +395,8 @@ def main():
             f"short (level, wins, 3 stars): {p_short or 'none'} |",
             f"| Star thresholds all different | {check(not flat, 'flat stars')} | {flat or 'none'} |",
             f"| Money left at most a quarter of all earned | {check(not rich, 'money left')} | "
-            f"over: {rich or 'none'} |"]
+            f"over: {rich or 'none'}; exempt: "
+            + "; ".join(f"level {i}, {why}" for i, why in sorted(LEFT_EXEMPT.items())) + " |"]
 
     # What each island brings
     out += ["", "## What each island brings", ""]

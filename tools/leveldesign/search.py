@@ -10,7 +10,8 @@ is of another kind, then climbs:
 each step changes one thing (the kind of one tower, the slot of one build, the place of
 one action in the queue, an action dropped or an upgrade added) and keeps the change when
 the plan does at least as well on seeds 1-5 (fewest stars first, then the seeds with three
-stars, then the health summed over the seeds, then the money left). The best plan is written to plans/levelN.plan.
+stars, then the health summed over the seeds, then the money left, so a plan that keeps
+everything goes on to the cheapest defence). The best plan is written to plans/levelN.plan.
 
     /usr/bin/python3 tools/leveldesign/search.py [--steps N] [--jobs J] [level ...]
 """
@@ -157,8 +158,8 @@ def search(index, steps, seed=0):
     best = max(starts, key=ev)
     best_score = ev(best)
     for _ in range(steps):
-        if best_score[0] == 3 and best_score[2] == len(SEEDS) * 20:
-            break
+        # A plan that keeps everything still climbs on the money it leaves: the cheapest
+        # defence shows which kinds do a level's jobs best for their price.
         cand = mutate(best, rng, slots, kinds)
         s = ev(cand)
         if s >= best_score:
