@@ -67,7 +67,8 @@ protected:
         // REDRAW_KEPT says where the run must keep its frame: in the back
         // buffer (GLX shows it a part at a time) or in a texture of its own.
         if (const char* kept = std::getenv("REDRAW_KEPT"); kept && *kept) {
-            ASSERT_EQ(m_sdl->sdlRenderer().showsDrawnRegionsOnly(), std::string(kept) == "back") << kept;
+            ASSERT_EQ(m_sdl->sdlRenderer().showsDrawnRegionsOnly(), std::string(kept) == "back")
+                << kept << " asked; the renderer is " << m_sdl->getRendererName();
         }
         eng::TextureCache::shared().setWaitForLoadsEachFrame(true);
     }

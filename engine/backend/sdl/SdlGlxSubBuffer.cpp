@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "engine/base/Log.h"
+
 namespace eng::sdl {
 
 namespace {
@@ -53,10 +55,15 @@ std::unique_ptr<GlxSubBuffer> GlxSubBuffer::create(SDL_Renderer* renderer) {
     void* display = getDisplay();
     void* context = getContext();
     int screen = 0;
-    if (!display || !context || !getDrawable() || queryContext(display, context, kGlxScreen, &screen) != 0)
+    if (!display || !context || !getDrawable() || queryContext(display, context, kGlxScreen, &screen) != 0) {
+        logDebug("kept frame in a texture: no current GLX context to ask");
         return nullptr;
-    if (!hasWord(queryExtensions(display, screen), "GLX_MESA_copy_sub_buffer"))
+    }
+    if (!hasWord(queryExtensions(display, screen), "GLX_MESA_copy_sub_buffer")) {
+        logDebug("kept frame in a texture: GLX cannot show part of the back buffer");
         return nullptr;
+    }
+    logDebug("kept frame in the back buffer, shown a part at a time");
     auto sub = std::unique_ptr<GlxSubBuffer>(new GlxSubBuffer);
     sub->m_copy = copy;
     sub->m_display = getDisplay;
