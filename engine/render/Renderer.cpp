@@ -475,8 +475,9 @@ void Renderer::recordScreenFrame() {
     bool whole = !sameScreen || m_wholeRequested || !m_partialRedraw || !(m_clear == m_lastClear);
     RedrawPlan plan;
     // The frame's drawn quads, without the hidden ones, to compare with the next.
-    std::vector<DrawnQuad> drawn;
-    drawn.reserve(m_frame.size());
+    // (It takes the buffer of the frame before last: no allocation a frame.)
+    std::vector<DrawnQuad>& drawn = m_drawn;
+    drawn.clear();
     for (size_t i = 0; i < m_frame.size(); ++i) {
         if (!m_dropped[i])
             drawn.push_back(m_frame[i]);
