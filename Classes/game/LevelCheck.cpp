@@ -58,6 +58,18 @@ std::string boundProblem(const pugi::xml_node& node, const char* name, const Dat
     return attribute.empty() ? "" : paramProblem(name, attribute.value(), bound);
 }
 
+using NamedBound = std::pair<const char*, const DataBound&>;
+
+// The first of `node`'s attributes in `table` outside its bound; empty when all are in.
+std::string firstBoundProblem(const pugi::xml_node& node, std::initializer_list<NamedBound> table) {
+    for (const auto& [name, bound] : table) {
+        if (std::string problem = boundProblem(node, name, bound); !problem.empty()) {
+            return problem;
+        }
+    }
+    return "";
+}
+
 // An attribute read as the loaders read it, with its text kept for the reason.
 struct Number {
     bool present = false;
@@ -240,18 +252,13 @@ LevelVerdict checkLevelDocument(const pugi::xml_node& root, const std::string& f
     if (!root) {
         return refuse(file, "file", "cannot parce file: no root element");
     }
-    const std::pair<const char*, const DataBound&> rootNumbers[] = {
-        {"startscore", bounds::kStartScore},
-        {"healths", bounds::kHealths},
-        {"star1", bounds::kStar},
-        {"star2", bounds::kStar},
-        {"star3", bounds::kStar},
-    };
-    for (const auto& [name, bound] : rootNumbers) {
-        std::string problem = boundProblem(root, name, bound);
-        if (!problem.empty()) {
-            return refuse(file, root.name(), problem);
-        }
+    if (std::string problem = firstBoundProblem(root, {{"startscore", bounds::kStartScore},
+                                                       {"healths", bounds::kHealths},
+                                                       {"star1", bounds::kStar},
+                                                       {"star2", bounds::kStar},
+                                                       {"star3", bounds::kStar}});
+        !problem.empty()) {
+        return refuse(file, root.name(), problem);
     }
 
     // Routes as the board keeps them: the first of each index, "fly" or ground.
@@ -305,18 +312,13 @@ LevelVerdict checkLevelDocument(const pugi::xml_node& root, const std::string& f
             return refuse(file, element,
                           "defaultroutesubtype " + quoted(dsub) + " is not main, left, right or random");
         }
-        const std::pair<const char*, const DataBound&> waveNumbers[] = {
-            {"defaulthealthrate", bounds::kHealthRate},
-            {"defaultscore", bounds::kReward},
-            {"defaultdelay", bounds::kEntryDelay},
-            {"defaultrouteindex", bounds::kRouteIndex},
-            {"count", bounds::kWaveCount},
-        };
-        for (const auto& [name, bound] : waveNumbers) {
-            std::string problem = boundProblem(wave, name, bound);
-            if (!problem.empty()) {
-                return refuse(file, element, problem);
-            }
+        if (std::string problem = firstBoundProblem(wave, {{"defaulthealthrate", bounds::kHealthRate},
+                                                           {"defaultscore", bounds::kReward},
+                                                           {"defaultdelay", bounds::kEntryDelay},
+                                                           {"defaultrouteindex", bounds::kRouteIndex},
+                                                           {"count", bounds::kWaveCount}});
+            !problem.empty()) {
+            return refuse(file, element, problem);
         }
         std::string dname = wave.attribute("defaultname").as_string();
         double dscore = wave.attribute("defaultscore").as_float(0.f);
@@ -355,17 +357,12 @@ LevelVerdict checkLevelDocument(const pugi::xml_node& root, const std::string& f
                     return refuse(file, where,
                                   "routesubtype " + quoted(sub) + " is not main, left, right or random");
                 }
-                const std::pair<const char*, const DataBound&> entryNumbers[] = {
-                    {"healthrate", bounds::kHealthRate},
-                    {"delay", bounds::kEntryDelay},
-                    {"score", bounds::kReward},
-                    {"routeindex", bounds::kRouteIndex},
-                };
-                for (const auto& [name, bound] : entryNumbers) {
-                    std::string problem = boundProblem(entry, name, bound);
-                    if (!problem.empty()) {
-                        return refuse(file, where, problem);
-                    }
+                if (std::string problem = firstBoundProblem(entry, {{"healthrate", bounds::kHealthRate},
+                                                                    {"delay", bounds::kEntryDelay},
+                                                                    {"score", bounds::kReward},
+                                                                    {"routeindex", bounds::kRouteIndex}});
+                    !problem.empty()) {
+                    return refuse(file, where, problem);
                 }
                 std::string name = entry.attribute("name").as_string();
                 // The loader keeps an entry's score as a float too.

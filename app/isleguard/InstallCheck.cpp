@@ -74,8 +74,8 @@ std::string installFileProblem() {
             return name + " is not a sprite sheet";
         }
     }
-    for (const std::string& name :
-         filesUnder({"fonts", "icons", "images", "plist"}, {".png", ".jpg", ".jpeg"})) {
+    // The font pages were read with their fonts above.
+    for (const std::string& name : filesUnder({"icons", "images", "plist"}, {".png", ".jpg", ".jpeg"})) {
         int width = 0;
         int height = 0;
         std::string problem =

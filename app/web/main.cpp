@@ -36,9 +36,6 @@ const char* const kPersistentFolder = "/persist";
 const char* const kInputScriptPath = "/tmp/isleguard-input.txt";
 // The browser's lock on the saved progress, one holder among this site's tabs.
 const char* const kStoreLockName = "isleguard-progress";
-const char* const kSecondTabMessage =
-    "Isle Guard is already running in another tab or window of this browser, with the same saved "
-    "progress. Close it there, then reload this page.";
 
 // clang-format off
 EM_JS(char*, ig_page_query, (), {
@@ -169,7 +166,8 @@ int main() {
     eng::requestStoreLock(kStoreLockName, kPersistentFolder,
                           [options, script = std::move(script)](bool held) mutable {
                               if (!held) {
-                                  fail("secondtab", kSecondTabMessage);
+                                  // The page words it in the player's language.
+                                  fail("secondtab", "another tab holds the saved progress");
                                   return;
                               }
                               startGame(options, std::move(script));

@@ -1,6 +1,7 @@
 #pragma once
 // Plain value types shared by every part of the engine and by the game.
 // Coordinates: origin bottom-left, y up. Angles: degrees, positive clockwise.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -122,6 +123,19 @@ struct AffineTransform {
         return {a * inner.a + c * inner.b,        b * inner.a + d * inner.b,
                 a * inner.c + c * inner.d,        b * inner.c + d * inner.d,
                 a * inner.tx + c * inner.ty + tx, b * inner.tx + d * inner.ty + ty};
+    }
+    // The upright bounds of the box (0, 0)..(size) once transformed.
+    Rect boundsOf(const Size& size) const {
+        const Vec2 corners[4] = {apply({0, 0}), apply({size.width, 0}), apply({0, size.height}),
+                                 apply({size.width, size.height})};
+        float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
+        for (const Vec2& p : corners) {
+            minX = std::min(minX, p.x);
+            maxX = std::max(maxX, p.x);
+            minY = std::min(minY, p.y);
+            maxY = std::max(maxY, p.y);
+        }
+        return Rect(minX, minY, maxX - minX, maxY - minY);
     }
     AffineTransform inverse() const {
         float det = a * d - b * c;

@@ -210,21 +210,8 @@ int KeyValueStore::getIntegerForKey(const std::string& key, int defaultValue) co
 }
 
 float KeyValueStore::getFloatForKey(const std::string& key, float defaultValue) const {
-    std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    auto it = m_values.find(key);
-    if (it == m_values.end()) {
-        return defaultValue;
-    }
-    const Value& v = it->second;
-    if (const int* i = std::get_if<int>(&v)) {
-        return static_cast<float>(*i);
-    } else if (const float* f = std::get_if<float>(&v)) {
-        return *f;
-    } else if (const bool* b = std::get_if<bool>(&v)) {
-        return *b ? 1.0f : 0.0f;
-    }
-    double d = 0;
-    return textAsNumber(std::get<std::string>(v), d) ? static_cast<float>(d) : defaultValue;
+    const std::optional<double> number = getNumberForKey(key);
+    return number ? static_cast<float>(*number) : defaultValue;
 }
 
 bool KeyValueStore::getBoolForKey(const std::string& key, bool defaultValue) const {

@@ -470,18 +470,19 @@ void Renderer::recordScreenFrame() {
     }
     const int w = m_backend->screenWidth(), h = m_backend->screenHeight();
     const PixelRect screen{0, 0, w, h};
-    bool whole = !m_haveLast || m_wholeRequested || !m_partialRedraw || w != m_lastWidth ||
-                 h != m_lastHeight || !(m_picture == m_lastPicture) || m_clear.r != m_lastClear.r ||
-                 m_clear.g != m_lastClear.g || m_clear.b != m_lastClear.b || m_clear.a != m_lastClear.a;
+    // Quads can be compared with the last frame's only on the same screen.
+    const bool sameScreen = m_haveLast && w == m_lastWidth && h == m_lastHeight && m_picture == m_lastPicture;
+    bool whole = !sameScreen || m_wholeRequested || !m_partialRedraw || !(m_clear == m_lastClear);
     RedrawPlan plan;
     // The frame's drawn quads, without the hidden ones, to compare with the next.
-    std::vector<DrawnQuad> drawn;
-    drawn.reserve(m_frame.size());
+    // (It takes the buffer of the frame before last: no allocation a frame.)
+    std::vector<DrawnQuad>& drawn = m_drawn;
+    drawn.clear();
     for (size_t i = 0; i < m_frame.size(); ++i) {
         if (!m_dropped[i])
             drawn.push_back(m_frame[i]);
     }
-    if (m_haveLast && w == m_lastWidth && h == m_lastHeight && m_picture == m_lastPicture) {
+    if (sameScreen) {
         m_changed.clear();
         changedBoxes(m_lastFrame, drawn, m_changed);
         // Half the picture in at most 64 rectangles (enough for the map's fires

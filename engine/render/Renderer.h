@@ -141,6 +141,7 @@ private:
     std::vector<std::string> m_screenNames;
     std::vector<DrawnQuad> m_frame;
     std::vector<DrawnQuad> m_lastFrame;
+    std::vector<DrawnQuad> m_drawn;  // this frame's, swapped into m_lastFrame
     std::vector<PixelRect> m_changed;
     bool m_haveLast = false;
     int m_lastWidth = 0;

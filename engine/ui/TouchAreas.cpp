@@ -74,19 +74,7 @@ Node* rootOf(const Node* node) {
 }  // namespace
 
 Rect TouchAreas::worldPicture(const MenuItem* item) {
-    const Size& size = item->getContentSize();
-    const Vec2 corners[] = {item->convertToWorldSpace(Vec2(0, 0)),
-                            item->convertToWorldSpace(Vec2(size.width, 0)),
-                            item->convertToWorldSpace(Vec2(0, size.height)),
-                            item->convertToWorldSpace(Vec2(size.width, size.height))};
-    float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
-    for (const Vec2& c : corners) {
-        minX = std::min(minX, c.x);
-        maxX = std::max(maxX, c.x);
-        minY = std::min(minY, c.y);
-        maxY = std::max(maxY, c.y);
-    }
-    return Rect(minX, minY, maxX - minX, maxY - minY);
+    return item->getNodeToWorldTransform().boundsOf(item->getContentSize());
 }
 
 std::vector<TouchArea> TouchAreas::compute(Node* root) {
