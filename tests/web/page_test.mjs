@@ -9,9 +9,11 @@
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import puppeteer from 'puppeteer-core';
 import {fileURLToPath} from 'node:url';
-import {decodePng} from './png.mjs';
+import {
+  createChecks, launchChromium, missingLines as missingOrFailedLines, openPage as openGamePage, query,
+  shot as takeShot, state, text, toPage, variety, waitFrame,
+} from './game_browser.mjs';
 import {startSiteServer} from './site_server.mjs';
 
 const [site, outDir, resourcesArg] = process.argv.slice(2);
@@ -21,7 +23,6 @@ if (!site || !outDir) {
 }
 fs.mkdirSync(outDir, {recursive: true});
 
-const DESIGN = {width: 1366, height: 768};
 const VIEW = {width: 1366, height: 768};
 // The level the touches play, and its tower slots, read from the level file so
 // the test follows the level's design.
@@ -46,57 +47,24 @@ for (let x = 40; x < 1000; x += 40) for (let y = 40; y < 740; y += 40) fieldPoin
 fieldPoints.sort((a, b) => distanceToSlots(b) - distanceToSlots(a));
 const START_TAP = fieldPoints[0];
 const HELD = fieldPoints[1];
-// Log lines that mean a picture, animation or font did not load.
-const MISSING = /not found|cannot create animation|cannot use font|cannot read font|cannot load|cannot decode|missing/;
+const {check, crashed, finish} = createChecks();
 
-const failures = [];
-function check(condition, message) {
-  console.log(`${condition ? 'ok  ' : 'FAIL'} ${message}`);
-  if (!condition) failures.push(message);
-}
+const server = await startSiteServer(site);
+const base = server.base;
 
-// --- a static server for the site ------------------------------------------------
-const site_ = await startSiteServer(site);
-const base = site_.base;
-const server = {close: site_.close};
-
-// --- the browser ---------------------------------------------------------------------
 const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'isleguard-web-'));
-const args = ['--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--autoplay-policy=user-gesture-required'];
-if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');  // Chromium refuses root otherwise
 let browser;
 async function launch() {
-  browser = await puppeteer.launch({executablePath: '/usr/bin/chromium', headless: 'new', args,
-                                    userDataDir: profile, defaultViewport: null});
+  browser = await launchChromium(profile);
 }
 
-async function openPage(query) {
-  const page = await browser.newPage();
-  await page.setViewport({...VIEW, hasTouch: true});
-  const log = [];
-  page.on('console', (m) => log.push(m.text()));
-  page.on('pageerror', (e) => log.push('page error: ' + e.message));
-  page.on('response', (r) => { if (r.status() >= 400) log.push(`HTTP ${r.status()} ${r.url()}`); });
-  const started = Date.now();
-  await page.goto(base + query);
-  const client = await page.createCDPSession();
-  return {page, log, client, started};
+// A page of the desktop's size with touch; answers of 400 and up go to its log.
+async function openPage(search) {
+  return openGamePage(browser, base + search, {...VIEW, hasTouch: true}, (page, client, log) => {
+    page.on('response', (r) => { if (r.status() >= 400) log.push(`HTTP ${r.status()} ${r.url()}`); });
+  });
 }
 
-async function waitFrame(p, frame, timeout = 60000) {
-  await p.page.waitForFunction((n) => window.Module && Module.engineState && Module.engineState.frame >= n,
-                               {timeout, polling: 20}, frame);
-}
-async function state(p) {
-  return p.page.evaluate(() => Object.assign({}, Module.engineState));
-}
-async function toPage(p, [x, y]) {
-  return p.page.evaluate((x, y, w, h) => {
-    const r = document.getElementById('canvas').getBoundingClientRect();
-    const s = Math.min(r.width / w, r.height / h);
-    return [r.left + (r.width - w * s) / 2 + x * s, r.top + (r.height - h * s) / 2 + (h - y) * s];
-  }, x, y, DESIGN.width, DESIGN.height);
-}
 // A finger down and up again a few frames later, as a player taps.
 async function tap(p, designPoint, id = 1) {
   const [x, y] = await toPage(p, designPoint);
@@ -121,30 +89,12 @@ async function tapWhileHolding(p, heldPoint, tapPoint) {
   await p.client.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
   await waitFrame(p, now + 8);
 }
-async function towers(p) {
-  return JSON.parse(await p.page.evaluate(() => Module.ccall('isleguard_towers', 'string', [], [])));
-}
-async function stored(p, key) {
-  return p.page.evaluate((k) => Module.ccall('isleguard_store_value', 'string', ['string'], [k]), key);
-}
-async function shot(p, name) {
-  const file = path.join(outDir, name);
-  await p.page.screenshot({path: file});
-  return decodePng(fs.readFileSync(file));
-}
-function missingLines(log) {
-  return log.filter((line) => (MISSING.test(line) && !/string added/.test(line)) || /^HTTP |page error/.test(line));
-}
+const towers = async (p) => JSON.parse(await query(p, 'isleguard_towers'));
+const stored = (p, key) => query(p, 'isleguard_store_value', key);
+const shot = (p, name) => takeShot(p, path.join(outDir, name));
+// Here a failed download counts as missing too.
+const missingLines = (log) => missingOrFailedLines(log, /^HTTP |page error/);
 
-// Distinct colours (4 bits a channel) and the share of the commonest one.
-function variety(image) {
-  const counts = new Map();
-  for (let i = 0; i < image.rgba.length; i += 4) {
-    const key = ((image.rgba[i] >> 4) << 8) | ((image.rgba[i + 1] >> 4) << 4) | (image.rgba[i + 2] >> 4);
-    counts.set(key, (counts.get(key) || 0) + 1);
-  }
-  return {colours: counts.size, commonest: Math.max(...counts.values()) / (image.width * image.height)};
-}
 // Mean absolute difference of two pictures in a square around a design point.
 function regionChange(a, b, pagePoint, half) {
   let sum = 0, n = 0;
@@ -272,7 +222,7 @@ try {
     await press(p);
     await p.page.waitForFunction(() => Module.engineState.ended, {timeout: 10000, polling: 20}).catch(() => {});
     const s = await state(p);
-    const status = await p.page.evaluate(() => document.getElementById('status').textContent);
+    const status = await text(p, 'status');
     check(s.ended && /ended/.test(status), `${how} on the main menu ends the game ("${status}")`);
     check(p.page.url().startsWith(base), `${how} leaves the player on the page`);
     await p.page.close();
@@ -286,7 +236,7 @@ try {
     const second = await openPage('');
     await second.page.waitForFunction(() => /already running/.test(document.getElementById('status').textContent),
                                       {timeout: 20000, polling: 50}).catch(() => {});
-    const status = await second.page.evaluate(() => document.getElementById('status').textContent);
+    const status = await text(second, 'status');
     check(/already running in another tab/.test(status), `a second tab is refused ("${status}")`);
     await shot(second, 'second_tab_refused.png');
     check(!(await second.page.evaluate(() => Module.engineState && Module.engineState.frame > 0)),
@@ -303,17 +253,11 @@ try {
     await second.page.close();
   }
 } catch (error) {
-  failures.push(String(error && error.stack || error));
-  console.log('FAIL', error);
+  crashed(error);
 } finally {
   if (browser) await browser.close();
   server.close();
   fs.rmSync(profile, {recursive: true, force: true});
 }
 
-console.log('figures ' + JSON.stringify(figures));
-if (failures.length) {
-  console.log(`${failures.length} check(s) failed`);
-  process.exit(1);
-}
-console.log('all checks passed');
+finish(figures);

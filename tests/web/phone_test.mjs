@@ -9,8 +9,10 @@
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import puppeteer from 'puppeteer-core';
-import {decodePng} from './png.mjs';
+import {
+  DESIGN, createChecks, launchChromium, missingLines, openPage as openGamePage, query, shot as takeShot, state, text,
+  toPage, variety, waitFrame,
+} from './game_browser.mjs';
 import {startSiteServer} from './site_server.mjs';
 
 const [siteDir, outDir] = process.argv.slice(2);
@@ -20,7 +22,6 @@ if (!siteDir || !outDir) {
 }
 fs.mkdirSync(outDir, {recursive: true});
 
-const DESIGN = {width: 1366, height: 768};
 const PHONE = {width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true};
 const UPRIGHT = {width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true};
 const TABLET = {width: 1024, height: 768, deviceScaleFactor: 2, isMobile: true, hasTouch: true, isLandscape: true};
@@ -29,7 +30,6 @@ const FAST_4G = {offline: false, latency: 165, downloadThroughput: 9e6 / 8 * 0.9
 const PLAY = [683, 35 + 51];  // the Play button's centre on the main menu
 const FIELD = [512, 384];     // a tap here starts a battle
 const MUSIC_SWITCH = [1291, 693];
-const MISSING = /not found|cannot create animation|cannot use font|cannot read font|cannot load|cannot decode|missing/;
 const SENTENCES = {
   en: {
     data: 'The game\'s data (isleguard.data) did not download. Check the connection and reload the page.',
@@ -48,7 +48,7 @@ const SENTENCES = {
   },
 };
 
-const failures = [];
+const {check, crashed, finish} = createChecks();
 // Times depend on the machine: when it runs more than it has cores for, a time
 // that misses its mark is reported, not failed (the byte counts always are).
 const busy = os.loadavg()[0] > os.cpus().length;
@@ -59,51 +59,24 @@ function checkTime(condition, message) {
   }
   check(condition, message);
 }
-function check(condition, message) {
-  console.log(`${condition ? 'ok  ' : 'FAIL'} ${message}`);
-  if (!condition) failures.push(message);
-}
 
 const server = await startSiteServer(siteDir);
 const base = server.base;
-const args = ['--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--autoplay-policy=user-gesture-required'];
-if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
 
 async function launch(profile, lang) {
-  return puppeteer.launch({executablePath: '/usr/bin/chromium', headless: 'new', userDataDir: profile,
-                           defaultViewport: null, args: [...args, `--lang=${lang}`, `--accept-lang=${lang}`],
-                           env: {...process.env, LANG: lang === 'ru' ? 'ru_RU.UTF-8' : 'en_US.UTF-8'}});
+  return launchChromium(profile, [`--lang=${lang}`, `--accept-lang=${lang}`],
+                        {...process.env, LANG: lang === 'ru' ? 'ru_RU.UTF-8' : 'en_US.UTF-8'});
 }
 
-// A page, its console and its DevTools session; `before` runs ahead of the address.
-async function openPage(owner, query, viewport, before) {
-  const page = await owner.newPage();
-  await page.setViewport(viewport);
-  const log = [];
-  page.on('console', (m) => log.push(m.text()));
-  page.on('pageerror', (e) => log.push('page error: ' + e.message));
-  const client = await page.createCDPSession();
-  if (owner.igLocale) await client.send('Emulation.setLocaleOverride', {locale: owner.igLocale});
-  if (before) await before(page, client);
-  await page.goto(base + query);
-  return {page, log, client};
+// A page in the owner's language (igLocale, when set); `before` runs ahead of the address.
+async function openPage(owner, search, viewport, before) {
+  return openGamePage(owner, base + search, viewport, async (page, client) => {
+    if (owner.igLocale) await client.send('Emulation.setLocaleOverride', {locale: owner.igLocale});
+    if (before) await before(page, client);
+  });
 }
-const state = (p) => p.page.evaluate(() => Object.assign({}, (window.Module && Module.engineState) || {}));
-async function waitFrame(p, frame, timeout = 60000) {
-  await p.page.waitForFunction((n) => window.Module && Module.engineState && Module.engineState.frame >= n,
-                               {timeout, polling: 20}, frame);
-}
-async function query(p, name, ...values) {
-  return p.page.evaluate((n, v) => Module.ccall(n, 'string', v.map(() => 'string'), v), name, values);
-}
-async function toPage(p, [x, y]) {
-  return p.page.evaluate((x, y, w, h) => {
-    const r = document.getElementById('canvas').getBoundingClientRect();
-    const s = Math.min(r.width / w, r.height / h);
-    return [r.left + (r.width - w * s) / 2 + x * s, r.top + (r.height - h * s) / 2 + (h - y) * s];
-  }, x, y, DESIGN.width, DESIGN.height);
-}
-// A finger down and up again a little later, as a player taps.
+// A finger down and up again a little later, as a player taps (by the clock: the
+// upright phone runs no frames).
 async function tap(p, point) {
   const [x, y] = await toPage(p, point);
   await p.client.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: [{x, y, id: 1}]});
@@ -111,24 +84,11 @@ async function tap(p, point) {
   await p.client.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
   await new Promise((r) => setTimeout(r, 120));
 }
-async function shot(p, name) {
-  const file = path.join(outDir, name);
-  await p.page.screenshot({path: file});
-  return decodePng(fs.readFileSync(file));
-}
-function colours(image) {
-  const seen = new Set();
-  for (let i = 0; i < image.rgba.length; i += 4)
-    seen.add(((image.rgba[i] >> 4) << 8) | ((image.rgba[i + 1] >> 4) << 4) | (image.rgba[i + 2] >> 4));
-  return seen.size;
-}
+const shot = (p, name) => takeShot(p, path.join(outDir, name));
+const colours = (image) => variety(image).colours;
 const canvasSize = (p) => p.page.evaluate(() => [document.getElementById('canvas').width,
                                                  document.getElementById('canvas').height]);
-const text = (p, id) => p.page.evaluate((i) => document.getElementById(i).textContent, id);
 const shown = (p, id) => p.page.evaluate((i) => !document.getElementById(i).hidden, id);
-function missingLines(log) {
-  return log.filter((line) => (MISSING.test(line) && !/string added/.test(line)) || /page error/.test(line));
-}
 async function waitFor(p, fn, arg, timeout = 30000) {
   return p.page.waitForFunction(fn, {timeout, polling: 50}, arg).then(() => true, () => false);
 }
@@ -429,17 +389,11 @@ try {
     server.missing.clear();
   }
 } catch (error) {
-  failures.push(String((error && error.stack) || error));
-  console.log('FAIL', error);
+  crashed(error);
 } finally {
   if (browser) await browser.close();
   server.close();
   for (const dir of [profile, russianProfile, nextBuild]) fs.rmSync(dir, {recursive: true, force: true});
 }
 
-console.log('figures ' + JSON.stringify(figures));
-if (failures.length) {
-  console.log(`${failures.length} check(s) failed`);
-  process.exit(1);
-}
-console.log('all checks passed');
+finish(figures);
