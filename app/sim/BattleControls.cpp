@@ -153,6 +153,11 @@ bool BattleControls::isKnownKind(const std::string& id) {
            mlSinglton<mlFactory>::shared().isRegistered(id);
 }
 
+unsigned BattleControls::getUpgradeCost(const mlTower& tower) {
+    return mlSinglton<mlTowersInfo>::shared().getCost(tower.getName(),
+                                                      static_cast<unsigned>(tower.getLevel() + 1));
+}
+
 // The build panel's list: the level's exclusions and, on the first level, the
 // tutorial's, which change as its hints come and go.
 bool BattleControls::isExcluded(const std::string& id) const {
@@ -281,8 +286,7 @@ std::string BattleControls::upgrade(size_t slot) {
     if (level >= tower->getMaxLevel()) {
         return describeTower(slot, tower) + " is at its top level " + std::to_string(level);
     }
-    unsigned cost =
-        mlSinglton<mlTowersInfo>::shared().getCost(tower->getName(), static_cast<unsigned>(level + 1));
+    unsigned cost = getUpgradeCost(*tower);
     int held = getMoney();
     if (static_cast<long long>(held) < static_cast<long long>(cost)) {
         return std::string(kMoneyShort) + ": level " + std::to_string(level + 1) + " of " +
@@ -512,8 +516,7 @@ std::string BattleControls::upgradeRefused(size_t slot) {
         return describeTower(slot, tower) + " is at its top level " + std::to_string(level) +
                ": its ring shows no upgrade button";
     }
-    unsigned cost =
-        mlSinglton<mlTowersInfo>::shared().getCost(tower->getName(), static_cast<unsigned>(level + 1));
+    unsigned cost = getUpgradeCost(*tower);
     if (static_cast<long long>(getMoney()) >= static_cast<long long>(cost)) {
         return "the money covers level " + std::to_string(level + 1) + " of " + describeTower(slot, tower) +
                ": the tap would upgrade";

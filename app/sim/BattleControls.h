@@ -54,6 +54,8 @@ public:
     std::string whyKindUnavailable(const std::string& id) const;
     // Known to the catalogue and the class registry.
     static bool isKnownKind(const std::string& id);
+    // What the next level of the tower costs, the price its ring shows.
+    static unsigned getUpgradeCost(const mlTower& tower);
     // A refusal that time may lift: the money does not cover it yet, or the
     // tutorial withholds the kind or has not shown the hint yet.
     static bool isPassingRefusal(const std::string& reason);
