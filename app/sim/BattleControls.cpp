@@ -481,14 +481,23 @@ bool BattleControls::getBuyButtonPoint(const std::string& id, eng::Point& point)
     return true;
 }
 
-std::string BattleControls::tapUnavailable(const std::string& id) {
-    MenuCreateTower* panel = m_scene->getMenuCreateTower();
+std::string BattleControls::whyNoPanelButton(const std::string& id) const {
     if (isPaused()) {
         return "the battle is paused";
     }
+    const MenuCreateTower* panel = m_scene->getMenuCreateTower();
     if (!panel || !panel->getTowerButton(id)) {
         return "the build panel has no " + id + " button";
     }
+    return "";
+}
+
+std::string BattleControls::tapUnavailable(const std::string& id) {
+    std::string refused = whyNoPanelButton(id);
+    if (!refused.empty()) {
+        return refused;
+    }
+    MenuCreateTower* panel = m_scene->getMenuCreateTower();
     // Greyed on the screen, or the money no longer covers it (another purchase in
     // the same frame): either way the tap only plays the refusal.
     unsigned cost = mlSinglton<mlTowersInfo>::shared().getCost(id, 1);
@@ -552,14 +561,11 @@ std::string BattleControls::askSell(size_t slot) {
 }
 
 std::string BattleControls::showInfo(const std::string& id) {
-    MenuCreateTower* panel = m_scene->getMenuCreateTower();
-    if (isPaused()) {
-        return "the battle is paused";
+    std::string refused = whyNoPanelButton(id);
+    if (!refused.empty()) {
+        return refused;
     }
-    if (!panel || !panel->getTowerButton(id)) {
-        return "the build panel has no " + id + " button";
-    }
-    panel->showInfo(nullptr, id);
+    m_scene->getMenuCreateTower()->showInfo(nullptr, id);
     return "";
 }
 

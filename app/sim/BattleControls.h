@@ -101,6 +101,9 @@ public:
 private:
     std::string describeTower(size_t slot, const mlTower* tower) const;
     bool isExcluded(const std::string& id) const;
+    // Why the build panel's button for the kind takes no tap now (paused, or the
+    // panel shows none); empty when it does.
+    std::string whyNoPanelButton(const std::string& id) const;
     // The ring stands open and enabled on this tower.
     bool isRingOpenOn(const mlTower* tower) const;
     // The tap on a tower that opens its ring, unless it stands open on it already.
