@@ -153,6 +153,11 @@ bool BattleControls::isKnownKind(const std::string& id) {
            mlSinglton<mlFactory>::shared().isRegistered(id);
 }
 
+unsigned BattleControls::getUpgradeCost(const mlTower& tower) {
+    return mlSinglton<mlTowersInfo>::shared().getCost(tower.getName(),
+                                                      static_cast<unsigned>(tower.getLevel() + 1));
+}
+
 // The build panel's list: the level's exclusions and, on the first level, the
 // tutorial's, which change as its hints come and go.
 bool BattleControls::isExcluded(const std::string& id) const {
@@ -281,8 +286,7 @@ std::string BattleControls::upgrade(size_t slot) {
     if (level >= tower->getMaxLevel()) {
         return describeTower(slot, tower) + " is at its top level " + std::to_string(level);
     }
-    unsigned cost =
-        mlSinglton<mlTowersInfo>::shared().getCost(tower->getName(), static_cast<unsigned>(level + 1));
+    unsigned cost = getUpgradeCost(*tower);
     int held = getMoney();
     if (static_cast<long long>(held) < static_cast<long long>(cost)) {
         return std::string(kMoneyShort) + ": level " + std::to_string(level + 1) + " of " +
@@ -477,14 +481,23 @@ bool BattleControls::getBuyButtonPoint(const std::string& id, eng::Point& point)
     return true;
 }
 
-std::string BattleControls::tapUnavailable(const std::string& id) {
-    MenuCreateTower* panel = m_scene->getMenuCreateTower();
+std::string BattleControls::whyNoPanelButton(const std::string& id) const {
     if (isPaused()) {
         return "the battle is paused";
     }
+    const MenuCreateTower* panel = m_scene->getMenuCreateTower();
     if (!panel || !panel->getTowerButton(id)) {
         return "the build panel has no " + id + " button";
     }
+    return "";
+}
+
+std::string BattleControls::tapUnavailable(const std::string& id) {
+    std::string refused = whyNoPanelButton(id);
+    if (!refused.empty()) {
+        return refused;
+    }
+    MenuCreateTower* panel = m_scene->getMenuCreateTower();
     // Greyed on the screen, or the money no longer covers it (another purchase in
     // the same frame): either way the tap only plays the refusal.
     unsigned cost = mlSinglton<mlTowersInfo>::shared().getCost(id, 1);
@@ -512,8 +525,7 @@ std::string BattleControls::upgradeRefused(size_t slot) {
         return describeTower(slot, tower) + " is at its top level " + std::to_string(level) +
                ": its ring shows no upgrade button";
     }
-    unsigned cost =
-        mlSinglton<mlTowersInfo>::shared().getCost(tower->getName(), static_cast<unsigned>(level + 1));
+    unsigned cost = getUpgradeCost(*tower);
     if (static_cast<long long>(getMoney()) >= static_cast<long long>(cost)) {
         return "the money covers level " + std::to_string(level + 1) + " of " + describeTower(slot, tower) +
                ": the tap would upgrade";
@@ -549,14 +561,11 @@ std::string BattleControls::askSell(size_t slot) {
 }
 
 std::string BattleControls::showInfo(const std::string& id) {
-    MenuCreateTower* panel = m_scene->getMenuCreateTower();
-    if (isPaused()) {
-        return "the battle is paused";
+    std::string refused = whyNoPanelButton(id);
+    if (!refused.empty()) {
+        return refused;
     }
-    if (!panel || !panel->getTowerButton(id)) {
-        return "the build panel has no " + id + " button";
-    }
-    panel->showInfo(nullptr, id);
+    m_scene->getMenuCreateTower()->showInfo(nullptr, id);
     return "";
 }
 

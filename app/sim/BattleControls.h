@@ -54,6 +54,8 @@ public:
     std::string whyKindUnavailable(const std::string& id) const;
     // Known to the catalogue and the class registry.
     static bool isKnownKind(const std::string& id);
+    // What the next level of the tower costs, the price its ring shows.
+    static unsigned getUpgradeCost(const mlTower& tower);
     // A refusal that time may lift: the money does not cover it yet, or the
     // tutorial withholds the kind or has not shown the hint yet.
     static bool isPassingRefusal(const std::string& reason);
@@ -99,6 +101,9 @@ public:
 private:
     std::string describeTower(size_t slot, const mlTower* tower) const;
     bool isExcluded(const std::string& id) const;
+    // Why the build panel's button for the kind takes no tap now (paused, or the
+    // panel shows none); empty when it does.
+    std::string whyNoPanelButton(const std::string& id) const;
     // The ring stands open and enabled on this tower.
     bool isRingOpenOn(const mlTower* tower) const;
     // The tap on a tower that opens its ring, unless it stands open on it already.

@@ -169,8 +169,7 @@ bool GreedyBot::followHint(const BattleControls& controls, const std::vector<Bat
             return true;
         }
         if (const mlTower* tower = views[i].tower) {
-            unsigned cost = mlSinglton<mlTowersInfo>::shared().getCost(
-                tower->getName(), static_cast<unsigned>(tower->getLevel() + 1));
+            unsigned cost = BattleControls::getUpgradeCost(*tower);
             if (tower->getLevel() < tower->getMaxLevel() && static_cast<long long>(cost) <= money) {
                 action.verb = PlanVerb::upgrade;
                 action.slot = static_cast<int>(i);
@@ -298,7 +297,6 @@ bool GreedyBot::chooseUpgrade(const BattleControls& controls,
                               const std::vector<BattleControls::SlotView>& views, PlanAction& action) const {
     if (upgradesChanged(controls, views)) {
         const std::vector<TripleRoute>& routes = controls.getBoard()->getCreepsRoutes();
-        const mlTowersInfo& info = mlSinglton<mlTowersInfo>::shared();
         m_slotTowers.assign(views.size(), SlotTower());
         m_upgrades.clear();
         m_cheapestUpgrade = std::numeric_limits<unsigned>::max();
@@ -313,7 +311,7 @@ bool GreedyBot::chooseUpgrade(const BattleControls& controls,
             }
             Upgrade upgrade;
             upgrade.slot = i;
-            upgrade.cost = info.getCost(tower->getName(), static_cast<unsigned>(tower->getLevel() + 1));
+            upgrade.cost = BattleControls::getUpgradeCost(*tower);
             upgrade.covered = routeLengthWithin(tower->getPosition(), tower->getRadiusDamage(), routes);
             m_upgrades.push_back(upgrade);
             m_cheapestUpgrade = std::min(m_cheapestUpgrade, upgrade.cost);

@@ -4,11 +4,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <pugixml.hpp>
 #include <vector>
 
 #include "app/sim/Plan.h"
 #include "app/sim/SimRunner.h"
 #include "engine/platform/FileService.h"
+#include "game/towercatalogue.h"
 
 namespace fs = std::filesystem;
 
@@ -92,4 +94,19 @@ std::string jsonWithoutWallTime(const sim::SimReport& report) {
     sim::SimReport copy = report;
     copy.wallMs = 0;
     return sim::writeJsonReport(copy);
+}
+
+int towerMaxLevel(const std::string& id) {
+    pugi::xml_document definition;
+    definition.load_file(
+        (fixtureRoot() + "/" + mlSinglton<mlTowersInfo>::shared().getDirectoryIni(id)).c_str());
+    return definition.document_element().attribute("maxlevel").as_int(0);
+}
+
+std::string planOfActions(const sim::SimReport& report) {
+    std::string plan;
+    for (const sim::ActionRecord& action : report.actions) {
+        plan += action.plan + "\n";
+    }
+    return plan;
 }

@@ -43,5 +43,11 @@ struct SimRun {
 // Runs level with the plan text (which must parse); adjust may change the options.
 SimRun simulate(int level, const std::string& plan, const std::function<void(sim::SimOptions&)>& adjust = {});
 
+// The top level of the tower kind as its definition in the fixture root gives it; 0 without one.
+int towerMaxLevel(const std::string& id);
+
+// The report's actions as a plan, one line each: replayed, it plays the same battle.
+std::string planOfActions(const sim::SimReport& report);
+
 // The report's JSON without the one field that may differ between equal runs.
 std::string jsonWithoutWallTime(const sim::SimReport& report);

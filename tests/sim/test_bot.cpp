@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <limits>
-#include <pugixml.hpp>
 
 #include "SimTestSupport.h"
 #include "app/sim/GreedyBot.h"
@@ -229,10 +228,7 @@ TEST(GreedyBotChoices, MoneyEqualToAPriceCoversIt) {
 // With money for everything the bot takes every tower to its top level and then
 // waits: it proposes nothing the game would refuse.
 TEST(GreedyBotChoices, StopsWhenEveryTowerIsAtItsTopLevel) {
-    pugi::xml_document definition;
-    definition.load_file(
-        (fixtureRoot() + "/" + mlSinglton<mlTowersInfo>::shared().getDirectoryIni("ackack")).c_str());
-    const int maxLevel = definition.document_element().attribute("maxlevel").as_int(0);
+    const int maxLevel = towerMaxLevel("ackack");
     ASSERT_GT(maxLevel, 1);
     FixtureLevel level;
     level.startscore = 100000;
@@ -290,10 +286,7 @@ TEST(GreedyBotChoices, FollowsTheKindsOnOfferAsTheTutorialChangesThem) {
                 << "built while the hint faded: " << actions[i].plan;
         }
     }
-    std::string plan;
-    for (const sim::ActionRecord& action : actions) {
-        plan += action.plan + "\n";
-    }
+    const std::string plan = planOfActions(run.report);
     SimRun replay = simulate(0, plan, [](sim::SimOptions& o) {
         o.seeded = true;
         o.seed = 3;
@@ -313,10 +306,7 @@ TEST(GreedyBotReplay, ActionsReplayedAsAPlanGiveTheSameReport) {
     });
     ASSERT_EQ(bot.status, sim::kExitFinished) << bot.error;
     ASSERT_FALSE(bot.report.actions.empty());
-    std::string plan;
-    for (const sim::ActionRecord& action : bot.report.actions) {
-        plan += action.plan + "\n";
-    }
+    const std::string plan = planOfActions(bot.report);
     SimRun replay = simulate(7, plan, [](sim::SimOptions& o) {
         o.seeded = true;
         o.seed = 5;

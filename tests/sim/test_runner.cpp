@@ -3,8 +3,6 @@
 // the tutorial hints, and the inputs that stop a run before it starts.
 #include <gtest/gtest.h>
 
-#include <pugixml.hpp>
-
 #include "SimTestSupport.h"
 #include "app/report/SimTime.h"
 #include "app/sim/SimRunner.h"
@@ -89,10 +87,7 @@ TEST(SimActions, PriceRulesAndReasonsForRefusedLines) {
 }
 
 TEST(SimActions, UpgradesStopAtTheTopLevelAndSellingIsOffOnTheFirstLevel) {
-    pugi::xml_document definition;
-    definition.load_file(
-        (fixtureRoot() + "/" + mlSinglton<mlTowersInfo>::shared().getDirectoryIni("ackack")).c_str());
-    const int maxLevel = definition.document_element().attribute("maxlevel").as_int(0);
+    const int maxLevel = towerMaxLevel("ackack");
     ASSERT_GT(maxLevel, 1);
     FixtureLevel level;
     level.startscore = 100000;
